@@ -1,0 +1,16 @@
+add_library(td_options INTERFACE)
+target_compile_options(td_options INTERFACE -Wall -Wextra)
+if(TD_WERROR)
+  target_compile_options(td_options INTERFACE -Werror)
+endif()
+
+if(TD_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  target_compile_options(td_options INTERFACE ${_san})
+  target_link_options(td_options INTERFACE ${_san})
+endif()
+
+if(TD_TSAN)
+  target_compile_options(td_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
+  target_link_options(td_options INTERFACE -fsanitize=thread)
+endif()

@@ -1,0 +1,174 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Input.h"
+#include "engine/core/Log.h"
+#include "engine/core/Routine.h"
+#include "engine/core/Scene.h"
+
+namespace eng {
+
+class KeyStore;
+
+// A scene of the build list: its name and the builder that creates its
+// objects (in the child order the scripts' index conventions assume) and
+// sets the scripts' public fields.
+struct SceneEntry {
+    std::string name;
+    std::function<void(Scene&)> build;
+};
+
+// Engine-wide services that take part in the frame (the pointer dispatcher
+// of the UI). Created on demand by Engine::system<T>().
+class EngineSystem {
+public:
+    virtual ~EngineSystem() = default;
+    virtual void processInput() {}          // frame step 1
+    virtual void sceneLoaded(Scene&) {}     // after a load, before its first frame
+};
+
+class Engine {
+public:
+    static constexpr double kFixedStep = 0.02;  // seconds of game time per physics step
+
+    Engine(Log& log, KeyStore& store);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    Log& log() const { return log_; }
+    KeyStore& store() const { return *store_; }
+    void setStore(KeyStore& s) { store_ = &s; }
+
+    // Device services (URL opener, package manager, ad networks...) by type;
+    // the host provides them, the game asks for them.
+    template <class T>
+    void provide(T* service) { services_[std::type_index(typeid(T))] = service; }
+    template <class T>
+    T* service() const;
+
+    // --- scenes ---
+    void setBuildList(std::vector<SceneEntry> scenes) { buildList_ = std::move(scenes); }
+    const std::vector<SceneEntry>& buildList() const { return buildList_; }
+    int buildIndexOf(std::string_view name) const;
+    // Load now (between frames: start-up, tests, the scenario runner's load).
+    // Returns false for an index or name not in the build list.
+    bool loadSceneNow(int buildIndex);
+    bool loadSceneNow(std::string_view name);
+    // Load at the end of the current frame (step 7), as scripts do.
+    void loadScene(int buildIndex);
+    void loadScene(std::string_view name);
+    bool hasActiveScene() const { return active_ != nullptr; }
+    Scene& activeScene() const { return *active_; }
+    int activeBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
+    // Holds the objects that survive scene loads.
+    Scene& persistentScene() const { return *persistent_; }
+    // Moves a root object (and its children) to the persistent scene.
+    void dontDestroyOnLoad(GameObject& root);
+    // Called after each load, before the new scene's first frame.
+    int addSceneLoadedListener(std::function<void(Scene&)> fn);
+    void removeSceneLoadedListener(int id);
+
+    // Lookup across the active scene and the persistent objects.
+    GameObject* find(std::string_view name) const;
+    template <class T>
+    T* findObjectOfType() const;
+
+    // --- the frame ---
+    void frame(double realDt);
+
+    double timeScale() const { return timeScale_; }
+    void setTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+    double time() const { return gameTime_; }              // game time, seconds
+    double fixedTime() const { return double(physicsSteps_) * kFixedStep; }
+    double realTime() const { return realTime_; }
+    double deltaTime() const { return inFixedStep_ ? kFixedStep : deltaTime_; }
+    double unscaledDeltaTime() const { return unscaledDeltaTime_; }
+    float fixedDeltaTime() const { return float(kFixedStep); }
+    std::uint64_t frameCount() const { return frameCount_; }
+    std::uint64_t physicsSteps() const { return physicsSteps_; }
+    bool inFixedStep() const { return inFixedStep_; }
+
+    Input& input() { return input_; }
+    RoutineScheduler& routines() { return routines_; }
+
+    template <class S>
+    S& system();
+    template <class S>
+    S* findSystem() const;
+
+    void quit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+    // Largest real time one frame may take into account: a stall does not
+    // fire a burst of physics steps.
+    static constexpr double kMaxFrameDelta = 0.25;
+
+private:
+    void applyPendingLoad();
+    void doLoad(int index);
+
+    Log& log_;
+    KeyStore* store_;
+    std::unordered_map<std::type_index, void*> services_;
+    std::vector<SceneEntry> buildList_;
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+    int pendingLoad_ = -1;
+    std::vector<std::pair<int, std::function<void(Scene&)>>> loadListeners_;
+    int nextListenerId_ = 1;
+    std::vector<std::unique_ptr<EngineSystem>> systems_;
+    std::vector<std::type_index> systemTypes_;
+
+    Input input_;
+    RoutineScheduler routines_{*this};
+    double timeScale_ = 1.0;
+    double gameTime_ = 0.0;
+    double realTime_ = 0.0;
+    double deltaTime_ = 0.0;
+    double unscaledDeltaTime_ = 0.0;
+    std::uint64_t frameCount_ = 0;
+    std::uint64_t physicsSteps_ = 0;
+    bool inFixedStep_ = false;
+    bool quitRequested_ = false;
+};
+
+template <class T>
+T* Engine::service() const {
+    auto it = services_.find(std::type_index(typeid(T)));
+    return it == services_.end() ? nullptr : static_cast<T*>(it->second);
+}
+
+template <class T>
+T* Engine::findObjectOfType() const {
+    if (active_)
+        if (T* t = active_->findObjectOfType<T>()) return t;
+    return persistent_->findObjectOfType<T>();
+}
+
+template <class S>
+S& Engine::system() {
+    if (S* s = findSystem<S>()) return *s;
+    auto owned = std::make_unique<S>(*this);
+    S& ref = *owned;
+    systems_.push_back(std::move(owned));
+    systemTypes_.emplace_back(typeid(S));
+    return ref;
+}
+
+template <class S>
+S* Engine::findSystem() const {
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systemTypes_[i] == std::type_index(typeid(S))) return static_cast<S*>(systems_[i].get());
+    return nullptr;
+}
+
+}  // namespace eng

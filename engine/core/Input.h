@@ -1,0 +1,70 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+// Screen coordinates: pixels, origin at the bottom-left corner, y up.
+enum class PointerAction { Down, Move, Up };
+
+struct PointerEvent {
+    int pointerId = 0;  // the mouse is 0; touch fingers and scripted pointers have their own ids
+    PointerAction action = PointerAction::Down;
+    vec2 position{0.0f};
+    bool isTouch = false;
+};
+
+// What the player's devices say this frame. The host writes it before the
+// frame; scripts read it. Keys are named as SDL names them ("Return",
+// "Left Ctrl", "Up", "E"); axes by their names ("Horizontal", "Vertical").
+class Input {
+public:
+    bool getKey(std::string_view name) const { return held_.contains(std::string(name)); }
+    bool getKeyDown(std::string_view name) const { return downThisFrame_.contains(std::string(name)); }
+    bool getKeyUp(std::string_view name) const { return upThisFrame_.contains(std::string(name)); }
+    float getAxis(std::string_view name) const;
+
+    struct Touch {
+        enum class Phase { Began, Moved, Stationary, Ended };
+        int fingerId = 0;
+        vec2 position{0.0f};
+        vec2 deltaPosition{0.0f};  // since the previous frame
+        Phase phase = Phase::Began;
+    };
+    // Pointers held on the screen this frame, oldest first (mouse drags count
+    // as a touch, so a desktop player can turn things with the mouse).
+    const std::vector<Touch>& touches() const { return touches_; }
+    int touchCount() const { return static_cast<int>(touches_.size()); }
+
+    vec2 screenSize() const { return screenSize_; }
+
+    // --- host side ---
+    void setKey(std::string_view name, bool down);
+    void setAxis(std::string_view name, float value);
+    void clearAxes() { axes_.clear(); }
+    void queuePointer(const PointerEvent& e) { pendingPointers_.push_back(e); }
+    void setScreenSize(vec2 s) { screenSize_ = s; }
+    bool anyInputThisFrame() const { return anyInput_; }
+
+    // --- engine side ---
+    // Takes the pointer events queued since the last frame (step 1).
+    std::vector<PointerEvent> takePointerEvents();
+    // Clears the per-frame key edges after the frame.
+    void endFrame();
+
+private:
+    std::set<std::string, std::less<>> held_, downThisFrame_, upThisFrame_;
+    std::map<std::string, float, std::less<>> axes_;
+    std::vector<PointerEvent> pendingPointers_;
+    std::vector<Touch> touches_;
+    vec2 screenSize_{1920.0f, 1080.0f};
+    bool anyInput_ = false;
+};
+
+}  // namespace eng

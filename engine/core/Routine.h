@@ -1,0 +1,98 @@
+#pragma once
+
+// Timed routines: C++20 coroutines owned by a behaviour.
+//
+//   Routine GamePlay::successful(float w) {
+//       co_await wait(w);   // game time
+//       ...
+//   }
+//   startRoutine(successful(1.0f));
+//
+// Starting runs the body at once up to its first co_await. wait(s) resumes at
+// the first frame in which s seconds of game time have passed since the call;
+// wait(0) resumes at the next frame, never in the same one. Traps: a lambda
+// coroutine with captures dies with its captures (capture nothing, pass
+// parameters); a routine's frame is destroyed only while it is suspended.
+
+#include <coroutine>
+#include <cstddef>
+#include <cstdint>
+#include <exception>
+#include <vector>
+
+namespace eng {
+
+class Behaviour;
+class Engine;
+
+class Routine {
+public:
+    struct promise_type {
+        Behaviour* owner = nullptr;
+        Engine* engine = nullptr;
+        double resumeAt = 0.0;           // game time
+        std::uint64_t notBeforeFrame = 0;
+        std::size_t slot = 0;            // index in the scheduler
+        bool cancelled = false;
+        std::exception_ptr error;
+
+        Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
+        std::suspend_always initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { error = std::current_exception(); }
+    };
+    using Handle = std::coroutine_handle<promise_type>;
+
+    Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
+    Routine& operator=(Routine&& o) noexcept;
+    Routine(const Routine&) = delete;
+    Routine& operator=(const Routine&) = delete;
+    ~Routine() { if (h_) h_.destroy(); }
+
+    Handle release() { Handle h = h_; h_ = {}; return h; }
+
+private:
+    explicit Routine(Handle h) : h_(h) {}
+    Handle h_;
+};
+
+struct WaitSeconds {
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Routine::Handle h) const noexcept;
+    void await_resume() const noexcept {}
+};
+
+// Suspends the routine for s seconds of game time (stands still while the
+// time scale is 0); wait(0) is "the next frame".
+inline WaitSeconds wait(double seconds) { return WaitSeconds{seconds}; }
+inline WaitSeconds wait(float seconds) { return WaitSeconds{seconds}; }
+// An exact match for wait(0), which POSIX's wait(int*) would otherwise claim.
+inline WaitSeconds wait(int seconds) { return WaitSeconds{double(seconds)}; }
+
+// Engine-wide list of suspended routines, resumed in step 5 of the frame.
+class RoutineScheduler {
+public:
+    explicit RoutineScheduler(Engine& engine) : engine_(engine) {}
+    ~RoutineScheduler();
+    RoutineScheduler(const RoutineScheduler&) = delete;
+    RoutineScheduler& operator=(const RoutineScheduler&) = delete;
+
+    void start(Behaviour& owner, Routine routine);
+    void stopAll(Behaviour& owner);
+    void resumeDue();
+    std::size_t pending() const;
+
+private:
+    void finish(Routine::Handle h);
+    void compact();
+
+    Engine& engine_;
+    std::vector<Routine::Handle> entries_;  // null slots are reused by compaction
+    std::vector<Routine::Handle> running_;  // stack: a routine may start another
+    std::size_t live_ = 0;
+    bool iterating_ = false;
+};
+
+}  // namespace eng

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+
+namespace eng {
+
+class Engine;
+class Scene;
+
+// Per-scene services that take part in the frame (the physics world, the
+// UI canvases). Created on demand by Scene::system<T>().
+class SceneSystem {
+public:
+    virtual ~SceneSystem() = default;
+    // Frame step 3, after every behaviour's fixedUpdate: the physics step
+    // and its trigger events.
+    virtual void physicsStep(float /*dt*/) {}
+    // A component is about to be destroyed.
+    virtual void componentDestroyed(Component& /*c*/) {}
+};
+
+class Scene {
+public:
+    Scene(Engine& engine, std::string name, int buildIndex);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    const std::string& name() const { return name_; }
+    int buildIndex() const { return buildIndex_; }
+    Engine& engine() const { return engine_; }
+
+    // Creates an object at the end of the roots, or of parent's children.
+    GameObject& createObject(std::string name, GameObject* parent = nullptr);
+    const std::vector<std::unique_ptr<GameObject>>& roots() const { return roots_; }
+
+    // Lookup among this scene's objects. find() and findObjectOfType() see
+    // active objects only, as a script expects.
+    GameObject* find(std::string_view name) const;
+    std::vector<GameObject*> findWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const;
+    template <class T>
+    std::vector<T*> findObjectsOfType(bool includeInactive = false) const;
+
+    template <class S>
+    S& system();
+    template <class S>
+    S* findSystem() const;
+    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+
+    // Number of objects, for benchmarks and the inspector.
+    std::size_t objectCount() const;
+
+    // Runs awake and onEnable of behaviours created since the last call
+    // (after a builder or an instantiation has set their fields).
+    void flushAwake();
+
+private:
+    friend class GameObject;
+    friend class Component;
+    friend class Engine;
+
+    struct HookLists {
+        std::vector<Behaviour*> update, fixedUpdate, lateUpdate;
+    };
+
+    void registerComponent(Component* c, std::uint32_t hooks, bool fresh);
+    void unregisterComponent(Component* c);
+    void runStarts();
+    void runFixedUpdate();
+    void runUpdate();
+    void runLateUpdate();
+    void physicsStep(float dt);
+    void collectDestroyed();
+    void destroyAll();
+    void adoptRoot(std::unique_ptr<GameObject> obj);
+    std::unique_ptr<GameObject> releaseRoot(GameObject& obj);
+    template <class F>
+    void forEachHook(std::vector<Behaviour*>& list, F&& f);
+
+    Engine& engine_;
+    std::string name_;
+    int buildIndex_;
+    std::vector<std::unique_ptr<GameObject>> roots_;
+    HookLists hooks_;
+    std::vector<Component*> pendingAwake_;
+    std::vector<Behaviour*> pendingStart_;
+    std::vector<std::unique_ptr<SceneSystem>> systems_;
+    std::vector<std::type_index> systemTypes_;
+    bool hookListsDirty_ = false;
+    bool destroyQueued_ = false;
+    bool tearingDown_ = false;
+};
+
+template <class T>
+T* Scene::findObjectOfType() const {
+    for (auto& r : roots_)
+        if (T* t = r->getComponentInChildren<T>(false)) return t;
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
+    std::vector<T*> out;
+    for (auto& r : roots_) r->getComponentsInChildren<T>(out, includeInactive);
+    return out;
+}
+
+template <class S>
+S& Scene::system() {
+    if (S* s = findSystem<S>()) return *s;
+    auto owned = std::make_unique<S>(*this);
+    S& ref = *owned;
+    systems_.push_back(std::move(owned));
+    systemTypes_.emplace_back(typeid(S));
+    return ref;
+}
+
+template <class S>
+S* Scene::findSystem() const {
+    for (std::size_t i = 0; i < systems_.size(); ++i)
+        if (systemTypes_[i] == std::type_index(typeid(S))) return static_cast<S*>(systems_[i].get());
+    return nullptr;
+}
+
+}  // namespace eng

@@ -1,0 +1,195 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/EngineFixture.h"
+
+using namespace eng;
+using testing_support::EngineFixture;
+
+namespace {
+
+// Records every hook it receives, with its name, into a shared journal.
+struct Recorder : Behaviour {
+    explicit Recorder(std::vector<std::string>& j, std::string n) : journal(j), name(std::move(n)) {}
+    std::string_view className() const override { return "Recorder"; }
+    void awake() override { journal.push_back(name + ".awake"); }
+    void onEnable() override { journal.push_back(name + ".onEnable"); }
+    void start() override { journal.push_back(name + ".start"); }
+    void fixedUpdate() override { journal.push_back(name + ".fixedUpdate"); }
+    void update() override { journal.push_back(name + ".update"); }
+    void lateUpdate() override { journal.push_back(name + ".lateUpdate"); }
+    void onDisable() override { journal.push_back(name + ".onDisable"); }
+    void onDestroy() override { journal.push_back(name + ".onDestroy"); }
+    std::vector<std::string>& journal;
+    std::string name;
+};
+
+// Overrides only update: no other hook may be called on it.
+struct UpdateOnly : Behaviour {
+    std::string_view className() const override { return "UpdateOnly"; }
+    void update() override { ++updates; }
+    int updates = 0;
+};
+
+struct Counter : Behaviour {
+    std::string_view className() const override { return "Counter"; }
+    void fixedUpdate() override { ++fixedSteps; }
+    void update() override { ++updates; }
+    int fixedSteps = 0;
+    int updates = 0;
+};
+
+}  // namespace
+
+TEST(Lifecycle, HookOrderAcrossFramesAndUnload) {
+    std::vector<std::string> j;  // outlives the engine, which reports onDestroy into it
+    EngineFixture f;
+    f.addScene("A", [&](Scene& s) { s.createObject("a").addComponent<Recorder>(j, "a"); });
+    f.addScene("B");
+    f.engine.loadSceneNow(0);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.awake", "a.onEnable"}));
+    j.clear();
+    f.frames(3);  // 0.05 s: two physics steps fall in frames 2 and 3
+    EXPECT_EQ(j, (std::vector<std::string>{
+                     "a.start", "a.update", "a.lateUpdate",                    // frame 1: no whole step yet
+                     "a.fixedUpdate", "a.update", "a.lateUpdate",              // frame 2
+                     "a.fixedUpdate", "a.update", "a.lateUpdate"}));           // frame 3
+    j.clear();
+    f.engine.loadSceneNow(1);
+    EXPECT_EQ(j, (std::vector<std::string>{"a.onDisable", "a.onDestroy"}));
+}
+
+TEST(Lifecycle, InactiveObjectAwakesOnFirstActivation) {
+    std::vector<std::string> j;  // outlives the engine, which reports onDestroy into it
+    EngineFixture f;
+    GameObject* obj = nullptr;
+    f.addScene("A", [&](Scene& s) {
+        obj = &s.createObject("hidden");
+        obj->addComponent<Recorder>(j, "h");
+        obj->setActive(false);
+    });
+    f.engine.loadSceneNow(0);
+    f.frames(2);
+    EXPECT_TRUE(j.empty());
+    obj->setActive(true);
+    EXPECT_EQ(j, (std::vector<std::string>{"h.awake", "h.onEnable"}));
+    j.clear();
+    f.frames(1);
+    EXPECT_EQ(j.front(), "h.start");
+    j.clear();
+    obj->setActive(false);
+    EXPECT_EQ(j, (std::vector<std::string>{"h.onDisable"}));
+    j.clear();
+    f.frames(2);
+    EXPECT_TRUE(j.empty()) << "an inactive object gets no hooks";
+}
+
+TEST(Lifecycle, DisabledBehaviourGetsNoUpdatesAndParentDeactivationPropagates) {
+    EngineFixture f;
+    Counter* c = nullptr;
+    GameObject* parent = nullptr;
+    f.addScene("A", [&](Scene& s) {
+        parent = &s.createObject("parent");
+        c = &parent->addChild("child").addComponent<Counter>();
+    });
+    f.engine.loadSceneNow(0);
+    f.frames(6);
+    EXPECT_EQ(c->updates, 6);
+    EXPECT_EQ(c->fixedSteps, 5);
+    c->setEnabled(false);
+    f.frames(3);
+    EXPECT_EQ(c->updates, 6);
+    c->setEnabled(true);
+    parent->setActive(false);
+    EXPECT_FALSE(c->gameObject().activeInHierarchy());
+    f.frames(3);
+    EXPECT_EQ(c->updates, 6);
+    parent->setActive(true);
+    f.frames(1);
+    EXPECT_EQ(c->updates, 7);
+}
+
+TEST(Lifecycle, OnlyOverriddenHooksAreRegistered) {
+    EXPECT_EQ(hookMaskOf<UpdateOnly>(), std::uint32_t(HookUpdate));
+    EXPECT_EQ(hookMaskOf<Counter>(), std::uint32_t(HookUpdate | HookFixedUpdate));
+}
+
+TEST(Lifecycle, TimeScaleZeroStopsPhysicsStepsNotFrames) {
+    EngineFixture f;
+    Counter* c = nullptr;
+    f.addScene("A", [&](Scene& s) { c = &s.createObject("c").addComponent<Counter>(); });
+    f.engine.loadSceneNow(0);
+    f.engine.setTimeScale(0);
+    f.frames(30);
+    EXPECT_EQ(c->fixedSteps, 0);
+    EXPECT_EQ(c->updates, 30);
+    EXPECT_DOUBLE_EQ(f.engine.time(), 0.0);
+    f.engine.setTimeScale(1);
+    f.frames(60);  // one second: exactly 50 steps, however the frames sum
+    EXPECT_EQ(c->fixedSteps, 50);
+}
+
+TEST(Lifecycle, DeferredDestroyAndSceneLoad) {
+    std::vector<std::string> j;  // outlives the engine, which reports onDestroy into it
+    EngineFixture f;
+    GameObject* doomed = nullptr;
+    f.addScene("A", [&](Scene& s) {
+        doomed = &s.createObject("doomed");
+        doomed->addComponent<Recorder>(j, "d");
+        s.createObject("keeper");
+    });
+    f.addScene("B");
+    f.engine.loadSceneNow(0);
+    f.frames(1);
+    j.clear();
+    doomed->destroy();
+    EXPECT_NE(f.engine.activeScene().find("doomed"), nullptr) << "destroy waits for the end of the frame";
+    f.frames(1);
+    EXPECT_EQ(j.back(), "d.onDestroy");
+    EXPECT_EQ(f.engine.activeScene().find("doomed"), nullptr);
+    EXPECT_EQ(f.engine.activeScene().roots().size(), 1u);
+
+    f.engine.loadScene("B");
+    EXPECT_EQ(f.engine.activeScene().name(), "A");
+    f.frames(1);
+    EXPECT_EQ(f.engine.activeScene().name(), "B");
+    EXPECT_EQ(f.engine.activeBuildIndex(), 1);
+}
+
+TEST(Lifecycle, PersistentObjectSurvivesLoadAndIsFoundByName) {
+    EngineFixture f;
+    Counter* c = nullptr;
+    f.addScene("A", [&](Scene& s) {
+        GameObject& music = s.createObject("MenuSound");
+        c = &music.addComponent<Counter>();
+    });
+    f.addScene("B");
+    f.engine.loadSceneNow(0);
+    f.engine.dontDestroyOnLoad(c->gameObject());
+    f.frames(2);
+    f.engine.loadSceneNow(1);
+    f.frames(2);
+    EXPECT_EQ(c->updates, 4);
+    EXPECT_EQ(f.engine.find("MenuSound"), &c->gameObject());
+    EXPECT_EQ(f.engine.findObjectOfType<Counter>(), c);
+}
+
+TEST(Lifecycle, FindSeesActiveObjectsOnlyAndTags) {
+    EngineFixture f;
+    f.addScene("A", [&](Scene& s) {
+        GameObject& a = s.createObject("a");
+        a.setTag("Obstacle");
+        GameObject& b = a.addChild("b");
+        b.setTag("Obstacle");
+        s.createObject("c").setActive(false);
+    });
+    f.engine.loadSceneNow(0);
+    Scene& s = f.engine.activeScene();
+    EXPECT_NE(s.find("b"), nullptr);
+    EXPECT_EQ(s.find("c"), nullptr);
+    EXPECT_EQ(s.findWithTag("Obstacle").size(), 2u);
+    EXPECT_EQ(s.find("a")->child(0)->name(), "b");
+    EXPECT_EQ(s.find("a")->child(1), nullptr);
+}

@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include "tests/support/EngineFixture.h"
+
+using namespace eng;
+
+namespace {
+void expectNear(vec3 a, vec3 b, float tol = 1e-4f) {
+    EXPECT_NEAR(a.x, b.x, tol);
+    EXPECT_NEAR(a.y, b.y, tol);
+    EXPECT_NEAR(a.z, b.z, tol);
+}
+}  // namespace
+
+TEST(Transform, WorldAndLocalThroughParents) {
+    testing_support::EngineFixture f;
+    f.addScene("A");
+    f.engine.loadSceneNow(0);
+    Scene& s = f.engine.activeScene();
+    GameObject& p = s.createObject("p");
+    p.transform().setLocalPosition({10, 0, 0});
+    p.transform().setLocalEulerAngles({0, 90, 0});
+    GameObject& c = p.addChild("c");
+    c.transform().setLocalPosition({0, 0, -2});  // two metres ahead of the parent
+    // Yaw 90 turns forward (-Z) to -X.
+    expectNear(p.transform().forward(), {-1, 0, 0});
+    expectNear(c.transform().position(), {8, 0, 0});
+    c.transform().setPosition({10, 5, 0});
+    expectNear(c.transform().localPosition(), {0, 5, 0});
+    c.setParent(nullptr, true);
+    expectNear(c.transform().position(), {10, 5, 0});
+}
+
+TEST(Transform, LookAtAndEulerRoundTrip) {
+    testing_support::EngineFixture f;
+    f.addScene("A");
+    f.engine.loadSceneNow(0);
+    GameObject& o = f.engine.activeScene().createObject("o");
+    o.transform().setPosition({1, 0, 1});
+    o.transform().lookAt({1, 0, 11});
+    expectNear(o.transform().forward(), {0, 0, 1});
+    for (vec3 e : {vec3(0, 0, 30), vec3(10, 20, 30), vec3(0, 270, 0), vec3(350, 45, 5)}) {
+        o.transform().setLocalEulerAngles(e);
+        quat q = o.transform().localRotation();
+        o.transform().setLocalEulerAngles(o.transform().localEulerAngles());
+        quat back = o.transform().localRotation();
+        EXPECT_NEAR(std::abs(glm::dot(q, back)), 1.0f, 1e-5f);
+    }
+    o.transform().setLocalEulerAngles({0, 0, 0});
+    o.transform().rotate({0, -90, 0});
+    expectNear(o.transform().forward(), {1, 0, 0});
+}
