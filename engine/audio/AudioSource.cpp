@@ -1,0 +1,39 @@
+#include "engine/audio/AudioSource.h"
+
+namespace eng {
+
+void AudioSource::play() {
+    if (!isActiveAndEnabled()) return;  // an inactive source stays silent
+    playing_ = true;
+    paused_ = false;
+    ++playCount_;
+    startedAt_ = engine().time();
+}
+
+void AudioSource::pause() {
+    if (playing_) paused_ = true;
+}
+
+void AudioSource::unPause() { paused_ = false; }
+
+void AudioSource::stop() {
+    playing_ = false;
+    paused_ = false;
+}
+
+void AudioSource::activeChanged(bool on) {
+    if (on && playOnAwake && !playing_) play();
+    if (!on) stop();
+}
+
+void AudioSource::describe(Describer& d) {
+    d.field("clip", clip);
+    d.field("loop", loop);
+    d.field("volume", volume);
+    d.field("pitch", pitch);
+    FieldRef playing(FieldRef::Kind::Bool, &playing_);
+    playing.readOnly = true;
+    d.field("playing", playing);
+}
+
+}  // namespace eng

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "engine/core/Component.h"
+
+namespace eng {
+
+// A view into the world from its object's transform (looking along -Z).
+// The renderer draws with the enabled camera of the highest depth; the
+// scripts switch cut-scene cameras by enabling and disabling them.
+class Camera : public Component {
+public:
+    std::string_view className() const override { return "Camera"; }
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearPlane = 0.3f;     // metres
+    float farPlane = 1500.0f;   // metres
+    int depth = 0;              // higher wins when several are enabled
+    void describe(Describer& d) override {
+        d.field("fieldOfView", fieldOfView);
+        d.field("depth", depth);
+    }
+};
+
+}  // namespace eng

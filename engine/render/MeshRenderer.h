@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/render/Mesh.h"
+
+namespace eng {
+
+struct Material {
+    Color color = Color::white();
+    std::string texture;      // image under data/textures, empty for none
+    float emissive = 0.0f;    // 0: lit normally; 1: glows at full colour (lamps)
+    bool flatShaded = true;
+};
+
+// Draws a mesh at its object's transform while the object is active.
+class MeshRenderer : public Component {
+public:
+    std::string_view className() const override { return "MeshRenderer"; }
+    MeshPtr mesh;
+    Material material;
+    bool castShadows = true;
+    // Never moves after the scene is built: the renderer may merge it into
+    // a large batch with its neighbours.
+    bool isStatic = false;
+};
+
+}  // namespace eng

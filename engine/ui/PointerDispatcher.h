@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
+
+namespace eng::ui {
+
+// Turns the frame's pointer events into UI events (frame step 1): the
+// topmost active raycast target under a pointer takes the press; the press
+// target gets the drags and the release; a release over the object that was
+// pressed is a click. Each pointer (mouse, every touch finger, every
+// scripted pointer) is tracked on its own, so several can be held at once.
+class PointerDispatcher : public EngineSystem {
+public:
+    explicit PointerDispatcher(Engine& engine) : engine_(engine) {}
+
+    void processInput() override;
+    void sceneLoaded(Scene&) override;
+
+    // The topmost active raycast target at a screen point, across the
+    // persistent and active scenes' canvases; nullptr when none.
+    GameObject* hitTest(vec2 screenPoint) const;
+    // The object that would handle a press at the point (the hit target or
+    // the nearest parent with a control or trigger).
+    GameObject* pressTargetAt(vec2 screenPoint) const;
+
+    // Every canvas of the two scenes, in draw order (lowest first).
+    std::vector<Canvas*> canvases() const;
+
+    // Pointer ids currently held, and what each pressed.
+    struct Held {
+        GameObject* pressed = nullptr;
+        GameObject* dragTarget = nullptr;
+        vec2 position{0.0f};
+        vec2 pressPosition{0.0f};
+    };
+    const std::map<int, Held>& held() const { return held_; }
+
+private:
+    void down(const PointerEvent& e);
+    void move(const PointerEvent& e);
+    void up(const PointerEvent& e);
+
+    Engine& engine_;
+    std::map<int, Held> held_;
+};
+
+// Draw order of a canvas: the objects under it, depth first, parents
+// before children; active ones only.
+void collectDrawOrder(GameObject& root, std::vector<GameObject*>& out);
+
+}  // namespace eng::ui

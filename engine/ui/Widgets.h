@@ -1,0 +1,207 @@
+#pragma once
+
+// The UI model: canvases, rectangles with anchors, texts, images, buttons,
+// dropdowns, sliders, toggles and pointer-event triggers. Headless state
+// only; the renderer draws it and the PointerDispatcher feeds it events.
+//
+// Coordinates: reference canvas units (1920 x 1080 at the reference size)
+// and screen pixels both have their origin at the bottom-left, y up.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Describe.h"
+#include "engine/core/Math.h"
+
+namespace eng::ui {
+
+struct Rect {
+    vec2 min{0.0f}, max{0.0f};
+    vec2 size() const { return max - min; }
+    vec2 center() const { return (min + max) * 0.5f; }
+    bool contains(vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
+};
+
+// The root of a UI tree. Scales its reference resolution to the screen so
+// that the reference height fills the screen height; anchored corners stay
+// in their corners at any aspect.
+class Canvas : public Component {
+public:
+    std::string_view className() const override { return "Canvas"; }
+    vec2 referenceResolution{1920.0f, 1080.0f};
+    int sortOrder = 0;  // higher draws later, above
+
+    float scaleFactor(vec2 screen) const;   // screen pixels per canvas unit
+    vec2 canvasSize(vec2 screen) const;     // in canvas units
+};
+
+// Placement of a UI element inside its parent's rectangle, as anchors (0..1
+// of the parent), a pivot (0..1 of itself), an offset of the pivot from the
+// anchors' reference point and a size added to the anchors' span.
+class RectTransform : public Component {
+public:
+    std::string_view className() const override { return "RectTransform"; }
+    vec2 anchorMin{0.5f};
+    vec2 anchorMax{0.5f};
+    vec2 pivot{0.5f};
+    vec2 anchoredPosition{0.0f};
+    vec2 sizeDelta{100.0f, 100.0f};
+
+    // Anchored at a point of the parent (both anchors at a), sized.
+    void place(vec2 anchor, vec2 position, vec2 size, vec2 pivotAt = vec2(0.5f));
+    // Stretched over the parent with margins (left, bottom, right, top).
+    void stretch(vec4 margins = vec4(0.0f));
+
+    Canvas* canvas() const;
+    // The element's rectangle in canvas units, before rotation and scale of
+    // the element itself (parents' scales apply).
+    Rect canvasRect(vec2 screen) const;
+    // The same in screen pixels.
+    Rect screenRect(vec2 screen) const;
+    // Screen-space corners bottom-left, top-left, top-right, bottom-right,
+    // with the element's own rotation about its pivot.
+    void screenCorners(vec2 screen, vec2 out[4]) const;
+};
+
+// Something drawn: a colour, and whether pointers can hit it.
+class Graphic : public Component {
+public:
+    Color color = Color::white();
+    bool raycastTarget = true;
+};
+
+class Image : public Graphic {
+public:
+    std::string_view className() const override { return "Image"; }
+    enum class FillMethod { None, Horizontal, Vertical, Radial360 };
+    std::string sprite;  // art name under data/ui (empty: a plain colour)
+    FillMethod fillMethod = FillMethod::None;
+    float fillAmount = 1.0f;  // 0..1, clamped when set through setFill
+    int fillOrigin = 0;       // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
+    bool fillClockwise = true;
+    bool preserveAspect = false;
+    void setFill(float f);
+    void describe(Describer& d) override;
+};
+
+class Text : public Graphic {
+public:
+    std::string_view className() const override { return "Text"; }
+    enum class Align { TopLeft, Top, TopRight, Left, Center, Right, BottomLeft, Bottom, BottomRight };
+    std::string text;
+    float fontSize = 40.0f;  // canvas units
+    Align align = Align::Center;
+    bool bold = false;
+    Text() { raycastTarget = false; }
+    void describe(Describer& d) override;
+};
+
+// A control's call into a scene script, by the operation's name in the
+// script's describe() table, with an optional argument (the level buttons).
+struct Binding {
+    Behaviour* target = nullptr;
+    std::string op;
+    Value arg;
+    bool valid() const { return target != nullptr && !op.empty(); }
+    // Looks the operation up and calls it; false when it does not exist.
+    bool invoke() const;
+    bool invoke(const Value& argument) const;
+};
+
+class Selectable : public Component {
+public:
+    bool interactable = true;
+};
+
+class Button : public Selectable {
+public:
+    std::string_view className() const override { return "Button"; }
+    std::vector<Binding> onClick;
+    std::vector<std::function<void()>> listeners;  // code subscriptions
+    bool pressed = false;                           // a pointer holds it (pressed look)
+    void click();
+    void describe(Describer& d) override;
+};
+
+class Toggle : public Selectable {
+public:
+    std::string_view className() const override { return "Toggle"; }
+    bool isOn = true;
+    std::vector<Binding> onValueChanged;
+    std::vector<std::function<void(bool)>> listeners;
+    void setIsOn(bool on);  // raises the event when it changes
+    void describe(Describer& d) override;
+};
+
+class Slider : public Selectable {
+public:
+    std::string_view className() const override { return "Slider"; }
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    std::vector<Binding> onValueChanged;
+    std::vector<std::function<void(float)>> listeners;
+    float value() const { return value_; }
+    // Clamps to min..max; raises the event only when the value changes.
+    void setValue(float v);
+    // Sets without raising the event.
+    void setValueWithoutNotify(float v);
+    // Where a pointer at this screen point puts the handle.
+    float valueAt(vec2 screenPoint, vec2 screen) const;
+    void describe(Describer& d) override;
+
+private:
+    float value_ = 0.0f;
+};
+
+// A list of choices. Clicking it opens the list (a child panel of items
+// made on demand); clicking an item chooses it.
+class Dropdown : public Selectable {
+public:
+    std::string_view className() const override { return "Dropdown"; }
+    std::vector<std::string> options;
+    std::vector<Binding> onValueChanged;
+    std::vector<std::function<void(int)>> listeners;
+    int value() const { return value_; }
+    // Clamps to the entries; raises the event only when the position changes.
+    void setValue(int v);
+    void setValueWithoutNotify(int v);
+    bool expanded() const { return expanded_; }
+    void show();  // opens the list
+    void hide();
+    GameObject* list() const { return list_; }  // the open list, or nullptr
+    void describe(Describer& d) override;
+
+private:
+    int value_ = 0;
+    bool expanded_ = false;
+    GameObject* list_ = nullptr;
+};
+
+struct PointerEventData {
+    int pointerId = 0;
+    vec2 position{0.0f};       // screen pixels
+    vec2 delta{0.0f};          // since the previous event of this pointer
+    vec2 pressPosition{0.0f};
+};
+
+// Forwards pointer events on its object to callbacks, each entry one event.
+class EventTrigger : public Component {
+public:
+    std::string_view className() const override { return "EventTrigger"; }
+    enum class EventType { PointerEnter, PointerExit, PointerDown, PointerUp, PointerClick, BeginDrag, Drag, EndDrag };
+    struct Entry {
+        EventType eventID;
+        // Either a script operation taking no argument, a direct callback, or
+        // both (callback runs; binding names it for the scenario runner).
+        Binding binding;
+        std::function<void(const PointerEventData&)> callback;
+    };
+    std::vector<Entry> triggers;
+    void add(EventType type, Binding binding, std::function<void(const PointerEventData&)> cb = {});
+    bool handles(EventType type) const;
+    void fire(EventType type, const PointerEventData& data);
+};
+
+}  // namespace eng::ui
