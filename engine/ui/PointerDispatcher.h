@@ -13,6 +13,9 @@ namespace eng::ui {
 // target gets the drags and the release; a release over the object that was
 // pressed is a click. Each pointer (mouse, every touch finger, every
 // scripted pointer) is tracked on its own, so several can be held at once.
+//
+// Held targets are forgotten when their objects are destroyed or their
+// scene unloads, so a release after that reaches nothing.
 class PointerDispatcher : public EngineSystem {
 public:
     explicit PointerDispatcher(Engine& engine) : engine_(engine) {}
@@ -24,32 +27,43 @@ public:
     // persistent and active scenes' canvases; nullptr when none.
     GameObject* hitTest(vec2 screenPoint) const;
     // The object that would handle a press at the point (the hit target or
-    // the nearest parent with a control or trigger).
+    // the nearest parent with a control or trigger); nullptr when none.
     GameObject* pressTargetAt(vec2 screenPoint) const;
 
     // Every canvas of the two scenes, in draw order (lowest first).
     std::vector<Canvas*> canvases() const;
 
-    // Pointer ids currently held, and what each pressed.
+    // Pointer ids currently held, and what each pressed (nullptr: nothing,
+    // or a target that has gone since).
     struct Held {
         GameObject* pressed = nullptr;
         GameObject* dragTarget = nullptr;
         vec2 position{0.0f};
         vec2 pressPosition{0.0f};
+        bool dragging = false;   // BeginDrag was sent
+        Scene* scene = nullptr;  // where the targets live
     };
     const std::map<int, Held>& held() const { return held_; }
+
+    // Called by the scenes' target watchers; not for scripts.
+    void forgetObject(const GameObject& obj);
+    void forgetScene(const Scene& scene);
 
 private:
     void down(const PointerEvent& e);
     void move(const PointerEvent& e);
     void up(const PointerEvent& e);
+    void release(int pointerId, vec2 position, bool mayClick);
+    bool pressedByAnother(int pointerId, const GameObject* obj) const;
+    PointerEventData eventData(int pointerId, const Held& h, vec2 delta) const;
 
     Engine& engine_;
     std::map<int, Held> held_;
 };
 
-// Draw order of a canvas: the objects under it, depth first, parents
-// before children; active ones only.
+// Draw order of a canvas: its object and the objects under it, depth first,
+// parents before children; active ones only. A canvas nested below is left
+// out: it is a layer of its own.
 void collectDrawOrder(GameObject& root, std::vector<GameObject*>& out);
 
 }  // namespace eng::ui

@@ -27,6 +27,10 @@ struct Rect {
 // The root of a UI tree. Scales its reference resolution to the screen so
 // that the reference height fills the screen height; anchored corners stay
 // in their corners at any aspect.
+//
+// A Canvas below another one (an open dropdown list) is laid out as an
+// ordinary element of its parent but draws and takes pointers as a layer of
+// its own, ordered by its own sortOrder; it keeps the outer canvas's scale.
 class Canvas : public Component {
 public:
     std::string_view className() const override { return "Canvas"; }
@@ -54,18 +58,28 @@ public:
     // Stretched over the parent with margins (left, bottom, right, top).
     void stretch(vec4 margins = vec4(0.0f));
 
+    // The nearest canvas at or above the element (the layer it draws in).
     Canvas* canvas() const;
+    // The outermost one, whose reference resolution scales the element.
+    Canvas* rootCanvas() const;
+    // Screen pixels per canvas unit for this element (1 outside any canvas).
+    float scaleFactor(vec2 screen) const;
+    // The element's rectangle in its parent's own units, before any scale:
+    // what the anchors, pivot, position and size say.
+    Rect localRect(vec2 screen) const;
     // The element's rectangle in canvas units, before rotation and scale of
     // the element itself (parents' scales apply).
     Rect canvasRect(vec2 screen) const;
     // The same in screen pixels.
     Rect screenRect(vec2 screen) const;
-    // Screen-space corners bottom-left, top-left, top-right, bottom-right,
-    // with the element's own rotation about its pivot.
+    // Screen-space corners bottom-left, top-left, top-right, bottom-right, as
+    // drawn: the element's own scale and rotation about its pivot apply, and
+    // so do its parents' rotations.
     void screenCorners(vec2 screen, vec2 out[4]) const;
 };
 
-// Something drawn: a colour, and whether pointers can hit it.
+// Something drawn: a colour, and whether pointers can hit it (through its
+// object's RectTransform; an object without one is never hit).
 class Graphic : public Component {
 public:
     Color color = Color::white();
@@ -105,11 +119,18 @@ struct Binding {
     std::string op;
     Value arg;
     bool valid() const { return target != nullptr && !op.empty(); }
-    // Looks the operation up and calls it; false when it does not exist.
+    // Looks the operation up and calls it with arg; false when it does not
+    // exist (reported once per binding to the "ui" log).
     bool invoke() const;
+    // Calls it with argument, unless the binding has an arg of its own,
+    // which wins (a fixed level number on a value-changed event).
     bool invoke(const Value& argument) const;
+
+    mutable bool reported = false;  // the missing operation was logged
 };
 
+// A control. A non-interactable one still catches the pointers that land on
+// it (nothing behind it reacts) but does nothing with them.
 class Selectable : public Component {
 public:
     bool interactable = true;
@@ -121,6 +142,7 @@ public:
     std::vector<Binding> onClick;
     std::vector<std::function<void()>> listeners;  // code subscriptions
     bool pressed = false;                           // a pointer holds it (pressed look)
+    // When interactable: every onClick binding, then the listeners.
     void click();
     void describe(Describer& d) override;
 };
@@ -173,6 +195,13 @@ public:
     GameObject* list() const { return list_; }  // the open list, or nullptr
     void describe(Describer& d) override;
 
+    // The open list is a canvas layer of this order, above the game's own.
+    static constexpr int kListSortOrder = 30000;
+
+protected:
+    // A hidden or destroyed dropdown closes its list.
+    void activeChanged(bool activeAndEnabled) override;
+
 private:
     int value_ = 0;
     bool expanded_ = false;
@@ -201,6 +230,9 @@ public:
     std::vector<Entry> triggers;
     void add(EventType type, Binding binding, std::function<void(const PointerEventData&)> cb = {});
     bool handles(EventType type) const;
+    bool handlesDrag() const;  // any of BeginDrag, Drag, EndDrag
+    // Runs every entry of the type, in order: its callback if it has one,
+    // else its binding.
     void fire(EventType type, const PointerEventData& data);
 };
 
