@@ -1,12 +1,55 @@
 #include "app/App.h"
 
+#include <cstdlib>
+#include <filesystem>
 #include <iostream>
+
+#include "app/GameSession.h"
+#include "app/Headless.h"
+#include "app/Options.h"
+#include "app/Window.h"
 
 namespace app {
 
-int run(int, char**) {
-    std::cout << "transit-driver\n";
-    return 0;
+namespace {
+// A folder removed with everything in it when the run ends.
+struct TempDir {
+    std::string path;
+    std::string create() {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "transit-driver-XXXXXX").string();
+        if (char* p = mkdtemp(tmpl.data())) path = p;
+        return path;
+    }
+    ~TempDir() {
+        std::error_code ec;
+        if (!path.empty()) std::filesystem::remove_all(path, ec);
+    }
+};
+}  // namespace
+
+int run(int argc, char** argv) {
+    int exitCode = 0;
+    auto options = parseCommandLine(argc, argv, exitCode);
+    if (!options) return exitCode;
+
+    // Test runs without --data-dir play a fresh install in a temporary
+    // folder, never on the player's saves.
+    TempDir temp;
+    const bool testRun = options->walk || !options->script.empty();
+    SessionConfig config;
+    if (!options->dataDir.empty()) config.dataDir = options->dataDir;
+    else if (testRun) config.dataDir = temp.create();
+    else config.dataDir = defaultDataDir();
+    config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
+    GameSession session(config);
+
+    if (options->walk) return walkScenes(session);
+    session.start();
+    if (options->headless) return runHeadless(session, options->seconds);
+
+    WindowOptions window;
+    window.fullscreen = options->fullscreen;
+    return runWindowed(session, window);
 }
 
 }  // namespace app

@@ -1,0 +1,62 @@
+// The only file that includes CLI11: it is slow to compile.
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+#include "app/Options.h"
+
+#ifndef TD_VERSION
+#define TD_VERSION "0"
+#endif
+
+namespace app {
+
+std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
+    Options o;
+    CLI::App cli{"Transit Driver: drive a coach bus through the city.", "transit-driver"};
+    cli.set_version_flag("--version", "transit-driver " TD_VERSION);
+    cli.footer("Examples:\n"
+               "  transit-driver                         play in a window\n"
+               "  transit-driver --headless --script tests/scenarios/fresh_install.scn\n");
+
+    const std::string game = "Game";
+    cli.add_option("--data-dir", o.dataDir, "Folder of saves, logs and screenshots (e.g. --data-dir /tmp/td)")
+        ->group(game);
+    cli.add_option("--settings", o.settingsFile, "Settings file to read (e.g. --settings my.toml)")->group(game);
+    cli.add_option("--assets-dir", o.assetsDir, "Folder of the game's data files (e.g. --assets-dir /usr/share/transit-driver)")
+        ->group(game);
+    cli.add_option("--input", o.input, "Driving input path: touch (on-screen controls) or axes (e.g. --input axes)")
+        ->check(CLI::IsMember({"touch", "axes"}))
+        ->group(game);
+
+    const std::string window = "Window";
+    cli.add_option("--fullscreen", o.fullscreen, "Start fullscreen (e.g. --fullscreen true)")->group(window);
+
+    const std::string testing = "Testing";
+    cli.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, no rendering")->group(testing);
+    cli.add_option("--script", o.script, "Play a scenario script (e.g. --script walk.scn)")->group(testing);
+    cli.add_option("--seconds", o.seconds, "Headless run length in seconds without a script (e.g. --seconds 5)")
+        ->check(CLI::NonNegativeNumber)
+        ->group(testing);
+    cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows")->group(testing);
+
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        exitCode = cli.exit(e);
+        return std::nullopt;
+    } catch (const CLI::CallForVersion& e) {
+        exitCode = cli.exit(e);
+        return std::nullopt;
+    } catch (const CLI::ParseError& e) {
+        std::cerr << "transit-driver: " << e.what() << "\n"
+                  << "usage: transit-driver [--headless] [--script FILE] [--data-dir DIR] [--settings FILE] ...\n"
+                  << "Run 'transit-driver --help' for every option.\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    exitCode = 0;
+    return o;
+}
+
+}  // namespace app

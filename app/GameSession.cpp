@@ -1,0 +1,57 @@
+#include "app/GameSession.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "game/scenes/BuildList.h"
+
+#ifndef TD_SOURCE_DATA_DIR
+#define TD_SOURCE_DATA_DIR "data"
+#endif
+
+namespace fs = std::filesystem;
+
+namespace app {
+
+std::string defaultDataDir() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x) return std::string(x) + "/transit-driver";
+    if (const char* h = std::getenv("HOME"); h && *h) return std::string(h) + "/.local/share/transit-driver";
+    return ".transit-driver";
+}
+
+std::string findAssetsDir(const std::string& override, const char* argv0) {
+    if (!override.empty()) return override;
+    std::error_code ec;
+    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    if (ec && argv0) exe = fs::absolute(argv0, ec);
+    if (!exe.empty()) {
+        fs::path installed = exe.parent_path().parent_path() / "share" / "transit-driver";
+        if (fs::is_directory(installed, ec)) return installed.string();
+    }
+    return TD_SOURCE_DATA_DIR;
+}
+
+GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
+    if (config_.echoLog) {
+        log_.addSink([](const eng::LogRecord& r) {
+            if (r.isGameLine()) std::cerr << r.text << '\n';
+            else std::cerr << '[' << r.subsystem << "] " << r.text << '\n';
+        });
+    }
+    std::error_code ec;
+    fs::create_directories(config_.dataDir, ec);
+    if (ec) log_.engine("app", "cannot create the data folder " + config_.dataDir + ": " + ec.message());
+    store_ = eng::openKeyStore((fs::path(config_.dataDir) / "store.db").string(), log_);
+    if (!store_->persistent()) log_.engine("store", store_->problem());
+    assets_.root = config_.assetsDir;
+    engine_ = std::make_unique<eng::Engine>(log_, *store_);
+    engine_->provide<eng::Assets>(&assets_);
+    engine_->setBuildList(game::buildList());
+}
+
+GameSession::~GameSession() { engine_.reset(); }
+
+void GameSession::start() { engine_->loadSceneNow(0); }
+
+}  // namespace app

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Assets.h"
+#include "engine/platform/KeyStore.h"
+
+namespace app {
+
+struct SessionConfig {
+    std::string dataDir;       // saves, logs, screenshots; created when absent
+    std::string assetsDir;     // the game's data files
+    bool echoLog = true;       // game and engine lines to stderr
+};
+
+// One run of the game: its log, its store, its engine with the build list,
+// and the device services. The front doors (window, headless, scenario
+// runner) drive its frames.
+class GameSession {
+public:
+    explicit GameSession(SessionConfig config);
+    ~GameSession();
+    GameSession(const GameSession&) = delete;
+    GameSession& operator=(const GameSession&) = delete;
+
+    eng::Engine& engine() { return *engine_; }
+    eng::Log& log() { return log_; }
+    eng::KeyStore& store() { return *store_; }
+    const SessionConfig& config() const { return config_; }
+
+    // Opens the game at build index 0, as every launch does.
+    void start();
+
+private:
+    SessionConfig config_;
+    eng::Log log_;
+    std::unique_ptr<eng::KeyStore> store_;
+    eng::Assets assets_;
+    std::unique_ptr<eng::Engine> engine_;
+};
+
+// $XDG_DATA_HOME/transit-driver, else ~/.local/share/transit-driver.
+std::string defaultDataDir();
+// --assets-dir, else ../share/transit-driver next to the binary, else the
+// source tree's data/.
+std::string findAssetsDir(const std::string& override, const char* argv0);
+
+}  // namespace app

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace app {
+
+// Everything the command line can say. Parsed in CommandLine.cpp only.
+struct Options {
+    // game
+    std::string dataDir;       // empty: $XDG_DATA_HOME/transit-driver (or ~/.local/share/...)
+    std::string settingsFile;  // empty: $XDG_CONFIG_HOME/transit-driver/settings.toml
+    std::string assetsDir;     // empty: found next to the binary or in the source tree
+    std::string input;         // "touch" or "axes"; empty: the settings file decides
+
+    // window
+    int windowWidth = 0;       // 0: from settings
+    int windowHeight = 0;
+    bool fullscreen = false;
+
+    // testing
+    bool headless = false;
+    std::string script;        // scenario file
+    double seconds = 0.0;      // headless run length without a script; 0: until the game quits
+    bool walk = false;         // load each scene of the build list in turn and report it
+    bool showVersion = false;
+};
+
+// Parses argv. On a mistake prints the usage line and the problem to stderr
+// and returns nullopt with exitCode 2; on --help/--version prints and
+// returns nullopt with exitCode 0.
+std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode);
+
+}  // namespace app

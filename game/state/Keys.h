@@ -1,0 +1,30 @@
+#pragma once
+
+// Every stored key of the game, in one place.
+
+#include <string>
+#include <string_view>
+
+namespace game::keys {
+
+inline constexpr std::string_view CurrentCash = "CurrentCash";
+inline constexpr std::string_view StartingReward = "StartingReward";
+inline constexpr std::string_view Levels = "Levels";
+inline constexpr std::string_view BusSelected = "BusSelected";
+inline constexpr std::string_view GraphicLevel = "GraphicLevel";
+inline constexpr std::string_view MasterVolume = "MasterVolume";
+inline constexpr std::string_view ControlType = "ControlType";
+inline constexpr std::string_view RateUs = "RateUs";
+inline constexpr std::string_view PolicyStatus = "PolicyStatus";
+inline constexpr std::string_view OtherGames = "OtherGames";
+inline constexpr std::string_view SceneToLoad = "SceneToLoad";
+
+// Ownership of bus n: "Bus0" ... "Bus5".
+std::string Bus(int busIndex);
+
+enum class KeyType { Int, Float, String };
+
+// The type of a key of the game's table; false for a key the game does not know.
+bool keyType(std::string_view name, KeyType& out);
+
+}  // namespace game::keys
