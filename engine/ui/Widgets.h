@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -115,6 +116,11 @@ public:
 // A control's call into a scene script, by the operation's name in the
 // script's describe() table, with an optional argument (the level buttons).
 struct Binding {
+    Binding() = default;
+    // {script, "play"} or {script, "levelBtnClicked", 3}
+    Binding(Behaviour* t, std::string operation, Value argument = {})
+        : target(t), op(std::move(operation)), arg(std::move(argument)) {}
+
     Behaviour* target = nullptr;
     std::string op;
     Value arg;
