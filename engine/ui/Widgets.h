@@ -184,7 +184,10 @@ private:
 };
 
 // A list of choices. Clicking it opens the list (a child panel of items
-// made on demand); clicking an item chooses it.
+// made on demand); clicking an item chooses it. The list is a child object
+// "Dropdown List" hanging below the dropdown, a canvas layer of its own, with
+// one child per option: an Image and a Button, and a child Text label.
+// Rows are as tall as the dropdown.
 class Dropdown : public Selectable {
 public:
     std::string_view className() const override { return "Dropdown"; }
