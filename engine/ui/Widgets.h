@@ -117,7 +117,7 @@ public:
 // script's describe() table, with an optional argument (the level buttons).
 struct Binding {
     Binding() = default;
-    // {script, "play"} or {script, "levelBtnClicked", 3}
+    // {script, "play"} or {script, "chooseLevel", 3}
     Binding(Behaviour* t, std::string operation, Value argument = {})
         : target(t), op(std::move(operation)), arg(std::move(argument)) {}
 
