@@ -43,7 +43,6 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     fs::create_directories(config_.dataDir, ec);
     if (ec) log_.engine("app", "cannot create the data folder " + config_.dataDir + ": " + ec.message());
     store_ = eng::openKeyStore((fs::path(config_.dataDir) / "store.db").string(), log_);
-    if (!store_->persistent()) log_.engine("store", store_->problem());
     assets_.root = config_.assetsDir;
     engine_ = std::make_unique<eng::Engine>(log_, *store_);
     engine_->provide<eng::Assets>(&assets_);
