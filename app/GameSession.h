@@ -8,6 +8,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/KeyStore.h"
+#include "app/LogFile.h"
 
 namespace app {
 
@@ -41,6 +42,7 @@ public:
 private:
     SessionConfig config_;
     eng::Log log_;
+    LogFile logFile_;
     std::unique_ptr<eng::KeyStore> store_;
     eng::Assets assets_;
     // Device services; the window replaces the URL opener with the desktop's.
