@@ -55,7 +55,7 @@ eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
         fill.fillMethod = Image::FillMethod::Horizontal;
         fill.fillAmount = 0.0f;
         fill.raycastTarget = false;
-        Text& label = ui::makeText(bar.gameObject(), "Label", names[i], ui::kLeft, {-130, 0}, {230, 50}, 36);
+        Text& label = ui::makeText(bar.gameObject(), "Label", names[i], ui::kLeft, {-125, 0}, {230, 50}, 33);
         label.align = Text::Align::Right;
     }
     return panel;
