@@ -22,13 +22,16 @@ namespace {
 constexpr int kControlTypes = 3;
 constexpr std::string_view kMoreGames = "market://search?q=pub:Vorn+Games";
 
-// The stored master volume, kept inside 0..1 (a broken value is reported).
+// The stored master volume; a value outside 0..1 is reported and replaced
+// by the nearest one (full volume for one that is not a number).
 float storedMasterVolume(eng::Engine& engine) {
-    float v = engine.store().getFloat(keys::MasterVolume);
+    eng::KeyStore& store = engine.store();
+    float v = store.getFloat(keys::MasterVolume);
     if (std::isfinite(v) && v >= 0.0f && v <= 1.0f) return v;
     float used = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
-    engine.log().engine("settings", "stored MasterVolume " + std::to_string(v) + " is outside 0..1; using " +
-                                        std::to_string(used));
+    engine.log().engine("settings", "stored MasterVolume " + std::to_string(v) + " is outside 0..1; " +
+                                        std::to_string(used) + " is used and stored");
+    store.setFloat(keys::MasterVolume, used);
     return used;
 }
 }  // namespace

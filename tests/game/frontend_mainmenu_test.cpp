@@ -1,3 +1,5 @@
+#include <cmath>
+
 #include "engine/render/QualitySettings.h"
 #include "game/frontend/MainMenu.h"
 #include "game/state/GameSettings.h"
@@ -69,14 +71,29 @@ TEST(MainMenu, QualityChosenInTheDropdownIsKeptAcrossStarts) {
     }
 }
 
-TEST(MainMenu, StoredQualityOutsideTheLevelsIsReportedAndTheNearestApplied) {
-    Menu g;
-    g.store.setInt("GraphicLevel", 9);
-    g.load("MainMenu");
-    EXPECT_EQ(g.quality(), 4);
-    EXPECT_EQ(g.store.getInt("GraphicLevel"), 4);
-    EXPECT_EQ(g.dropdown(), 0);
-    EXPECT_TRUE(g.reported({"GraphicLevel", "9"}));
+TEST(MainMenu, BrokenStoredSettingsAreReportedAndTheNearestUsed) {
+    {
+        Menu g;
+        g.store.setInt("GraphicLevel", 9);
+        g.load("MainMenu");
+        EXPECT_EQ(g.quality(), 4);
+        EXPECT_EQ(g.store.getInt("GraphicLevel"), 4);
+        EXPECT_EQ(g.dropdown(), 0);
+        EXPECT_TRUE(g.reported({"GraphicLevel", "9"}));
+    }
+    const struct {
+        float stored, used;
+    } volumes[] = {{3.5f, 1.0f}, {-2.0f, 0.0f}, {std::nanf(""), 1.0f}};
+    for (auto [stored, used] : volumes) {
+        SCOPED_TRACE(stored);
+        Menu g;
+        g.store.setInt("StartingReward", 1);
+        g.store.setFloat("MasterVolume", stored);
+        g.load("MainMenu");
+        EXPECT_EQ(g.volume(), used);
+        EXPECT_EQ(g.store.getFloat("MasterVolume"), used);
+        EXPECT_TRUE(g.reported({"MasterVolume"}));
+    }
 }
 
 TEST(MainMenu, ControlTypeButtonCyclesItsThreeFaces) {
