@@ -144,8 +144,10 @@ eng::GameObject* findControl(Run& run, const std::string& word, Via via, const e
 // The press at point would reach target (nothing lies on top of it).
 bool reaches(Run& run, vec2 point, eng::GameObject& target) {
     auto& ui = run.engine().system<eng::ui::PointerDispatcher>();
-    eng::GameObject* hit = ui.pressTargetAt(point);
-    if (hit == &target) return true;
+    eng::GameObject* handler = ui.pressTargetAt(point);
+    if (handler == &target) return true;
+    // Name what is in the way: another control, or whatever catches the press.
+    eng::GameObject* hit = handler ? handler : ui.hitTest(point);
     run.expectation(false, hit ? "hit \"" + objectPath(*hit) + "\"" : "hit nothing");
     return false;
 }
