@@ -1,6 +1,7 @@
 #include "app/scenario/Targets.h"
 
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <optional>
