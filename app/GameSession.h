@@ -15,6 +15,7 @@ namespace app {
 struct SessionConfig {
     std::string dataDir;       // saves, logs, screenshots; created when absent
     std::string assetsDir;     // the game's data files
+    std::string settingsFile;  // --settings; empty: the default settings file
     bool echoLog = true;       // game and engine lines to stderr
 };
 
