@@ -42,6 +42,20 @@ TEST(MainMenu, FirstStartGrantsCoinsAndFullVolumeOnce) {
     EXPECT_EQ(g.store.getInt("CurrentCash"), 150) << "no second grant";
 }
 
+// A kill during the first start never leaves the grant marked done without
+// its coins (they would never come).
+TEST(MainMenu, FirstRunGrantIsOneCommit) {
+    Menu g;
+    frontend_test::CommitLog disk;
+    disk.setInt("PolicyStatus", 1);
+    g.engine.setStore(disk);
+    g.load("MainMenu");
+    ASSERT_EQ(disk.getInt("StartingReward"), 1);
+    for (const auto& keys : disk.commits)
+        EXPECT_EQ(frontend_test::CommitLog::intIn(keys, "StartingReward") == 1,
+                  frontend_test::CommitLog::intIn(keys, "CurrentCash") == 20000);
+}
+
 // Dropdown position d selects quality level 4 - d; the choice must hold at
 // every later start, on this run and after a relaunch.
 TEST(MainMenu, QualityChosenInTheDropdownIsKeptAcrossStarts) {
