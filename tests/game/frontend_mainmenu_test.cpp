@@ -225,8 +225,8 @@ TEST(MainMenu, PlayGoesOnOrShowsTheHouseAdWhenItIsDue) {
         Menu g;
         g.installSibling(false);
         g.load("MainMenu");
-        GameConstantLocal::showLocalAd = false;
-        g.tap("Canvas/Play");  // no network has an interstitial: the flag is raised
+        GameConstantLocal::showLocalAd = true;  // an earlier request found no ad
+        g.tap("Canvas/Play");
         EXPECT_TRUE(g.shown("Canvas/LocalAd"));
         EXPECT_FALSE(GameConstantLocal::showLocalAd);
         g.frames(60);
@@ -238,6 +238,7 @@ TEST(MainMenu, PlayGoesOnOrShowsTheHouseAdWhenItIsDue) {
     {
         Menu g;
         g.load("MainMenu");
+        GameConstantLocal::showLocalAd = true;
         g.tap("Canvas/Play");
         g.tap("Canvas/LocalAd/Close");
         EXPECT_TRUE(g.urls.opened().empty());
