@@ -130,6 +130,7 @@ TEST(MainMenu, StoredControlTypeOutOfRangeShowsTheFirstFaceAndCyclesOnFromIt) {
     const std::string button = std::string(kSettings) + "ControlType";
     EXPECT_TRUE(g.at(button).child(0)->activeSelf());
     EXPECT_TRUE(g.reported({"ControlType", "7"}));
+    EXPECT_EQ(g.store.getInt("ControlType"), 0) << "the stored value means something again";
     g.tap(button);
     EXPECT_EQ(g.store.getInt("ControlType"), 1);
     EXPECT_TRUE(g.at(button).child(1)->activeSelf());
