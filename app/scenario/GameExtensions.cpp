@@ -5,6 +5,7 @@
 
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
+#include "game/frontend/Policy.h"
 
 namespace app::scenario {
 
@@ -42,6 +43,7 @@ void installUrlOpener(Extensions& ext) {
 
 void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("AdsManagerVN", game::AdsManagerVN::describeStatics);
+    ext.registerClassWide("Policy", game::Policy::describeStatics);
     installPackageManager(ext);
     installUrlOpener(ext);
 
