@@ -1,5 +1,6 @@
 #include "game/scenes/FrontendStyle.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -29,7 +30,12 @@ eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string l
                                         pos, size, sprite, std::move(arg));
     paint(*b.gameObject().getComponent<eng::ui::Image>(), sprite, colour);
     if (eng::GameObject* l = b.gameObject().child(0))
-        if (auto* t = l->getComponent<eng::ui::Text>()) t->bold = true;
+        if (auto* t = l->getComponent<eng::ui::Text>()) {
+            t->bold = true;
+            // A label on one line: a bold capital is about 0.7 em wide.
+            const float fits = (size.x - 30.0f) / (0.7f * float(std::max<std::size_t>(t->text.size(), 1)));
+            t->fontSize = std::min(t->fontSize, fits);
+        }
     return b;
 }
 
@@ -64,7 +70,7 @@ eng::ui::Text& coinBalance(eng::GameObject& parent, vec2 anchor, vec2 pos) {
     eng::ui::Image& coin = ui::makeImage(box, "Coin", ui::kLeft, {55, 0}, {76, 76});
     paint(coin, "coin", kGold);
     coin.raycastTarget = false;
-    eng::ui::Text& t = ui::makeText(box, "Cash", "x 0", ui::kLeft, {245, 0}, {300, 90}, 52, kGold);
+    eng::ui::Text& t = ui::makeText(box, "Cash", "x 0", ui::kLeft, {265, 0}, {290, 90}, 52, kGold);
     t.align = eng::ui::Text::Align::Left;
     t.bold = true;
     return t;

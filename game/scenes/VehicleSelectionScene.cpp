@@ -46,12 +46,12 @@ constexpr Livery kLiveries[] = {
 };
 
 eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
-    eng::GameObject& panel = ui::makeRect(canvas, "BusProperties", ui::kTopRight, {-360, -330}, {560, 300});
+    eng::GameObject& panel = ui::makeRect(canvas, "BusProperties", ui::kTopRight, {-360, -290}, {560, 250});
     style::paint(panel.addComponent<Image>(), "panel", eng::Color(0.0f, 0.0f, 0.0f, 0.45f));
     panel.getComponent<Image>()->raycastTarget = false;
     const char* names[] = {"Speed", "Braking", "Acceleration"};
     for (int i = 0; i < 3; ++i) {
-        Image& bar = ui::makeImage(panel, names[i], ui::kRight, {-170, 80.0f - 80.0f * float(i)}, {290, 36});
+        Image& bar = ui::makeImage(panel, names[i], ui::kRight, {-170, 70.0f - 70.0f * float(i)}, {290, 36});
         style::paint(bar, "bar_back", eng::Color(0.05f, 0.07f, 0.12f, 1.0f));
         bar.raycastTarget = false;
         // Child 0: the fill.
