@@ -32,8 +32,8 @@ eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string l
     if (eng::GameObject* l = b.gameObject().child(0))
         if (auto* t = l->getComponent<eng::ui::Text>()) {
             t->bold = true;
-            // A label on one line: a bold capital is about 0.7 em wide.
-            const float fits = (size.x - 30.0f) / (0.7f * float(std::max<std::size_t>(t->text.size(), 1)));
+            // A label on one line: a bold capital is up to about 0.8 em wide.
+            const float fits = (size.x - 30.0f) / (0.8f * float(std::max<std::size_t>(t->text.size(), 1)));
             t->fontSize = std::min(t->fontSize, fits);
         }
     return b;
