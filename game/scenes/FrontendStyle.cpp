@@ -52,12 +52,12 @@ eng::GameObject& popup(eng::GameObject& canvas, std::string name, const std::str
 }
 
 eng::GameObject& rewardPopup(eng::GameObject& canvas, eng::Behaviour& target) {
-    eng::GameObject& frame = popup(canvas, "Reward", "", {1000, 560});
+    eng::GameObject& frame = popup(canvas, "Reward", "", {1000, 620});
     // The title made by popup() is child 0; the message follows as child 1.
     eng::ui::Text& message =
-        ui::makeText(frame, "Message", "", ui::kCenter, {0, 10}, {880, 200}, 50, Color::white());
+        ui::makeText(frame, "Message", "", ui::kCenter, {0, 40}, {880, 200}, 50, Color::white());
     message.align = eng::ui::Text::Align::Center;
-    eng::ui::Image& coin = ui::makeImage(frame, "Coin", ui::kCenter, {0, -120}, {90, 90});
+    eng::ui::Image& coin = ui::makeImage(frame, "Coin", ui::kCenter, {0, -110}, {80, 80});
     paint(coin, "coin", kGold);
     button(frame, "Close", "OK", &target, "CloseReward", ui::kBottom, {0, 90}, {300, 110}, "button_green", kGreen);
     return *frame.parent();
