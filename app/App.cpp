@@ -8,6 +8,7 @@
 #include "app/Headless.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "app/scenario/Runner.h"
 
 namespace app {
 
@@ -41,9 +42,14 @@ int run(int argc, char** argv) {
     else if (testRun) config.dataDir = temp.create();
     else config.dataDir = defaultDataDir();
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
+    config.settingsFile = options->settingsFile;
     GameSession session(config);
 
     if (options->walk) return walkScenes(session);
+    if (!options->script.empty() && options->headless) {
+        scenario::HeadlessDriver driver(session);
+        return scenario::runScenario(session, options->script, driver);
+    }
     session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
