@@ -43,14 +43,20 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     fs::create_directories(config_.dataDir, ec);
     if (ec) log_.engine("app", "cannot create the data folder " + config_.dataDir + ": " + ec.message());
     store_ = eng::openKeyStore((fs::path(config_.dataDir) / "store.db").string(), log_);
-    if (!store_->persistent()) log_.engine("store", store_->problem());
     assets_.root = config_.assetsDir;
     engine_ = std::make_unique<eng::Engine>(log_, *store_);
     engine_->provide<eng::Assets>(&assets_);
+    engine_->provide<eng::UrlOpener>(urlOpener_.get());
+    engine_->provide<eng::PackageManager>(&packages_);
     engine_->setBuildList(game::buildList());
 }
 
 GameSession::~GameSession() { engine_.reset(); }
+
+void GameSession::setUrlOpener(std::unique_ptr<eng::UrlOpener> opener) {
+    urlOpener_ = std::move(opener);
+    engine_->provide<eng::UrlOpener>(urlOpener_.get());
+}
 
 void GameSession::start() { engine_->loadSceneNow(0); }
 

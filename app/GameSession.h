@@ -6,6 +6,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
+#include "engine/platform/Device.h"
 #include "engine/platform/KeyStore.h"
 
 namespace app {
@@ -30,6 +31,9 @@ public:
     eng::Log& log() { return log_; }
     eng::KeyStore& store() { return *store_; }
     const SessionConfig& config() const { return config_; }
+    eng::ListPackageManager& packages() { return packages_; }
+    eng::UrlOpener& urlOpener() { return *urlOpener_; }
+    void setUrlOpener(std::unique_ptr<eng::UrlOpener> opener);
 
     // Opens the game at build index 0, as every launch does.
     void start();
@@ -39,6 +43,9 @@ private:
     eng::Log log_;
     std::unique_ptr<eng::KeyStore> store_;
     eng::Assets assets_;
+    // Device services; the window replaces the URL opener with the desktop's.
+    std::unique_ptr<eng::UrlOpener> urlOpener_ = std::make_unique<eng::RecordingUrlOpener>();
+    eng::ListPackageManager packages_;
     std::unique_ptr<eng::Engine> engine_;
 };
 

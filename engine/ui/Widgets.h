@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -115,6 +116,11 @@ public:
 // A control's call into a scene script, by the operation's name in the
 // script's describe() table, with an optional argument (the level buttons).
 struct Binding {
+    Binding() = default;
+    // {script, "play"} or {script, "chooseLevel", 3}
+    Binding(Behaviour* t, std::string operation, Value argument = {})
+        : target(t), op(std::move(operation)), arg(std::move(argument)) {}
+
     Behaviour* target = nullptr;
     std::string op;
     Value arg;
@@ -178,7 +184,10 @@ private:
 };
 
 // A list of choices. Clicking it opens the list (a child panel of items
-// made on demand); clicking an item chooses it.
+// made on demand); clicking an item chooses it. The list is a child object
+// "Dropdown List" hanging below the dropdown, a canvas layer of its own, with
+// one child per option: an Image and a Button, and a child Text label.
+// Rows are as tall as the dropdown.
 class Dropdown : public Selectable {
 public:
     std::string_view className() const override { return "Dropdown"; }
