@@ -100,6 +100,82 @@ void WorldImpl::deliver(Collider& self, Collider& other, const PairKey& key, boo
 
 namespace {
 
+// Ray against a box in its own frame: the entry fraction (0..1) and the
+// face's normal. A ray that starts inside the box does not see it.
+bool rayBox(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction, btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < btScalar(1e-12)) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - from[i]) / d[i];
+        btScalar t1 = (half[i] - from[i]) / d[i];
+        btScalar s = -1;  // entering through the low face
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter || axis < 0) {
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // started inside
+    fraction = enter;
+    normal = btVector3(0, 0, 0);
+    normal[axis] = sign;
+    return true;
+}
+
+struct RayPass : btBroadphaseRayCallback {
+    RayPass(const btCollisionWorld& w, const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
+        : world(w), from(f), to(t), result(r) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform& T = obj->getWorldTransform();
+            const btTransform inv = T.inverse();
+            btScalar fraction;
+            btVector3 normal;
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            if (rayBox(inv * from, inv * to, half, fraction, normal) && fraction < result.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult hit(obj, nullptr, T.getBasis() * normal, fraction);
+                result.addSingleResult(hit, true);
+            }
+        } else {
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(), result);
+        }
+        return true;
+    }
+    const btCollisionWorld& world;
+    btVector3 from, to;
+    btTransform fromT, toT;
+    btCollisionWorld::RayResultCallback& result;
+};
+
 // Closest solid hit, remembering which child of a compound it was.
 struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
     ClosestSolid(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
@@ -131,6 +207,11 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
     result.m_distFraction = cb.m_closestHitFraction;
     return const_cast<btCollisionObject*>(cb.m_collisionObject);
+}
+
+void RayWorld::rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const {
+    RayPass pass(*this, from, to, result);
+    m_broadphasePairCache->rayTest(from, to, pass, btVector3(0, 0, 0), btVector3(0, 0, 0));
 }
 
 std::optional<RaycastHit> WorldImpl::raycast(vec3 from, vec3 dir, float maxDistance,

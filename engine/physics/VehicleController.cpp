@@ -113,8 +113,7 @@ float VehicleController::wheelSteerAngle(std::size_t i) const {
 }
 
 bool VehicleController::wheelOnGround(std::size_t i) const {
-    if (!rec_ || i >= std::size_t(rec_->vehicle->getNumWheels())) return false;
-    return rec_->vehicle->getWheelInfo(int(i)).m_raycastInfo.m_isInContact;
+    return rec_ && i < grounded_.size() && grounded_[i];
 }
 
 float VehicleController::wheelSuspensionLength(std::size_t i) const {
@@ -199,7 +198,10 @@ void VehicleController::afterStep() {
     btRaycastVehicle& v = *rec_->vehicle;
     speed_ = forwardSpeed();
     const quat bodyRot = gameObject().transform().rotation();
+    grounded_.resize(std::size_t(v.getNumWheels()));
     for (int i = 0; i < v.getNumWheels(); ++i) {
+        // Placing the wheel clears Bullet's contact flag: read it first.
+        grounded_[std::size_t(i)] = v.getWheelInfo(i).m_raycastInfo.m_isInContact;
         v.updateWheelTransform(i, false);
         if (std::size_t(i) >= wheels.size() || !wheels[std::size_t(i)]) continue;
         const btWheelInfo& w = v.getWheelInfo(i);

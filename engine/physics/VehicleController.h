@@ -112,6 +112,7 @@ private:
     float wheelbase_ = 1.0f;
     float speed_ = 0.0f;
     float applied_[4] = {0, 0, 0, 0};
+    std::vector<char> grounded_;  // per wheel, as the last step's rays found it
 };
 
 }  // namespace eng

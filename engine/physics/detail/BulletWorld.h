@@ -100,6 +100,15 @@ struct VehicleRec {
     std::unique_ptr<btRaycastVehicle> vehicle;
 };
 
+// Bullet's ray test meets boxes through GJK, which loses its footing on
+// very large ones (a 3 km ground slab: wheel rays come and go). Boxes get an
+// exact slab test here; other shapes go to Bullet as before.
+class RayWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const override;
+};
+
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, smaller first
 
 struct WorldImpl {
@@ -111,7 +120,7 @@ struct WorldImpl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    RayWorld world{&dispatcher, &broadphase, &solver, &config};
 
     std::unordered_map<const Collider*, std::unique_ptr<ColliderRec>> colliders;
     std::unordered_map<std::uint64_t, ColliderRec*> bySerial;
