@@ -6,6 +6,7 @@
 
 #include "app/GameSession.h"
 #include "app/Headless.h"
+#include "app/Inspector.h"
 #include "app/Options.h"
 #include "app/Window.h"
 #include "app/scenario/Runner.h"
@@ -55,6 +56,7 @@ int run(int argc, char** argv) {
 
     WindowOptions window;
     window.fullscreen = options->fullscreen;
+    Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }
 
