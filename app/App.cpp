@@ -49,6 +49,8 @@ int run(int argc, char** argv) {
 
     WindowOptions window;
     window.fullscreen = options->fullscreen;
+    if (options->windowWidth > 0) window.width = options->windowWidth;
+    if (options->windowHeight > 0) window.height = options->windowHeight;
     return runWindowed(session, window);
 }
 
