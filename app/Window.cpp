@@ -154,7 +154,7 @@ bool GameWindow::frame(double dt) {
     if (!pendingShot_.empty()) {
         std::string path = pendingShot_;
         pendingShot_.clear();
-        if (saveScreenshot(path)) session_.log().engine("window", "screenshot written to " + path);
+        if (writeShot(path, false)) session_.log().engine("window", "screenshot written to " + path);
         else session_.log().engine("window", "cannot write the screenshot " + path);
     }
     SDL_GL_SwapWindow(window_);
@@ -167,15 +167,20 @@ void GameWindow::render() {
     ui_->render(w_, h_);
 }
 
-std::vector<std::uint8_t> GameWindow::readPixels(int& w, int& h) const {
+std::vector<std::uint8_t> GameWindow::readPixels(int& w, int& h) {
+    // The back buffer after a swap holds nothing reliable: draw it again.
+    render();
     w = w_;
     h = h_;
     return eng::readFramebuffer(w_, h_);
 }
 
-bool GameWindow::saveScreenshot(const std::string& path) {
-    int w = 0, h = 0;
-    auto px = readPixels(w, h);
+bool GameWindow::saveScreenshot(const std::string& path) { return writeShot(path, true); }
+
+bool GameWindow::writeShot(const std::string& path, bool redraw) {
+    if (redraw) render();
+    int w = w_, h = h_;
+    auto px = eng::readFramebuffer(w, h);
     std::error_code ec;
     fs::path parent = fs::path(path).parent_path();
     if (!parent.empty()) fs::create_directories(parent, ec);

@@ -63,8 +63,8 @@ public:
     // game asked to quit.
     bool frame(double dt);
 
-    // The last frame as RGB, top row first.
-    std::vector<std::uint8_t> readPixels(int& w, int& h) const;
+    // The current state drawn again, as RGB, top row first.
+    std::vector<std::uint8_t> readPixels(int& w, int& h);
     bool saveScreenshot(const std::string& path);
     void requestScreenshot(const std::string& path) { pendingShot_ = path; }
 
@@ -83,6 +83,7 @@ public:
 private:
     void handle(const SDL_Event& e);
     void render();
+    bool writeShot(const std::string& path, bool redraw);
 
     GameSession& session_;
     WindowOptions options_;

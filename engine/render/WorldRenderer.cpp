@@ -120,6 +120,7 @@ struct WorldRenderer::GpuMesh {
     GLuint vao = 0, vbo = 0, ibo = 0;
     GLsizei count = 0;
     vec3 bmin{0.0f}, bmax{0.0f};
+    vec3 meanColor{1.0f};
     std::weak_ptr<const Mesh> source;
     void upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx) {
         if (!vao) {
@@ -216,6 +217,9 @@ WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh) {
     v.reserve(mesh->vertices.size());
     for (const Vertex& src : mesh->vertices) v.push_back(gpuVertex(src, src.position, src.normal, Color::white(), 0, 0));
     g->upload(v, mesh->indices);
+    vec3 sum(0.0f);
+    for (const Vertex& src : mesh->vertices) sum += vec3(src.color.r, src.color.g, src.color.b);
+    if (!mesh->vertices.empty()) g->meanColor = sum / float(mesh->vertices.size());
     g->bmin = mesh->boundsMin;
     g->bmax = mesh->boundsMax;
     g->source = mesh;
@@ -498,8 +502,9 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             stats_.triangles += g->count / 3;
             vec3 ext = mx - mn;
             float size = std::max({ext.x, ext.y, ext.z});
-            if (mat.emissive >= 0.5f && size < 2.5f)
-                halos_.push_back({(mn + mx) * 0.5f, size * 1.4f + 0.25f, rgb(mat.color)});
+            // Lamps (fully glowing and small) get a halo of their own colour.
+            if (mat.emissive >= 0.95f && size < 2.5f)
+                halos_.push_back({(mn + mx) * 0.5f, size * 1.4f + 0.25f, rgb(mat.color) * g->meanColor});
         }
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
