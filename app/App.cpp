@@ -6,8 +6,10 @@
 
 #include "app/GameSession.h"
 #include "app/Headless.h"
+#include "app/Inspector.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "app/scenario/Runner.h"
 
 namespace app {
 
@@ -41,9 +43,14 @@ int run(int argc, char** argv) {
     else if (testRun) config.dataDir = temp.create();
     else config.dataDir = defaultDataDir();
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
+    config.settingsFile = options->settingsFile;
     GameSession session(config);
 
     if (options->walk) return walkScenes(session);
+    if (!options->script.empty() && options->headless) {
+        scenario::HeadlessDriver driver(session);
+        return scenario::runScenario(session, options->script, driver);
+    }
     session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
@@ -51,6 +58,7 @@ int run(int argc, char** argv) {
     window.fullscreen = options->fullscreen;
     if (options->windowWidth > 0) window.width = options->windowWidth;
     if (options->windowHeight > 0) window.height = options->windowHeight;
+    Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }
 

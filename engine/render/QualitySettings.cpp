@@ -33,13 +33,15 @@ void QualitySettings::set(int newLevel, bool applyExpensive) {
         engine_.log().engine("render", "quality level " + std::to_string(newLevel) + " is not 0..4; using " +
                                            std::to_string(clamped));
     int msaaBefore = appliedMsaa();
-    level = clamped;
+    level_ = clamped;
+    lastApplyExpensive_ = applyExpensive;
+    ++changes_;
     if (applyExpensive) appliedMsaa_ = -1;
-    else if (msaaBefore != profile(level).msaa) appliedMsaa_ = msaaBefore;
+    else if (msaaBefore != profile(level_).msaa) appliedMsaa_ = msaaBefore;
 }
 
 QualityProfile QualitySettings::current() const {
-    QualityProfile p = profile(level);
+    QualityProfile p = profile(level_);
     p.msaa = appliedMsaa();
     return p;
 }

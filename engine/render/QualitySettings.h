@@ -19,8 +19,8 @@ struct QualityProfile {
     int msaa;            // samples per pixel of the world (0: off)
 };
 
-// The game's graphics quality: five levels, 0 (fastest) to 4 (best). Readable
-// headless; the window's renderer follows it every frame.
+// The five quality levels (0 lowest .. 4 highest). Readable headless; the
+// window's renderer reads the level each frame; the game's settings switch it.
 class QualitySettings : public EngineSystem {
 public:
     static constexpr int kLevels = 5;
@@ -28,22 +28,26 @@ public:
 
     explicit QualitySettings(Engine& engine) : engine_(engine) {}
 
-    // The current level, 0..4.
-    int level = kDefaultLevel;
+    int level() const { return level_; }
 
-    // Switches to a level (clamped to 0..4). Multisampling needs the world's
-    // buffers rebuilt: with applyExpensive false it keeps its old setting
-    // until a later change that allows expensive work.
+    // Levels outside 0..4 are clamped (and logged). applyExpensive: costly
+    // changes (MSAA needs the world's buffers rebuilt) take effect at once;
+    // otherwise MSAA keeps its old setting until a later change allows it.
     void set(int newLevel, bool applyExpensive);
+    bool lastApplyExpensive() const { return lastApplyExpensive_; }
+    int changes() const { return changes_; }
 
     static const QualityProfile& profile(int level);
     // The costs in force now (the level's, with a deferred MSAA change).
     QualityProfile current() const;
-    int appliedMsaa() const { return appliedMsaa_ < 0 ? profile(level).msaa : appliedMsaa_; }
+    int appliedMsaa() const { return appliedMsaa_ < 0 ? profile(level_).msaa : appliedMsaa_; }
     static std::array<std::string_view, kLevels> names();
 
 private:
     Engine& engine_;
+    int level_ = kDefaultLevel;
+    bool lastApplyExpensive_ = false;
+    int changes_ = 0;
     int appliedMsaa_ = -1;  // -1: the level's own
 };
 

@@ -1,0 +1,22 @@
+#include "game/scenes/HouseAdPanel.h"
+
+#include "game/scenes/UiBuild.h"
+
+namespace game {
+
+eng::GameObject& buildHouseAdPanel(eng::GameObject& canvas, eng::Behaviour& target) {
+    eng::GameObject& panel = ui::makeStretched(canvas, "LocalAd");
+    ui::makeBackdrop(panel, "Backdrop", eng::Color(0.0f, 0.0f, 0.0f, 0.85f));
+    auto& picture = ui::makeButton(panel, "AdImage", "", &target, "OnClickAd", ui::kCenter, {0, 40},
+                                   {1280, 720}, "house_ad");
+    ui::makeText(picture.gameObject(), "Caption", "Depot Shuttle - drive the airport shuttle!", ui::kBottom,
+                 {0, 60}, {1200, 80}, 52);
+    ui::makeButton(panel, "Install", "INSTALL", &target, "OnClickInstall", ui::kBottom, {0, 110}, {420, 120},
+                   "button_green");
+    ui::makeButton(panel, "Close", "X", &target, "OnCloseAd", ui::kTopRight, {-90, -90}, {110, 110},
+                   "button_close");
+    panel.setActive(false);
+    return panel;
+}
+
+}  // namespace game
