@@ -9,6 +9,7 @@
 #include "app/Inspector.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
 
 namespace app {
@@ -47,17 +48,23 @@ int run(int argc, char** argv) {
     GameSession session(config);
 
     if (options->walk) return walkScenes(session);
-    if (!options->script.empty() && options->headless) {
-        scenario::HeadlessDriver driver(session);
+    WindowOptions window;
+    window.fullscreen = options->fullscreen;
+    if (options->windowWidth > 0) window.width = options->windowWidth;
+    if (options->windowHeight > 0) window.height = options->windowHeight;
+    if (!options->script.empty()) {
+        if (options->headless) {
+            scenario::HeadlessDriver driver(session);
+            return scenario::runScenario(session, options->script, driver);
+        }
+        WindowDriver driver(session, window);
+        if (!driver.ok()) return 1;
+        Inspector::install(session.engine(), options->inspector);
         return scenario::runScenario(session, options->script, driver);
     }
     session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
-    WindowOptions window;
-    window.fullscreen = options->fullscreen;
-    if (options->windowWidth > 0) window.width = options->windowWidth;
-    if (options->windowHeight > 0) window.height = options->windowHeight;
     Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }
