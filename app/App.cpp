@@ -9,6 +9,7 @@
 #include "app/Inspector.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
 
 namespace app {
@@ -48,18 +49,26 @@ int run(int argc, char** argv) {
     GameSession session(config);
 
     if (options->walk) return walkScenes(session);
-    if (!options->script.empty() && options->headless) {
-        scenario::HeadlessDriver driver(session);
-        return scenario::runScenario(session, options->script, driver);
-    }
-    session.start();
-    if (options->headless) return runHeadless(session, options->seconds);
-
+    // The command line wins over the settings file.
     const Settings& settings = session.settings();
     WindowOptions window;
     window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
     window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
     window.fullscreen = options->fullscreen || settings.fullscreen;
+    window.audioDriver = settings.audioDevice;
+    if (!options->script.empty()) {
+        if (options->headless) {
+            scenario::HeadlessDriver driver(session);
+            return scenario::runScenario(session, options->script, driver);
+        }
+        WindowDriver driver(session, window);
+        if (!driver.ok()) return 1;
+        Inspector::install(session.engine(), options->inspector);
+        return scenario::runScenario(session, options->script, driver);
+    }
+    session.start();
+    if (options->headless) return runHeadless(session, options->seconds);
+
     Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }
