@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "app/GameSession.h"
+#include "game/driving/InputPath.h"
 #include "app/Headless.h"
 #include "app/Inspector.h"
 #include "app/Options.h"
@@ -47,6 +48,8 @@ int run(int argc, char** argv) {
     config.settingsFile = options->settingsFile;
     config.readDefaultSettings = !testRun;
     GameSession session(config);
+
+    game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
 
     if (options->walk) return walkScenes(session);
     // The command line wins over the settings file.
