@@ -19,6 +19,7 @@ struct GarageSceneSettings {
     eng::vec3 cameraPosition{0.0f, 5.5f, 17.0f};  // m
     eng::vec3 cameraLooksAt{0.0f, 1.6f, 0.0f};    // m
     float cameraFieldOfView = 45.0f;              // degrees, vertical
+    float busStartYaw = 145.0f;  // degrees about the vertical; 180 shows a bus's front to the camera
 };
 
 void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings);

@@ -121,7 +121,8 @@ void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& se
 
     eng::GameObject& buses = scene.createObject("Buses");
     buses.transform().setPosition(settings.standPosition);
-    for (int i = 0; i < int(VehicleSelection::kBuses.size()); ++i) buildGarageBusModel(buses, i);
+    for (int i = 0; i < int(VehicleSelection::kBuses.size()); ++i)
+        buildGarageBusModel(buses, i).transform().setLocalEulerAngles({0.0f, settings.busStartYaw, 0.0f});
     garage.Buses = &buses;
 
     // The canvas.
