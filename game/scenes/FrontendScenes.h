@@ -25,8 +25,9 @@ struct GarageSceneSettings {
 void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings);
 void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& settings);
 
-// A stand-in model of bus busIndex (0..5) under parent: body, windows,
-// wheels in the bus's livery, about 12 m long, standing on y = 0.
+// The garage's model of bus busIndex (0..5) under parent: the coach's shell
+// and wheels as the level drives it, standing on y = 0, with its BusRotator;
+// hidden.
 eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex);
 
 }  // namespace game
