@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -77,6 +79,14 @@ void SteeringWheel::fixedUpdate() {
     if (rectT) rectT->gameObject().transform().setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
 }
 
+namespace {
+// A pointer position for the described operations: "X Y" in screen pixels.
+bool pointAt(const eng::Value& v, eng::ui::PointerEventData& out) {
+    const auto* text = std::get_if<std::string>(&v);
+    return text && std::sscanf(text->c_str(), "%f %f", &out.position.x, &out.position.y) == 2;
+}
+}  // namespace
+
 void SteeringWheel::describe(eng::Describer& d) {
     d.field("UI_Element", UI_Element);
     d.field("rectT", rectT);
@@ -86,6 +96,18 @@ void SteeringWheel::describe(eng::Describer& d) {
     d.field("wheelAngle", wheelAngle);
     d.field("wheelPrevAngle", wheelPrevAngle);
     d.field("wheelBeingHeld", wheelBeingHeld);
+    d.op("PressEvent", [this](const eng::Value& v) {
+        eng::ui::PointerEventData e;
+        if (pointAt(v, e)) PressEvent(e);
+    });
+    d.op("DragEvent", [this](const eng::Value& v) {
+        eng::ui::PointerEventData e;
+        if (pointAt(v, e)) DragEvent(e);
+    });
+    d.op("ReleaseEvent", [this](const eng::Value& v) {
+        eng::ui::PointerEventData e;
+        if (pointAt(v, e)) ReleaseEvent(e);
+    });
 }
 
 }  // namespace game
