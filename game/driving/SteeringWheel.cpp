@@ -38,15 +38,21 @@ void SteeringWheel::start() {
     trigger->add(ET::PointerDown, {this, "PressEvent"}, [this](const eng::ui::PointerEventData& e) { PressEvent(e); });
     trigger->add(ET::Drag, {this, "DragEvent"}, [this](const eng::ui::PointerEventData& e) { DragEvent(e); });
     trigger->add(ET::PointerUp, {this, "ReleaseEvent"}, [this](const eng::ui::PointerEventData& e) { ReleaseEvent(e); });
-    if (rectT) {
-        // Once: the centre does not follow later changes of the screen.
-        vec2 c[4];
-        rectT->screenCorners(engine().input().screenSize(), c);
-        centerPoint = vec2(c[0].x + (c[2].x - c[0].x) * 0.5f, c[2].y - (c[2].y - c[0].y) * 0.5f);
-    }
+    findCentre();
+}
+
+void SteeringWheel::findCentre() {
+    if (!rectT) return;
+    centreScreen_ = engine().input().screenSize();
+    vec2 c[4];
+    rectT->screenCorners(centreScreen_, c);
+    centerPoint = vec2(c[0].x + (c[2].x - c[0].x) * 0.5f, c[2].y - (c[2].y - c[0].y) * 0.5f);
 }
 
 void SteeringWheel::PressEvent(const eng::ui::PointerEventData& data) {
+    // A window that was resized moved the wheel: a new grip finds its centre
+    // again (a phone's screen never changes, a desktop window does).
+    if (rectT && engine().input().screenSize() != centreScreen_) findCentre();
     wheelBeingHeld = true;
     wheelPrevAngle = pointerAngle(data.position);
 }
