@@ -12,6 +12,8 @@
 #include "app/Window.h"
 #include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
+#include "game/driving/InputPath.h"
+#include "game/scenes/TestGround.h"
 
 namespace app {
 
@@ -48,6 +50,8 @@ int run(int argc, char** argv) {
     config.settingsFile = options->settingsFile;
     config.readDefaultSettings = !testRun;
     GameSession session(config);
+    // The command line wins over the settings file.
+    if (!options->input.empty()) game::InputPath::set(options->input);
 
     game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
 
@@ -69,7 +73,8 @@ int run(int argc, char** argv) {
         Inspector::install(session.engine(), options->inspector);
         return scenario::runScenario(session, options->script, driver);
     }
-    session.start();
+    if (options->testGround) session.engine().loadSceneNow(game::testGroundScene());
+    else session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
     Inspector::install(session.engine(), options->inspector);
