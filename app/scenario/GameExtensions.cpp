@@ -44,6 +44,7 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("AdsManagerVN", game::AdsManagerVN::describeStatics);
     installPackageManager(ext);
     installUrlOpener(ext);
+    installLevelCommands(ext);
 
     // Not built yet; their issues replace these.
     const std::string ads = "the simulated ad networks are not built yet";
@@ -51,7 +52,6 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerUnavailableCommand("ad", ads);
     ext.registerUnavailableTarget("ad.", ads);
     ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
-    ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
