@@ -10,6 +10,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/VehicleController.h"
 #include "engine/platform/KeyStore.h"
 #include "game/level/GamePlay.h"
 #include "game/level/TargetObjectives.h"
@@ -65,9 +66,46 @@ void toObstacle(Run& run, eng::GameObject& bus) {
     place(bus, {at.x, bus.transform().position().y, at.z}, glm::quatLookAt(bestDir, eng::vec3(0, 1, 0)));
 }
 
+// Where the driven bus stands relative to the current objective's stand,
+// in the stand's frame: ahead (m the stand lies ahead of the bus), across
+// (m the bus stands off the stand's centre line, + towards the kerb), yaw
+// (degrees the bus is turned from the stand's way, + clockwise).
+eng::Value objectiveValue(Run& run, std::string_view name) {
+    game::GamePlay* gp = nullptr;
+    eng::GameObject& bus = drivenBus(run, gp);
+    eng::Transform* target = gp->targetObjectiveScript ? gp->targetObjectiveScript->Objective() : nullptr;
+    if (!target) throw NotReady("the level has no objective");
+    const eng::vec3 local = target->inverseTransformPoint(bus.transform().position());
+    if (name == "objective.ahead") return eng::Value(local.z);
+    if (name == "objective.across") return eng::Value(local.x);
+    const eng::vec3 f = bus.transform().forward(), g = target->forward();
+    const float yaw = std::atan2(glm::cross(f, g).y, glm::dot(f, g)) * 180.0f / 3.14159265f;
+    return eng::Value(yaw);
+}
+
 }  // namespace
 
 void installLevelCommands(Extensions& ext) {
+    ext.registerTarget("bus.", [](Run& run, std::string_view name, const eng::Value*) -> Target {
+        if (name != "bus.speed" && name != "bus.x" && name != "bus.z")
+            throw ScriptError("unknown target " + std::string(name) + " (bus.speed, bus.x, bus.z)");
+        const std::string n(name);
+        return {[&run, n] {
+                    game::GamePlay* gp = nullptr;
+                    eng::GameObject& bus = drivenBus(run, gp);
+                    if (n == "bus.x") return eng::Value(bus.transform().position().x);
+                    if (n == "bus.z") return eng::Value(bus.transform().position().z);
+                    auto* vc = bus.getComponent<eng::VehicleController>();
+                    return eng::Value(vc ? vc->forwardSpeed() : 0.0f);
+                },
+                {}};
+    });
+    ext.registerTarget("objective.", [](Run& run, std::string_view name, const eng::Value*) -> Target {
+        if (name != "objective.ahead" && name != "objective.across" && name != "objective.yaw")
+            throw ScriptError("unknown target " + std::string(name) + " (objective.ahead, objective.across, objective.yaw)");
+        const std::string n(name);
+        return {[&run, n] { return objectiveValue(run, n); }, {}};
+    });
     ext.registerCommand(
         "teleport",
         [](Run& run, const Command& c) {

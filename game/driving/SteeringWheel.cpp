@@ -86,6 +86,17 @@ void SteeringWheel::describe(eng::Describer& d) {
     d.field("wheelAngle", wheelAngle);
     d.field("wheelPrevAngle", wheelPrevAngle);
     d.field("wheelBeingHeld", wheelBeingHeld);
+    // The wheel image's pointer entries name these, so a scenario can take
+    // hold of the wheel (`pointer down SteeringWheel.PressEvent DX DY`).
+    // Called by name they act as a pointer at the wheel's centre.
+    auto atCentre = [this] {
+        eng::ui::PointerEventData e;
+        e.position = centerPoint;
+        return e;
+    };
+    d.op("PressEvent", [this, atCentre] { PressEvent(atCentre()); });
+    d.op("DragEvent", [this, atCentre] { DragEvent(atCentre()); });
+    d.op("ReleaseEvent", [this, atCentre] { ReleaseEvent(atCentre()); });
 }
 
 }  // namespace game
