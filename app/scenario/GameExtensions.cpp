@@ -46,6 +46,7 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     installPackageManager(ext);
     installUrlOpener(ext);
     installDrivingScenarioCommands(ext);
+    installLevelCommands(ext);
 
     // Not built yet; their issues replace these.
     const std::string ads = "the simulated ad networks are not built yet";
@@ -53,7 +54,6 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerUnavailableCommand("ad", ads);
     ext.registerUnavailableTarget("ad.", ads);
     ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
-    ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
