@@ -6,6 +6,7 @@
 #include "app/scenario/DrivingExtensions.h"
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
+#include "game/frontend/Policy.h"
 
 namespace app::scenario {
 
@@ -43,6 +44,7 @@ void installUrlOpener(Extensions& ext) {
 
 void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("AdsManagerVN", game::AdsManagerVN::describeStatics);
+    ext.registerClassWide("Policy", game::Policy::describeStatics);
     installPackageManager(ext);
     installUrlOpener(ext);
     installDrivingScenarioCommands(ext);

@@ -125,7 +125,7 @@ void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings
 
     button(canvas, "Play", "PLAY", &menu, "OnClickPlay", ui::kCenter, {0, -20}, {560, 200}, "button_green",
            style::kGreen);
-    button(canvas, "RewardedVideo", "FREE COINS", &menu, "onClickRewardedVideo", ui::kTopRight, {-230, -100},
+    button(canvas, "RewardedVideo", "FREE COINS", &menu, "onClickRewardedVideo", ui::kRight, {-230, 160},
            {380, 120}, "button_orange", style::kOrange);
     button(canvas, "Settings", "SETTINGS", &menu, "onClickSettings", ui::kBottomLeft, {200, 100}, {320, 120},
            "button_blue", style::kBlue);
