@@ -6,13 +6,6 @@
 
 namespace game {
 
-void buildSplashScene(eng::Scene& scene) {
-    ShellScreen* s = nullptr;
-    buildShellScene(scene, "Transit Driver", &s);
-    s->nextScene = scenes::MainMenu;
-    s->autoNextAfter = 0.4;
-}
-
 void buildMainMenuScene(eng::Scene& scene) {
     ShellScreen* s = nullptr;
     buildShellScene(scene, "Main Menu", &s);
