@@ -6,8 +6,10 @@
 
 #include "app/GameSession.h"
 #include "app/Headless.h"
+#include "app/Inspector.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "app/scenario/Runner.h"
 
 namespace app {
 
@@ -41,14 +43,20 @@ int run(int argc, char** argv) {
     else if (testRun) config.dataDir = temp.create();
     else config.dataDir = defaultDataDir();
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
+    config.settingsFile = options->settingsFile;
     GameSession session(config);
 
     if (options->walk) return walkScenes(session);
+    if (!options->script.empty() && options->headless) {
+        scenario::HeadlessDriver driver(session);
+        return scenario::runScenario(session, options->script, driver);
+    }
     session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
     WindowOptions window;
     window.fullscreen = options->fullscreen;
+    Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }
 

@@ -38,6 +38,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_option("--seconds", o.seconds, "Headless run length in seconds without a script (e.g. --seconds 5)")
         ->check(CLI::NonNegativeNumber)
         ->group(testing);
+    cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start (F1 toggles it)")
+        ->group(testing);
     cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows")->group(testing);
 
     try {

@@ -42,8 +42,10 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     std::error_code ec;
     fs::create_directories(config_.dataDir, ec);
     if (ec) log_.engine("app", "cannot create the data folder " + config_.dataDir + ": " + ec.message());
+    if (logFile_.open(config_.dataDir)) logFile_.attach(log_);
+    else log_.engine("app", logFile_.error());
+    log_.engine("app", "data folder " + config_.dataDir + ", game data " + config_.assetsDir);
     store_ = eng::openKeyStore((fs::path(config_.dataDir) / "store.db").string(), log_);
-    if (!store_->persistent()) log_.engine("store", store_->problem());
     assets_.root = config_.assetsDir;
     engine_ = std::make_unique<eng::Engine>(log_, *store_);
     engine_->provide<eng::Assets>(&assets_);
@@ -52,7 +54,10 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     engine_->setBuildList(game::buildList());
 }
 
-GameSession::~GameSession() { engine_.reset(); }
+GameSession::~GameSession() {
+    engine_.reset();
+    logFile_.detach(log_);
+}
 
 void GameSession::setUrlOpener(std::unique_ptr<eng::UrlOpener> opener) {
     urlOpener_ = std::move(opener);

@@ -8,12 +8,14 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/KeyStore.h"
+#include "app/LogFile.h"
 
 namespace app {
 
 struct SessionConfig {
     std::string dataDir;       // saves, logs, screenshots; created when absent
     std::string assetsDir;     // the game's data files
+    std::string settingsFile;  // --settings; empty: the default settings file
     bool echoLog = true;       // game and engine lines to stderr
 };
 
@@ -41,6 +43,7 @@ public:
 private:
     SessionConfig config_;
     eng::Log log_;
+    LogFile logFile_;
     std::unique_ptr<eng::KeyStore> store_;
     eng::Assets assets_;
     // Device services; the window replaces the URL opener with the desktop's.

@@ -34,7 +34,10 @@ public:
     virtual void deleteKey(std::string_view key) = 0;
 
     // Runs writes as a single all-or-nothing transaction (a purchase takes the
-    // coins and grants the bus together).
+    // coins and grants the bus together). Reads inside see its writes. A call
+    // inside another joins it. An exception thrown by writes undoes every
+    // write of this call and goes on to the caller unchanged; the store
+    // itself never throws.
     virtual void transaction(const std::function<void()>& writes) = 0;
 
     // Every key and its value, sorted by name (dump, inspector).
@@ -62,7 +65,7 @@ public:
     void setFloat(std::string_view key, float value) override;
     void setString(std::string_view key, std::string_view value) override;
     void deleteKey(std::string_view key) override;
-    void transaction(const std::function<void()>& writes) override { writes(); }
+    void transaction(const std::function<void()>& writes) override;
     std::map<std::string, Value> entries() const override { return {values_.begin(), values_.end()}; }
     bool persistent() const override { return problem_.empty(); }
     std::string problem() const override { return problem_; }

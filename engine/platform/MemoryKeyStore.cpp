@@ -35,4 +35,14 @@ void MemoryKeyStore::deleteKey(std::string_view key) {
     if (it != values_.end()) values_.erase(it);
 }
 
+void MemoryKeyStore::transaction(const std::function<void()>& writes) {
+    auto before = values_;
+    try {
+        writes();
+    } catch (...) {
+        values_ = std::move(before);
+        throw;
+    }
+}
+
 }  // namespace eng
