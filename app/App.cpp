@@ -44,6 +44,7 @@ int run(int argc, char** argv) {
     else config.dataDir = defaultDataDir();
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
     config.settingsFile = options->settingsFile;
+    config.readDefaultSettings = !testRun;
     GameSession session(config);
 
     if (options->walk) return walkScenes(session);
@@ -54,8 +55,11 @@ int run(int argc, char** argv) {
     session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
+    const Settings& settings = session.settings();
     WindowOptions window;
-    window.fullscreen = options->fullscreen;
+    window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
+    window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
+    window.fullscreen = options->fullscreen || settings.fullscreen;
     Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }
