@@ -99,5 +99,7 @@ void installBuiltInCommands(Extensions& ext);
 // Everything of the game's subsystems: what is built, and "not available"
 // stand-ins for what is not yet.
 void installGameExtensions(Extensions& ext, GameSession& session);
+// `ads`, `ad close`, `network` and the `ad.*` targets (AdCommands.cpp).
+void installAdScenarioCommands(Extensions& ext);
 
 }  // namespace app::scenario

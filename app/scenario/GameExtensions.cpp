@@ -45,12 +45,9 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     installPackageManager(ext);
     installUrlOpener(ext);
 
+    installAdScenarioCommands(ext);
+
     // Not built yet; their issues replace these.
-    const std::string ads = "the simulated ad networks are not built yet";
-    ext.registerUnavailableCommand("ads", ads);
-    ext.registerUnavailableCommand("ad", ads);
-    ext.registerUnavailableTarget("ad.", ads);
-    ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
     ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }

@@ -84,6 +84,7 @@ bool AdScreen::show(AdShowing ad) {
     if (showing_) return false;
     ad_ = std::move(ad);
     showing_ = true;
+    ++shownCount_;
     elapsed_ = 0;
     header_->text = ad_.network + " \u00b7 " + ad_.kind;
     creativeBack_->color = colourOf(ad_.network);
@@ -112,6 +113,16 @@ bool AdScreen::pressClose() {
     root_->setActive(false);
     if (closed) closed(watched);  // may show the next ad
     return true;
+}
+
+void AdScreen::fail() {
+    if (!showing_) return;
+    auto closed = std::move(ad_.closed);
+    auto failed = std::move(ad_.failed);
+    showing_ = false;
+    root_->setActive(false);
+    if (failed) failed();
+    else if (closed) closed(false);
 }
 
 void AdScreen::watchToEnd() {

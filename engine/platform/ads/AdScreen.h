@@ -17,12 +17,15 @@ namespace eng::ads {
 struct AdShowing {
     std::string network;        // "AdMob", "AdColony", "VideoNet"
     std::string kind;           // "Interstitial", "Video", "Rewarded video"
+    std::string id;             // the ad unit, zone or placement it came from
     double lengthSeconds = 0;   // length of the video; 0: a still ad with no end
     double closableAfter = 0;   // real seconds before the close (or skip) button works
     std::string reward;         // for a rewarded video: what watching to the end pays
     // The player closed it; watchedToEnd tells a finished video from a
     // skipped one (a still ad counts as seen).
     std::function<void(bool watchedToEnd)> closed;
+    // Playback broke off (optional; without it a failure counts as a skip).
+    std::function<void()> failed;
 };
 
 // The full-screen ad screen and the banner strip: canvases of the
@@ -54,6 +57,12 @@ public:
     bool pressClose();
     // Plays the video to its end at once (scenarios that watch an ad).
     void watchToEnd();
+    // The ad breaks off as a failed playback would; it goes at once.
+    void fail();
+
+    // Ads put on the screen so far, and the last one (also after it went).
+    int shownCount() const { return shownCount_; }
+    const AdShowing& last() const { return ad_; }
 
     // Counts real time and keeps the texts current; frame step 1.
     void tick(double realDt);
@@ -82,6 +91,7 @@ private:
     bool showing_ = false;
     bool bannerVisible_ = false;
     double elapsed_ = 0;
+    int shownCount_ = 0;
 };
 
 }  // namespace eng::ads
