@@ -6,6 +6,7 @@
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
 #include "game/scenes/HouseAdPanel.h"
+#include "game/scenes/OtherGamesButton.h"
 
 namespace game {
 
@@ -135,6 +136,8 @@ void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings
     // The way back to the consent panel; bound once the panel exists.
     Button& review = button(canvas, "Privacy", "PRIVACY", nullptr, "", ui::kBottom, {250, 100}, {300, 110},
                             "button_grey", style::kGrey);
+
+    buildOtherGamesButton(canvas, menu.ButtonSound, ui::kLeft, {190, -20}, 220);
 
     buildSettingsPanel(canvas, menu);
     menu.reward = &style::rewardPopup(canvas, menu);

@@ -25,7 +25,7 @@ eng::GameObject& buildOtherGamesButton(eng::GameObject& canvas, eng::AudioSource
     icon.raycastTarget = false;
     icon.preserveAspect = true;
     eng::ui::Text& label =
-        ui::makeText(button, "Label", "MORE GAMES", ui::kBottom, {0, -size * 0.16f}, {size * 1.4f, size * 0.22f},
+        ui::makeText(button, "Label", "TRY IT", ui::kBottom, {0, -size * 0.16f}, {size * 1.4f, size * 0.22f},
                      size * 0.15f);
     label.bold = true;
     return button;

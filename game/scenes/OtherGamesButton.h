@@ -13,7 +13,7 @@ namespace game {
 std::vector<GamesData> studioOtherGames();
 
 // The cross-promotion button on a canvas: the icon of one of the studio's
-// other games (the button's first child) in a frame, "MORE GAMES" under it,
+// other games (the button's first child) in a frame, "TRY IT" under it,
 // its click bound to OtherGames.otherGames. click is the scene's button
 // sound (may be null). anchor and pos place its centre on the canvas
 // (canvas units); size is the side of the square. Returns the button.
