@@ -97,4 +97,10 @@ void GameSession::configureAdNetworks() {
 
 void GameSession::start() { engine_->loadSceneNow(0); }
 
+void GameSession::frame(double realDt) {
+    if (movies_->hostFrame(*engine_, realDt)) return;
+    if (ads().screen().hostFrame(*engine_, realDt)) return;
+    engine_->frame(realDt);
+}
+
 }  // namespace app

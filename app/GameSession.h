@@ -45,13 +45,16 @@ public:
     void setUrlOpener(std::unique_ptr<eng::UrlOpener> opener);
     // The simulated ad networks, set up from the [ads] settings.
     eng::ads::AdPlatform& ads() { return engine_->system<eng::ads::AdPlatform>(); }
-    // The window turns playback on and, while a movie plays, calls
-    // movies().hostFrame() instead of the engine's frame and draws
+    // The window turns playback on and, while a movie plays, draws
     // movies().currentFrame() over movies().background().
     eng::MoviePlayer& movies() { return *movies_; }
 
     // Opens the game at build index 0, as every launch does.
     void start();
+    // One frame of the host, realDt seconds: the game's frame, unless the
+    // intro movie or a full-screen ad holds the game, as the phone's own
+    // players do. Every front door runs its frames through here.
+    void frame(double realDt);
 
 private:
     void loadSettings();

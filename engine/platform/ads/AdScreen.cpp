@@ -137,6 +137,21 @@ void AdScreen::tick(double realDt) {
     refresh();
 }
 
+bool AdScreen::hostFrame(Engine& engine, double realDt) {
+    if (!showing_) return false;
+    const ui::Rect button = close_->gameObject().getComponent<RectTransform>()->screenRect(engine.input().screenSize());
+    for (const PointerEvent& e : engine.input().takePointerEvents()) {
+        if (!showing_) break;
+        if (e.action == PointerAction::Down && button.contains(e.position)) closePressedBy_ = e.pointerId;
+        if (e.action != PointerAction::Up || e.pointerId != closePressedBy_) continue;
+        closePressedBy_ = -1;
+        if (button.contains(e.position)) pressClose();
+    }
+    engine.input().endFrame();
+    tick(std::clamp(realDt, 0.0, Engine::kMaxFrameDelta));
+    return true;
+}
+
 void AdScreen::refresh() {
     const bool video = ad_.lengthSeconds > 0;
     const int left = wholeSeconds(secondsLeft());

@@ -29,9 +29,9 @@ struct AdShowing {
 };
 
 // The full-screen ad screen and the banner strip: canvases of the
-// persistent scene above everything the game draws, so pointers land on the
-// ad and not on the game, which goes on running underneath as on a phone.
-// Counts in real time, so an ad can be closed while the game time stands still.
+// persistent scene above everything the game draws. While an ad is up the
+// game waits, as a phone's ad activity holds it: the host calls hostFrame()
+// instead of the engine's frame. Counts in real time.
 class AdScreen {
 public:
     static constexpr int kSortOrder = 32000;
@@ -67,6 +67,11 @@ public:
     // Counts real time and keeps the texts current; frame step 1.
     void tick(double realDt);
 
+    // One frame of the host while an ad is up: only the ad counts its time
+    // and takes the player's touches (a press and release on its close
+    // button closes it). False when no ad is up: the host runs the game.
+    bool hostFrame(Engine& engine, double realDt);
+
     void setBanner(bool visible, const std::string& label);
     bool bannerVisible() const { return bannerVisible_; }
 
@@ -92,6 +97,7 @@ private:
     bool bannerVisible_ = false;
     double elapsed_ = 0;
     int shownCount_ = 0;
+    int closePressedBy_ = -1;  // the pointer held down on the close button
 };
 
 }  // namespace eng::ads
