@@ -7,10 +7,13 @@
 #include "engine/platform/MoviePlayer.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/OtherGames.h"
+#include "game/ads/VornGameScript.h"
+#include "game/navigation/SceneFlow.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/OtherGamesButton.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
+#include "tests/game/frontend_support.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -99,4 +102,25 @@ TEST(VornGameScript, PlaysTheIntroMovieFullScreenAtTimeScaleOne) {
     EXPECT_EQ(movies.played(), std::vector<std::string>{"vorngames.mp4"});
     EXPECT_EQ(movies.background(), eng::Color::black());
     EXPECT_EQ(f.engine.timeScale(), 1.0);
+}
+
+// Both ways out of the splash start the menu music, which outlives the
+// splash scene.
+TEST(VornGameScript, TheMenuMusicStartsAndSurvivesTheSplash) {
+    for (bool installed : {true, false}) {
+        frontend_test::Game g;
+        g.installSibling(installed);
+        g.load(game::scenes::SplashListName);
+        if (!installed) {
+            g.seconds(3.5);
+            auto& splash = g.script<game::VornGameScript>();
+            ASSERT_TRUE(splash.localAd->activeInHierarchy());
+            g.tap("Canvas/LocalAd/Close");
+        }
+        ASSERT_TRUE(g.reaches(game::scenes::MainMenu)) << installed;
+        eng::GameObject* music = g.engine.find("MenuSound");
+        ASSERT_NE(music, nullptr) << installed;
+        EXPECT_TRUE(music->getComponent<eng::AudioSource>()->isPlaying());
+        EXPECT_EQ(g.urls.opened().size(), 0u);
+    }
 }
