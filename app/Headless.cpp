@@ -26,7 +26,7 @@ int runHeadless(GameSession& session, double seconds) {
         [](eng::Scene& s) { std::cout << "scene " << s.buildIndex() << ": " << s.name() << std::endl; });
     std::cout << "scene " << engine.activeBuildIndex() << ": " << engine.activeScene().name() << std::endl;
     const auto frames = static_cast<long long>(seconds / kHeadlessFrame + 0.5);
-    for (long long i = 0; (seconds <= 0 || i < frames) && !engine.quitRequested(); ++i) engine.frame(kHeadlessFrame);
+    for (long long i = 0; (seconds <= 0 || i < frames) && !engine.quitRequested(); ++i) session.frame(kHeadlessFrame);
     engine.removeSceneLoadedListener(id);
     return 0;
 }
@@ -42,7 +42,7 @@ int walkScenes(GameSession& session) {
         eng::Scene& s = engine.activeScene();
         std::cout << "scene " << i << ": " << s.name() << " - \"" << titleOf(s) << "\", " << s.objectCount()
                   << " objects";
-        for (int f = 0; f < 60; ++f) engine.frame(kHeadlessFrame);
+        for (int f = 0; f < 60; ++f) session.frame(kHeadlessFrame);
         std::cout << "; after 1 s: " << engine.activeScene().name() << std::endl;
     }
     return failures == 0 ? 0 : 1;

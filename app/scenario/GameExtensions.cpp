@@ -50,12 +50,9 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     installDrivingScenarioCommands(ext);
     installLevelCommands(ext);
 
+    installAdScenarioCommands(ext);
+
     // Not built yet; their issues replace these.
-    const std::string ads = "the simulated ad networks are not built yet";
-    ext.registerUnavailableCommand("ads", ads);
-    ext.registerUnavailableCommand("ad", ads);
-    ext.registerUnavailableTarget("ad.", ads);
-    ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
