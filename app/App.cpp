@@ -49,9 +49,9 @@ int run(int argc, char** argv) {
 
     if (options->walk) return walkScenes(session);
     WindowOptions window;
-    window.fullscreen = options->fullscreen;
-    if (options->windowWidth > 0) window.width = options->windowWidth;
-    if (options->windowHeight > 0) window.height = options->windowHeight;
+    window.window.fullscreen = options->fullscreen;
+    if (options->windowWidth > 0) window.window.width = options->windowWidth;
+    if (options->windowHeight > 0) window.window.height = options->windowHeight;
     if (!options->script.empty()) {
         if (options->headless) {
             scenario::HeadlessDriver driver(session);

@@ -50,11 +50,11 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    fullscreen_ = options_.fullscreen;
+    fullscreen_ = options_.window.fullscreen;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Transit Driver", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options_.width, 320), std::max(options_.height, 240), flags);
+                               std::max(options_.window.width, 320), std::max(options_.window.height, 240), flags);
     if (!window_) {
         log.engine("window", std::string("cannot open a window: ") + SDL_GetError());
         return;
@@ -70,8 +70,8 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return;
     }
     // Virtual displays refuse a swap interval: the frame cap holds then.
-    vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options_.vsync) SDL_GL_SetSwapInterval(0);
+    vsync_ = options_.window.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options_.window.vsync) SDL_GL_SetSwapInterval(0);
     SDL_SetWindowMinimumSize(window_, 320, 240);
 
     eng::Engine& engine = session_.engine();
@@ -84,7 +84,8 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
     }
     input_ = std::make_unique<InputDevices>(engine);
     game::sounds::defineAll(engine.system<eng::SoundClips>());
-    if (options_.audio) audio_ = std::make_unique<eng::AudioDevice>(engine, assets + "/sounds", options_.audioDriver);
+    if (options_.audio.enabled)
+        audio_ = std::make_unique<eng::AudioDevice>(engine, assets + "/sounds", options_.audio.driver, options_.audio.device);
     if (options_.quality >= 0) engine.system<eng::QualitySettings>().set(options_.quality, true);
     SDL_GL_GetDrawableSize(window_, &w_, &h_);
     ok_ = true;
@@ -198,12 +199,12 @@ int runWindowed(GameSession& session, const WindowOptions& options) {
     if (!window.ok()) return 1;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    const auto budget = std::chrono::duration<double>(1.0 / std::max(options.maxFps, 10));
+    const auto budget = std::chrono::duration<double>(1.0 / std::max(options.window.maxFps, 10));
     for (;;) {
         auto now = clock::now();
-        double dt = options.fixedFrameTime > 0 ? options.fixedFrameTime : std::chrono::duration<double>(now - last).count();
+        // The engine clamps a long stall, so it fires no burst of physics steps.
+        double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (options.onFrame && !options.onFrame(session.engine())) break;
         if (!window.frame(dt)) break;
         // Without vsync, hold the frame rate so a fast machine does not spin.
         if (!window.vsyncOn()) {
