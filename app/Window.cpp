@@ -17,6 +17,13 @@
 #include "engine/render/WorldRenderer.h"
 #include "game/scenes/Sounds.h"
 
+// The device's movie player comes with the splash scene's work; until it is
+// in the tree the window has no movie to host.
+#if __has_include("engine/platform/MoviePlayer.h")
+#include "engine/platform/MoviePlayer.h"
+#define TD_HAVE_MOVIE_PLAYER 1
+#endif
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -148,6 +155,7 @@ bool GameWindow::frame(double dt) {
     input_->update(dt);
     eng::Engine& engine = session_.engine();
     engine.input().setScreenSize(eng::vec2(float(w_), float(h_)));
+    if (hostMovie(dt)) return !engine.quitRequested();
     engine.frame(dt);
     if (audio_) audio_->update();
     render();
@@ -162,10 +170,42 @@ bool GameWindow::frame(double dt) {
     return !engine.quitRequested();
 }
 
+bool GameWindow::hostMovie(double dt) {
+#ifdef TD_HAVE_MOVIE_PLAYER
+    eng::Engine& engine = session_.engine();
+    eng::MoviePlayer* movie = engine.service<eng::MoviePlayer>();
+    if (!movie) return false;
+    // A window can show movies; headless runs skip them.
+    movie->setPlaybackEnabled(true);
+    // While a movie plays the game waits, as under the phone's player.
+    if (!movie->hostFrame(engine, dt)) return false;
+    eng::MovieFrame f = movie->currentFrame();
+    ui_->renderMovie(w_, h_, f.rgba, f.width, f.height, f.serial, movie->background());
+    if (audio_) audio_->update();
+    SDL_GL_SwapWindow(window_);
+    return true;
+#else
+    (void)dt;
+    return false;
+#endif
+}
+
 void GameWindow::render() {
     world_->render(w_, h_);
     ui_->setFocus(input_->focus());
     ui_->render(w_, h_);
+}
+
+void GameWindow::clearAndSwap() {
+    if (!ok_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    SDL_GL_GetDrawableSize(window_, &w_, &h_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w_, h_);
+    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
 }
 
 std::vector<std::uint8_t> GameWindow::readPixels(int& w, int& h) {

@@ -68,6 +68,10 @@ public:
     // game asked to quit.
     bool frame(double dt);
 
+    // A bare frame: clear the screen and swap, nothing else (the floor that
+    // the frame-time benchmark compares the game's frames with).
+    void clearAndSwap();
+
     // The current state drawn again, as RGB, top row first.
     std::vector<std::uint8_t> readPixels(int& w, int& h);
     bool saveScreenshot(const std::string& path);
@@ -87,6 +91,9 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    // One frame of the movie player in place of the game's; false when no
+    // movie plays.
+    bool hostMovie(double dt);
     void render();
     bool writeShot(const std::string& path, bool redraw);
 
