@@ -51,18 +51,15 @@ int run(int argc, char** argv) {
     config.readDefaultSettings = !testRun;
     GameSession session(config);
     // The command line wins over the settings file.
-    if (!options->input.empty()) game::InputPath::set(options->input);
-
     game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
 
     if (options->walk) return walkScenes(session);
-    // The command line wins over the settings file.
     const Settings& settings = session.settings();
     WindowOptions window;
-    window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
-    window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
-    window.fullscreen = options->fullscreen || settings.fullscreen;
-    window.audioDriver = settings.audioDevice;
+    window.window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
+    window.window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
+    window.window.fullscreen = options->fullscreen || settings.fullscreen;
+    window.audio.driver = settings.audioDevice;
     if (!options->script.empty()) {
         if (options->headless) {
             scenario::HeadlessDriver driver(session);
