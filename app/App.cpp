@@ -7,6 +7,7 @@
 #include "app/GameSession.h"
 #include "app/Headless.h"
 #include "app/Inspector.h"
+#include "app/monkey/Monkey.h"
 #include "app/Options.h"
 #include "app/Window.h"
 #include "app/scenario/Runner.h"
@@ -37,13 +38,22 @@ int run(int argc, char** argv) {
     // Test runs without --data-dir play a fresh install in a temporary
     // folder, never on the player's saves.
     TempDir temp;
-    const bool testRun = options->walk || !options->script.empty();
+    const bool testRun = options->walk || !options->script.empty() || options->monkey;
     SessionConfig config;
     if (!options->dataDir.empty()) config.dataDir = options->dataDir;
     else if (testRun) config.dataDir = temp.create();
     else config.dataDir = defaultDataDir();
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
     config.settingsFile = options->settingsFile;
+    if (options->monkey) {
+        monkey::MonkeyConfig m;
+        m.seed = options->monkeySeed;
+        m.events = options->monkeyEvents;
+        m.trace = options->trace;
+        m.session = config;
+        m.session.echoLog = false;  // the monkey prints the engine's lines itself
+        return monkey::runMonkey(m, std::cout);
+    }
     GameSession session(config);
 
     if (options->walk) return walkScenes(session);
