@@ -75,7 +75,8 @@ std::int64_t levelPayout(int levelId, float satisfaction, int busSelected, float
     return m + band + floorProduct(m, coach) + time;
 }
 
-std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now, const eng::Engine& engine) {
+std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now, const eng::Engine& engine,
+                            std::string* cashReason) {
     if (!now.hasScene) return "no active scene";
     const auto& list = engine.buildList();
     if (now.buildIndex < 0 || now.buildIndex >= int(list.size()) ||
@@ -83,7 +84,9 @@ std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now,
         return "the active scene \"" + now.sceneName + "\" (build index " + std::to_string(now.buildIndex) +
                ") is not the build list's";
     if (now.cash < 0) return "CurrentCash is negative: " + std::to_string(now.cash);
-    if (explainCash(before, now).empty())
+    const std::string reason = explainCash(before, now);
+    if (cashReason && reason != "unchanged") *cashReason = reason;
+    if (reason.empty())
         return "CurrentCash went from " + std::to_string(before.cash) + " to " + std::to_string(now.cash) +
                " in scene " + scene(before) + " -> " + scene(now) + " without a grant, purchase, payout or reward";
     if (now.levels < 0 || now.levels > 15) return "Levels is " + std::to_string(now.levels) + ", outside 0-15";

@@ -46,7 +46,10 @@ inline constexpr int kMenuRewardedVideo = 3000;
 inline constexpr int kResultsRewardedVideo = 6200;
 
 // Checks now against the rules and against before (the previous frame):
-// empty when everything holds, else what broke, in one line.
-std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now, const eng::Engine& engine);
+// empty when everything holds, else what broke, in one line. cashReason,
+// when given, is set to what moved the balance ("purchase", ...), or left
+// alone when it did not move.
+std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now, const eng::Engine& engine,
+                            std::string* cashReason = nullptr);
 
 }  // namespace app::monkey

@@ -149,6 +149,8 @@ public:
         out_ << "monkey: seed " << config_.seed << ", " << config_.events << " events, " << frames_
              << " frames, every invariant held\n  events:";
         for (auto& [name, n] : tally_) out_ << ' ' << name << ' ' << n << ';';
+        out_ << "\n  coins moved by:";
+        for (auto& [why, n] : cashMoves_) out_ << ' ' << why << ' ' << n << ';';
         out_ << "\n  scenes entered:";
         for (auto& [name, n] : scenesEntered_) out_ << " \"" << name << "\" " << n << ';';
         out_ << std::endl;
@@ -201,7 +203,9 @@ private:
         engine().frame(kHeadlessFrame);
         ++frames_;
         const GameSnapshot now = GameSnapshot::take(engine(), session_->store());
-        violation_ = checkInvariants(last_, now, engine());
+        std::string reason;
+        violation_ = checkInvariants(last_, now, engine(), &reason);
+        if (!reason.empty()) ++cashMoves_[reason];
         last_ = now;
         if (!violation_.empty()) return false;
         // The player quit: the game is started again, as a player would.
@@ -377,6 +381,7 @@ private:
     int engineLines_ = 0;
     std::map<std::string, long> tally_;
     std::map<std::string, long> scenesEntered_;
+    std::map<std::string, long> cashMoves_;
 };
 
 }  // namespace
