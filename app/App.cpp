@@ -5,9 +5,9 @@
 #include <iostream>
 
 #include "app/GameSession.h"
-#include "game/driving/InputPath.h"
 #include "app/Headless.h"
 #include "app/Inspector.h"
+#include "app/monkey/Monkey.h"
 #include "app/Options.h"
 #include "app/Window.h"
 #include "app/WindowDriver.h"
@@ -41,7 +41,7 @@ int run(int argc, char** argv) {
     // Test runs without --data-dir play a fresh install in a temporary
     // folder, never on the player's saves.
     TempDir temp;
-    const bool testRun = options->walk || !options->script.empty();
+    const bool testRun = options->walk || !options->script.empty() || options->monkey;
     SessionConfig config;
     if (!options->dataDir.empty()) config.dataDir = options->dataDir;
     else if (testRun) config.dataDir = temp.create();
@@ -49,6 +49,15 @@ int run(int argc, char** argv) {
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
     config.settingsFile = options->settingsFile;
     config.readDefaultSettings = !testRun;
+    if (options->monkey) {
+        monkey::MonkeyConfig m;
+        m.seed = options->monkeySeed;
+        m.events = options->monkeyEvents;
+        m.trace = options->trace;
+        m.session = config;
+        m.session.echoLog = false;  // the monkey prints the engine's lines itself
+        return monkey::runMonkey(m, std::cout);
+    }
     GameSession session(config);
     // The command line wins over the settings file.
     game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
