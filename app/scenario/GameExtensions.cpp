@@ -3,6 +3,7 @@
 // is not built yet stands as "not available" until its installer replaces
 // it.
 
+#include "app/scenario/DrivingExtensions.h"
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
 #include "game/frontend/Policy.h"
@@ -46,14 +47,12 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("Policy", game::Policy::describeStatics);
     installPackageManager(ext);
     installUrlOpener(ext);
+    installDrivingScenarioCommands(ext);
+    installLevelCommands(ext);
+
+    installAdScenarioCommands(ext);
 
     // Not built yet; their issues replace these.
-    const std::string ads = "the simulated ad networks are not built yet";
-    ext.registerUnavailableCommand("ads", ads);
-    ext.registerUnavailableCommand("ad", ads);
-    ext.registerUnavailableTarget("ad.", ads);
-    ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
-    ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
