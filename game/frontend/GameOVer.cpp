@@ -1,5 +1,6 @@
 #include "game/frontend/GameOVer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -31,7 +32,7 @@ int GameOVer::floorOfProduct(int m, float factor) {
 }
 
 void GameOVer::showCash() {
-    if (currentCash) currentCash->text = coinBalanceText(engine().store().getInt(keys::CurrentCash));
+    if (currentCash) currentCash->text = coinBalanceText(coins(engine()));
 }
 
 void GameOVer::start() {
@@ -57,7 +58,13 @@ void GameOVer::CoachBonus() {
 }
 
 void GameOVer::updateScores() {
-    const int m = GameConstantLocal::LevelId * 2100 + 900;
+    int level = GameConstantLocal::LevelId;
+    if (level < 1 || level > kLastLevel) {
+        engine().log().engine("results", "level " + std::to_string(level) + " is not a level 1.." +
+                                             std::to_string(kLastLevel) + "; scored as the nearest");
+        level = std::clamp(level, 1, kLastLevel);
+    }
+    const int m = level * 2100 + 900;
     missionConpleteInt = m;
     setText(missionColpletion, m);
 
@@ -94,14 +101,17 @@ void GameOVer::updateScores() {
     coachBonusInt = floorOfProduct(m, coachBonusFloat);
     setText(coachBonus, coachBonusInt);
 
-    timeBonusint = int(std::floor(GameConstantLocal::timer)) * 10;
+    // No countdown runs past 3000 s; a timer far beyond that (or not a
+    // number) cannot come from a level and must not wrap the sum round.
+    const float left = GameConstantLocal::timer;
+    timeBonusint = std::isfinite(left) ? int(std::clamp(std::floor(left), -1.0e6f, 1.0e6f)) * 10 : 0;
     setText(timeBonus, timeBonusint);
 
     totalInt = m + passengerSatisfactionInt + coachBonusInt + timeBonusint;
     setText(total, totalInt);
 
     eng::KeyStore& store = engine().store();
-    store.setInt(keys::CurrentCash, store.getInt(keys::CurrentCash) + totalInt);
+    store.setInt(keys::CurrentCash, coinsAfter(engine(), totalInt));
     showCash();
     show(missionScreen);
 }
@@ -212,7 +222,7 @@ void GameOVer::onClickRewardedVideo() {
 void GameOVer::RewardedVideoStatus(bool completed) {
     if (!completed) return;
     eng::KeyStore& store = engine().store();
-    store.setInt(keys::CurrentCash, store.getInt(keys::CurrentCash) + kRewardedCash);
+    store.setInt(keys::CurrentCash, coinsAfter(engine(), kRewardedCash));
     // The balance on screen follows the grant.
     showCash();
     setRewardPopupTexts(reward, "Congrats!", "You Have Successfully Earned 6200 Coins");

@@ -200,7 +200,7 @@ void MainMenu::onClickRewardedVideo() {
 void MainMenu::RewardedVideoStatus(bool completed) {
     if (!completed) return;
     eng::KeyStore& store = engine().store();
-    store.setInt(keys::CurrentCash, store.getInt(keys::CurrentCash) + rewardedCash);
+    store.setInt(keys::CurrentCash, coinsAfter(engine(), rewardedCash));
     setRewardPopupTexts(reward, "Congrats!", rewardedText);
     show(reward);
 }
