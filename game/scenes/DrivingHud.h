@@ -21,7 +21,7 @@ inline constexpr std::size_t EngineButton = 4;    // Button onClickEngineStartSt
 inline constexpr std::size_t HeadLights = 5;      // Button onClickHeadLights
 inline constexpr std::size_t LeftIndicator = 6;   // Button onClickTurnLeftIndicator
 inline constexpr std::size_t RightIndicator = 7;  // Button onClickTurnRightIndicator
-inline constexpr std::size_t Dial = 8;            // SpeedoMeter: child 0 needle, 1 gear text, 2 speed text
+inline constexpr std::size_t Dial = 8;            // SpeedoMeter: child 0 needle, 1 gear text, 2 unit text
 inline constexpr std::size_t Count = 9;
 }  // namespace drivingcontrol
 
