@@ -53,7 +53,6 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerUnavailableCommand("ad", ads);
     ext.registerUnavailableTarget("ad.", ads);
     ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
-    ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
