@@ -43,9 +43,9 @@ void installUrlOpener(Extensions& ext) {
 
 void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("AdsManagerVN", game::AdsManagerVN::describeStatics);
+    installDrivingScenarioCommands(ext);
     installPackageManager(ext);
     installUrlOpener(ext);
-    installDrivingScenarioCommands(ext);
 
     // Not built yet; their issues replace these.
     const std::string ads = "the simulated ad networks are not built yet";
@@ -53,6 +53,7 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerUnavailableCommand("ad", ads);
     ext.registerUnavailableTarget("ad.", ads);
     ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
+    ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 

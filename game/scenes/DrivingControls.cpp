@@ -1,4 +1,4 @@
-#include "game/scenes/DrivingHud.h"
+#include "game/scenes/DrivingControls.h"
 
 #include <cassert>
 
@@ -52,10 +52,10 @@ eng::AudioSource& sound(GameObject& parent, const char* name, const char* clip) 
 
 }  // namespace
 
-DrivingHud buildDrivingControls(GameObject& canvas, VehicleManagerLocal& controls) {
+DrivingControlsRefs buildDrivingControls(GameObject& canvas, VehicleManagerLocal& controls, GameObject& busList) {
     namespace dc = drivingcontrol;
     const std::size_t first = canvas.childCount();
-    DrivingHud hud;
+    DrivingControlsRefs hud;
 
     // 0: the wheel, bottom left where the left thumb rests.
     hud.wheel = &ui::makeImage(canvas, "SteeringWheel", ui::kBottomLeft, {290, 290}, {440, 440}, Color::white(),
@@ -105,7 +105,7 @@ DrivingHud buildDrivingControls(GameObject& canvas, VehicleManagerLocal& control
     eng::ui::Text& unit = ui::makeText(dialObj, "Unit", "rpm", ui::kCenter, {0, 45}, {120, 30}, 22,
                                        Color(0.8f, 0.82f, 0.86f, 1));
     auto& dial = dialObj.addComponent<SpeedoMeter>();
-    dial.busses = &controls.gameObject();
+    dial.busses = &busList;
     dial.speedoMeter_texture = &dialObj.transform();
     dial.speedoMeterNeedle_texture = &needle.gameObject().transform();
     dial.gearText = &gear;
@@ -126,14 +126,16 @@ DrivingHud buildDrivingControls(GameObject& canvas, VehicleManagerLocal& control
     keys.wheelImage = &hud.wheel->gameObject();
     hud.keys = &keys;
 
-    GameObject& sounds = canvas.scene().createObject("Driving Sounds");
-    controls.engineStartSound = &sound(sounds, "Engine Start", "engine_start");
-    controls.indicator = &sound(sounds, "Indicator", "indicator");
+    if (!controls.engineStartSound || !controls.indicator) {
+        GameObject& sounds = canvas.scene().createObject("Driving Sounds");
+        if (!controls.engineStartSound) controls.engineStartSound = &sound(sounds, "Engine Start", "engine_start");
+        if (!controls.indicator) controls.indicator = &sound(sounds, "Indicator", "indicator");
+    }
     controls.startEngineAnim = &hint.gameObject();
     controls.EngineImage = &running.gameObject();
     controls.gear = &lever;
-    for (std::size_t i = 0; i < controls.gameObject().childCount(); ++i)
-        if (auto* w = controls.gameObject().child(i)->getComponent<SteeringWheel>()) w->UI_Element = hud.wheel;
+    for (std::size_t i = 0; i < busList.childCount(); ++i)
+        if (auto* w = busList.child(i)->getComponent<SteeringWheel>()) w->UI_Element = hud.wheel;
     return hud;
 }
 

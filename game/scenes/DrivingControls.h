@@ -25,8 +25,8 @@ inline constexpr std::size_t Dial = 8;            // SpeedoMeter: child 0 needle
 inline constexpr std::size_t Count = 9;
 }  // namespace drivingcontrol
 
-struct DrivingHud {
-    eng::ui::Image* wheel = nullptr;
+struct DrivingControlsRefs {
+    eng::ui::Image* wheel = nullptr;  // every bus's SteeringWheel.UI_Element
     eng::ui::EventTrigger* racePedal = nullptr;
     eng::ui::EventTrigger* brakePedal = nullptr;
     eng::ui::Button* gearLever = nullptr;
@@ -39,11 +39,12 @@ struct DrivingHud {
 };
 
 // Makes the nine driving controls as children 0..8 of canvas (order above)
-// and binds them to controls, the bus list's VehicleManagerLocal, whose
-// scene fields it sets (hint, engine image, gear lever, sounds). Call it
-// once the buses stand under the bus list: every bus's SteeringWheel gets
-// the wheel image. The two sounds go on a root object "Driving Sounds",
-// which no cut-scene hides.
-DrivingHud buildDrivingControls(eng::GameObject& canvas, VehicleManagerLocal& controls);
+// and binds them to controls, the VehicleManagerLocal on busList, whose
+// scene fields it sets (hint, engine image, gear lever; the two sounds
+// when the scene gave none, on a root object "Driving Sounds" that no
+// cut-scene hides). The buses already under busList get the wheel image
+// as their SteeringWheel.UI_Element; buses built later need it set.
+DrivingControlsRefs buildDrivingControls(eng::GameObject& canvas, VehicleManagerLocal& controls,
+                                         eng::GameObject& busList);
 
 }  // namespace game
