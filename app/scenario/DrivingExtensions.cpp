@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/VehicleController.h"
 #include "game/driving/InputPath.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/TestGround.h"
@@ -11,17 +12,22 @@ namespace app::scenario {
 
 namespace {
 
-// bus.x, bus.y, bus.z (metres), bus.heading (degrees clockwise seen from
+// bus.speed (forward, m/s), bus.x, bus.y, bus.z (metres), bus.heading (degrees clockwise seen from
 // above, 0 along -Z) and bus.tilt (degrees off upright) of the driven bus.
 Target busTarget(Run& run, std::string_view name) {
     eng::Engine* engine = &run.engine();
     const std::string what(name.substr(4));
-    if (what != "x" && what != "y" && what != "z" && what != "heading" && what != "tilt")
-        throw ScriptError("unknown target " + std::string(name) + " (bus.x, bus.y, bus.z, bus.heading, bus.tilt)");
+    if (what != "speed" && what != "x" && what != "y" && what != "z" && what != "heading" && what != "tilt")
+        throw ScriptError("unknown target " + std::string(name) +
+                          " (bus.speed, bus.x, bus.y, bus.z, bus.heading, bus.tilt)");
     return {[engine, what]() -> eng::Value {
                 auto* controls = engine->findObjectOfType<game::VehicleManagerLocal>();
                 eng::GameObject* bus = controls ? controls->bus() : nullptr;
                 if (!bus) throw NotReady("no bus is driven in this scene");
+                if (what == "speed") {
+                    auto* vc = bus->getComponent<eng::VehicleController>();
+                    return vc ? vc->forwardSpeed() : 0.0f;
+                }
                 const eng::Transform& t = bus->transform();
                 const eng::vec3 p = t.position();
                 if (what == "x") return p.x;

@@ -6,6 +6,7 @@
 #include "app/scenario/DrivingExtensions.h"
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
+#include "game/frontend/Policy.h"
 
 namespace app::scenario {
 
@@ -43,17 +44,15 @@ void installUrlOpener(Extensions& ext) {
 
 void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("AdsManagerVN", game::AdsManagerVN::describeStatics);
-    installDrivingScenarioCommands(ext);
+    ext.registerClassWide("Policy", game::Policy::describeStatics);
     installPackageManager(ext);
     installUrlOpener(ext);
+    installDrivingScenarioCommands(ext);
+    installLevelCommands(ext);
+
+    installAdScenarioCommands(ext);
 
     // Not built yet; their issues replace these.
-    const std::string ads = "the simulated ad networks are not built yet";
-    ext.registerUnavailableCommand("ads", ads);
-    ext.registerUnavailableCommand("ad", ads);
-    ext.registerUnavailableTarget("ad.", ads);
-    ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
-    ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
