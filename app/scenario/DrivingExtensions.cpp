@@ -12,27 +12,28 @@ namespace app::scenario {
 
 namespace {
 
-// bus.speed (forward, m/s), bus.x, bus.y, bus.z (metres), bus.heading (degrees clockwise seen from
-// above, 0 along -Z) and bus.tilt (degrees off upright) of the driven bus.
+// bus.x, bus.y, bus.z (metres), bus.heading (degrees clockwise seen from
+// above, 0 along -Z), bus.tilt (degrees off upright) and bus.speed (forward,
+// m/s) of the driven bus.
 Target busTarget(Run& run, std::string_view name) {
     eng::Engine* engine = &run.engine();
     const std::string what(name.substr(4));
-    if (what != "speed" && what != "x" && what != "y" && what != "z" && what != "heading" && what != "tilt")
+    if (what != "x" && what != "y" && what != "z" && what != "heading" && what != "tilt" && what != "speed")
         throw ScriptError("unknown target " + std::string(name) +
-                          " (bus.speed, bus.x, bus.y, bus.z, bus.heading, bus.tilt)");
+                          " (bus.x, bus.y, bus.z, bus.heading, bus.tilt, bus.speed)");
     return {[engine, what]() -> eng::Value {
                 auto* controls = engine->findObjectOfType<game::VehicleManagerLocal>();
                 eng::GameObject* bus = controls ? controls->bus() : nullptr;
                 if (!bus) throw NotReady("no bus is driven in this scene");
-                if (what == "speed") {
-                    auto* vc = bus->getComponent<eng::VehicleController>();
-                    return vc ? vc->forwardSpeed() : 0.0f;
-                }
                 const eng::Transform& t = bus->transform();
                 const eng::vec3 p = t.position();
                 if (what == "x") return p.x;
                 if (what == "y") return p.y;
                 if (what == "z") return p.z;
+                if (what == "speed") {
+                    auto* vc = bus->getComponent<eng::VehicleController>();
+                    return vc ? vc->forwardSpeed() : 0.0f;
+                }
                 if (what == "heading") {
                     const eng::vec3 f = t.forward();
                     return glm::degrees(std::atan2(f.x, -f.z));

@@ -86,6 +86,7 @@ eng::Value objectiveValue(Run& run, std::string_view name) {
 }  // namespace
 
 void installLevelCommands(Extensions& ext) {
+    // bus.* (where the driven bus stands, its speed) is the driving extension's.
     ext.registerTarget("objective.", [](Run& run, std::string_view name, const eng::Value*) -> Target {
         if (name != "objective.ahead" && name != "objective.across" && name != "objective.yaw")
             throw ScriptError("unknown target " + std::string(name) + " (objective.ahead, objective.across, objective.yaw)");
