@@ -69,9 +69,7 @@ GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& ob
     return arrow;
 }
 
-}  // namespace
-
-const LevelContentLoad& levelContent(eng::Engine& engine) {
+LevelContentLoad& levelContentCache(eng::Engine& engine) {
     static std::map<std::string, LevelContentLoad> cache;
     const std::string folder = dataFolder(engine);
     auto it = cache.find(folder);
@@ -88,10 +86,14 @@ const LevelContentLoad& levelContent(eng::Engine& engine) {
     return it->second;
 }
 
+}  // namespace
+
+const LevelContentLoad& levelContent(eng::Engine& engine) { return levelContentCache(engine); }
+
 LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& settings) {
     LevelSceneRefs refs;
     eng::Engine& engine = scene.engine();
-    const LevelContentLoad& content = levelContent(engine);
+    LevelContentLoad& content = levelContentCache(engine);
     const BusTuningLoad& tunings = busTunings(engine);
     if (!content.ok() || !tunings.ok() || tunings.buses.size() < std::size_t(kBusCount)) {
         buildRefusedLevel(scene, !content.ok() ? content.error : tunings.error);
@@ -102,7 +104,8 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
 
     auto& fader = scene.createObject("ScreenFader").addComponent<DefaultScreenFader>();
 
-    buildCity(scene.createObject("City"), city, settings.city);
+    if (!content.geometry) content.geometry = generateCity(city, settings.city);
+    instantiateCity(scene.createObject("City"), *content.geometry);
 
     GameObject& starts = scene.createObject("Start Points");
     for (const LevelDef& l : levels) {

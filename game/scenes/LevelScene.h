@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -18,6 +19,7 @@ struct LevelSceneSettings {
 
 struct LevelContentLoad {
     LevelContent content;
+    std::shared_ptr<const CityGeometry> geometry;  // generated on first use
     std::string error;  // the file, the path of the bad value and what is wrong; empty when read
     bool ok() const { return error.empty(); }
 };
