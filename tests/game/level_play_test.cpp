@@ -14,6 +14,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/platform/Assets.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Widgets.h"
 #include "game/level/ArrowScript.h"
 #include "game/level/BusColliderController.h"
 #include "game/level/FillBar.h"
@@ -23,6 +24,7 @@
 #include "game/scenes/LevelScene.h"
 #include "game/state/GameConstantLocal.h"
 #include "tests/support/EngineFixture.h"
+#include "tests/support/TempFolder.h"
 
 using namespace eng;
 using game::GameConstantLocal;
@@ -348,4 +350,35 @@ TEST(LevelPlay, TrafficLanesAndBaysHoldNoObstacle) {
                 ADD_FAILURE() << tag << " at " << b->center.x << "," << b->center.z << " stands in " << a.what;
     }
     EXPECT_GT(obstacles, 1000);
+}
+
+// A broken levels file is refused with its file and the path of the bad
+// value, on screen and in the log, and the player is led back to the menu.
+TEST(LevelPlay, BrokenLevelDataIsRefusedWithAClearScreen) {
+    testing_support::TempFolder data;
+    namespace fs = std::filesystem;
+    for (const char* f : {"city.json", "buses.json"})
+        fs::copy_file(std::string(TD_SOURCE_DATA_DIR) + "/" + f, data.file(f));
+    std::string levels = testing_support::readBytes(std::string(TD_SOURCE_DATA_DIR) + "/levels.json");
+    const std::string stop = "\"stop\": \"depot-road\"";
+    ASSERT_NE(levels.find(stop), std::string::npos);
+    levels.replace(levels.find(stop), stop.size(), "\"stop\": \"nowhere\"");
+    testing_support::writeBytes(data.file("levels.json"), levels);
+
+    EngineFixture f;
+    std::vector<std::string> lines;
+    f.log.addSink([&](const LogRecord& r) { lines.emplace_back(r.text); });
+    Assets assets{data.path()};
+    f.engine.provide<Assets>(&assets);
+    f.engine.setBuildList(game::buildList());
+    f.engine.loadSceneNow(kLevelSceneIndex);
+    f.frames(2);
+    EXPECT_EQ(f.engine.findObjectOfType<game::GamePlay>(), nullptr);
+    GameObject* problem = f.engine.activeScene().find("Problem");
+    ASSERT_NE(problem, nullptr);
+    const std::string shown = problem->getComponent<ui::Text>()->text;
+    EXPECT_NE(shown.find("levels.json: levels[0].objectives[0].stop"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("nowhere"), std::string::npos) << shown;
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [&](const std::string& l) { return l.find(shown) != std::string::npos; }));
 }
