@@ -15,8 +15,8 @@ using eng::ui::Image;
 namespace {
 
 EventTrigger& pedal(eng::GameObject& canvas, const char* name, VehicleManagerLocal& vml, const char* down,
-                    const char* up, eng::vec2 pos, eng::vec2 size, Color c) {
-    Image& img = ui::makeImage(canvas, name, ui::kBottomRight, pos, size, c, name);
+                    const char* up, eng::vec2 pos, eng::vec2 size, const char* sprite) {
+    Image& img = ui::makeImage(canvas, name, ui::kBottomRight, pos, size, Color::white(), sprite);
     auto& t = img.gameObject().addComponent<EventTrigger>();
     t.add(EventTrigger::EventType::PointerDown, {&vml, down});
     t.add(EventTrigger::EventType::PointerUp, {&vml, up});
@@ -28,39 +28,45 @@ EventTrigger& pedal(eng::GameObject& canvas, const char* name, VehicleManagerLoc
 DrivingControlsRefs buildDrivingControls(eng::GameObject& canvas, VehicleManagerLocal& vml, eng::GameObject& busList) {
     DrivingControlsRefs refs;
     refs.wheel = &ui::makeImage(canvas, "SteeringWheel", ui::kBottomLeft, {270, 270}, {400, 400},
-                                Color(0.2f, 0.2f, 0.22f, 0.9f), "steering_wheel");
+                                Color::white(), "steering_wheel");
     EventTrigger& race = pedal(canvas, "RacePedal", vml, "onRaceDown", "onRaceUp", {-170, 230}, {170, 320},
-                               Color(0.3f, 0.75f, 0.3f, 0.9f));
+                               "pedal_race");
     EventTrigger& brake = pedal(canvas, "BrakePedal", vml, "onBrakeDown", "onBrakeUp", {-400, 190}, {220, 240},
-                                Color(0.85f, 0.25f, 0.2f, 0.9f));
+                                "pedal_brake");
 
+    // The lever's own image is clear: its two looks are children 0 and 1.
     auto& gear = ui::makeButton(canvas, "GearLever", "", &vml, "Motion", ui::kBottomRight, {-630, 170}, {150, 220});
+    gear.gameObject().getComponent<Image>()->color = Color::clear();
     gear.gameObject().addComponent<eng::Animator>().setBool("GearUp", true);
-    ui::makeText(gear.gameObject(), "Forward", "D", ui::kCenter, {0, 0}, {150, 220}, 110);
-    ui::makeText(gear.gameObject(), "Reverse", "R", ui::kCenter, {0, 0}, {150, 220}, 110).gameObject().setActive(false);
+    for (const char* look : {"gear_lever_forward", "gear_lever_reverse"}) {
+        Image& img = ui::makeImage(gear.gameObject(), look, ui::kCenter, {0, 0}, {150, 220}, Color::white(), look);
+        img.raycastTarget = false;
+    }
+    gear.gameObject().child(1)->setActive(false);
 
     auto& engineButton = ui::makeButton(canvas, "EngineButton", "", &vml, "onClickEngineStartStop", ui::kBottomRight,
-                                        {-170, 500}, {170, 170}, "engine_button");
+                                        {-170, 500}, {170, 170}, "button_engine");
     Image& lit = ui::makeImage(engineButton.gameObject(), "On", ui::kCenter, {0, 0}, {170, 170},
-                               Color(1, 0.6f, 0.1f, 0.9f), "engine_on");
+                               Color::white(), "engine_on");
     lit.raycastTarget = false;
     lit.gameObject().setActive(false);
     auto& hint = ui::makeText(engineButton.gameObject(), "Hint", "Start the engine", ui::kLeft, {-260, 0}, {420, 80}, 40,
                               Color(1, 0.9f, 0.3f));
     hint.gameObject().setActive(false);
 
-    auto& lights = ui::makeButton(canvas, "HeadLightsButton", "Lights", &vml, "onClickHeadLights", ui::kTopLeft,
-                                  {110, -90}, {180, 100});
-    auto& left = ui::makeButton(canvas, "LeftIndicatorButton", "<", &vml, "onClickTurnLeftIndicator", ui::kTopLeft,
-                                {310, -90}, {140, 100});
-    auto& right = ui::makeButton(canvas, "RightIndicatorButton", ">", &vml, "onClickTurnRightIndicator", ui::kTopLeft,
-                                 {470, -90}, {140, 100});
+    // Below the satisfaction meter, which takes the top left.
+    auto& lights = ui::makeButton(canvas, "HeadLightsButton", "", &vml, "onClickHeadLights", ui::kTopLeft,
+                                  {110, -270}, {130, 130}, "button_headlights");
+    auto& left = ui::makeButton(canvas, "LeftIndicatorButton", "", &vml, "onClickTurnLeftIndicator", ui::kTopLeft,
+                                {260, -270}, {130, 130}, "button_indicator_left");
+    auto& right = ui::makeButton(canvas, "RightIndicatorButton", "", &vml, "onClickTurnRightIndicator", ui::kTopLeft,
+                                 {410, -270}, {130, 130}, "button_indicator_right");
 
-    Image& dial = ui::makeImage(canvas, "SpeedoMeter", ui::kBottom, {0, 150}, {280, 280}, Color(0.08f, 0.08f, 0.1f, 0.85f),
-                                "speedometer");
+    Image& dial = ui::makeImage(canvas, "SpeedoMeter", ui::kBottom, {0, 150}, {280, 280}, Color::white(),
+                                "dial_face");
     dial.raycastTarget = false;
-    Image& needle = ui::makeImage(dial.gameObject(), "Needle", ui::kCenter, {0, 0}, {12, 240}, Color(1, 0.3f, 0.2f),
-                                  "needle");
+    Image& needle = ui::makeImage(dial.gameObject(), "Needle", ui::kCenter, {0, 0}, {24, 240}, Color::white(),
+                                  "dial_needle");
     needle.raycastTarget = false;
     auto& speed = dial.gameObject().addComponent<SpeedoMeter>();
     speed.busses = &busList;

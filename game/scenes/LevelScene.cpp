@@ -57,12 +57,16 @@ void buildRefusedLevel(eng::Scene& scene, const std::string& problem) {
 GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift) {
     GameObject& arrow = bus.addChild("Arrow");
     arrow.transform().setLocalPosition({0, t.look.height + lift, -t.look.length * 0.5f + 2.0f});
+    // The model dips its nose so the chase camera, behind and above, sees
+    // its face rather than its edge when it points down the street.
+    GameObject& model = arrow.addChild("Model");
+    model.transform().setLocalEulerAngles({-30, 0, 0});
     MeshBatch m;
     const eng::Color c(1.0f, 0.85f, 0.1f);
-    m.box({0, 0, 0.5f}, {0.4f, 0.25f, 1.8f}, c);
-    m.box({0.32f, 0, -0.55f}, {0.3f, 0.25f, 1.1f}, c, -35.0f);
-    m.box({-0.32f, 0, -0.55f}, {0.3f, 0.25f, 1.1f}, c, 35.0f);
-    auto& r = arrow.addComponent<eng::MeshRenderer>();
+    m.box({0, 0, 0.8f}, {0.6f, 0.3f, 2.6f}, c);
+    m.box({0.5f, 0, -0.8f}, {0.45f, 0.3f, 1.7f}, c, -38.0f);
+    m.box({-0.5f, 0, -0.8f}, {0.45f, 0.3f, 1.7f}, c, 38.0f);
+    auto& r = model.addComponent<eng::MeshRenderer>();
     r.mesh = m.finish("arrow");
     r.material.emissive = 0.6f;
     arrow.addComponent<ArrowScript>().tObjectives = &objectives;

@@ -14,7 +14,7 @@ class TargetObjectives;
 
 struct LevelSceneSettings {
     CitySettings city;
-    float arrowLift = 1.4f;  // m above the bus's roof
+    float arrowLift = 2.0f;  // m above the bus's roof
 };
 
 struct LevelContentLoad {
