@@ -12,6 +12,8 @@
 #include "engine/paths/PathMover.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/VehicleController.h"
+#include "game/driving/VehicleStandardInput.h"
 #include "engine/platform/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Widgets.h"
@@ -35,8 +37,9 @@ namespace {
 constexpr int kLevelSceneIndex = 4;
 
 struct LevelRig {
-    explicit LevelRig(int level) {
+    explicit LevelRig(int level, int busIndex = 0) {
         GameConstantLocal::resetToDefaults();
+        f.store.setInt("BusSelected", busIndex);
         GameConstantLocal::LevelId = level;
         assets.root = TD_SOURCE_DATA_DIR;
         f.engine.provide<Assets>(&assets);
@@ -45,7 +48,7 @@ struct LevelRig {
         f.frames(2);
         gp = f.engine.findObjectOfType<game::GamePlay>();
         objectives = gp->targetObjectiveScript;
-        bus = gp->vehicleManager->child(0);
+        bus = gp->vehicleManager->child(std::size_t(busIndex));
         bcc = bus->getComponent<game::BusColliderController>();
     }
     ~LevelRig() { GameConstantLocal::resetToDefaults(); }
@@ -381,4 +384,55 @@ TEST(LevelPlay, BrokenLevelDataIsRefusedWithAClearScreen) {
     EXPECT_NE(shown.find("nowhere"), std::string::npos) << shown;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [&](const std::string& l) { return l.find(shown) != std::string::npos; }));
+}
+
+// The longest coach turns right and left at a junction from the traffic
+// lane into the cross street's traffic lane without touching anything
+// tagged, steered by a simple pure-pursuit driver.
+TEST(LevelPlay, TheLongestCoachTurnsAtAJunctionWithoutABump) {
+    struct Turn {
+        const char* name;
+        float exitSide;  // +1 right into the eastbound lane, -1 left into the westbound
+    };
+    for (Turn turn : {Turn{"right", 1.0f}, Turn{"left", -1.0f}}) {
+        SCOPED_TRACE(turn.name);
+        LevelRig r(1, 5);
+        r.ok();
+        GameConstantLocal::passengerSatisfactionCheck = true;
+        const game::CityData& city = game::levelContent(r.f.engine).content.city;
+        const float x0 = 4 * city.blockPitch, z0 = 6 * city.blockPitch, lane = city.trafficLaneOffset();
+        // North up line 4 in its traffic lane, then east or west along line 6.
+        const vec3 from(x0 + lane, 0, z0 + 70), corner(x0 + lane, 0, z0 + turn.exitSide * lane),
+            to(x0 + turn.exitSide * 120, 0, z0 + turn.exitSide * lane);
+        r.bus->transform().setPosition(from);
+        r.bus->transform().setRotation(game::rotationOf(game::Heading::North));
+        r.bus->getComponent<game::VehicleStandardInput>()->setEnabled(false);
+        auto* vc = r.bus->getComponent<VehicleController>();
+        r.f.frames(30);
+
+        auto aim = [&](vec3 p) {
+            // The point 10 m further along the route than the one nearest p.
+            const float leg1 = glm::distance(from, corner);
+            const vec3 d1 = glm::normalize(corner - from), d2 = glm::normalize(to - corner);
+            float s = glm::dot(p - from, d1);
+            if (s > leg1 || glm::dot(p - corner, d2) > 0) s = leg1 + std::max(0.0f, glm::dot(p - corner, d2));
+            s += 10.0f;
+            return s <= leg1 ? from + d1 * s : corner + d2 * (s - leg1);
+        };
+        for (int i = 0; i < 60 * 40; ++i) {
+            Transform& t = r.bus->transform();
+            const vec3 target = aim(t.position());
+            const vec3 local = t.inverseTransformPoint(target);
+            // Right of the bus is +x; ahead is -z.
+            const float alpha = std::atan2(local.x, -local.z);
+            vc->steer = std::clamp(alpha * 2.5f, -1.0f, 1.0f);
+            vc->throttle = vc->forwardSpeed() < 4.0f ? 0.6f : 0.0f;
+            r.f.frames(1);
+            if (glm::dot(t.position() - to, glm::normalize(to - corner)) > -40) break;
+        }
+        const vec3 at = r.bus->transform().position();
+        EXPECT_NEAR(at.z, z0 + turn.exitSide * lane, 1.0f);
+        EXPECT_GT(turn.exitSide * (at.x - x0), 40.0f) << "the coach did not get round";
+        EXPECT_EQ(GameConstantLocal::passengersSatisfactionInt, 120.0f) << "it bumped into something";
+    }
 }
