@@ -10,6 +10,7 @@
 #include "app/Options.h"
 #include "app/Window.h"
 #include "app/scenario/Runner.h"
+#include "engine/platform/DesktopUrlOpener.h"
 
 namespace app {
 
@@ -60,6 +61,8 @@ int run(int argc, char** argv) {
     window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
     window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
     window.fullscreen = options->fullscreen || settings.fullscreen;
+    // A player's window: web pages to the browser, store links in a panel.
+    session.setUrlOpener(std::make_unique<eng::DesktopUrlOpener>(session.engine()));
     Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }
