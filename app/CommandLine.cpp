@@ -17,7 +17,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.set_version_flag("--version", "transit-driver " TD_VERSION);
     cli.footer("Examples:\n"
                "  transit-driver                         play in a window\n"
-               "  transit-driver --headless --script tests/scenarios/fresh_install.scn\n");
+               "  transit-driver --headless --script tests/scenarios/fresh_install.scn\n"
+               "  transit-driver --headless --monkey 7 --events 200000\n");
 
     const std::string game = "Game";
     cli.add_option("--data-dir", o.dataDir, "Folder of saves, logs and screenshots (e.g. --data-dir /tmp/td)")
@@ -46,7 +47,18 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->group(testing);
     cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start; F1 toggles it (e.g. --inspector)")
         ->group(testing);
+    cli.add_flag("--test-ground", o.testGround, "Start on the driving test ground: a flat lot, the six buses, the controls (e.g. --test-ground)")
+        ->group(testing);
     cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows (e.g. --walk)")->group(testing);
+    auto* monkey = cli.add_option("--monkey", o.monkeySeed,
+                                  "Seeded random play with checks after every frame (e.g. --headless --monkey 7)")
+                       ->needs(cli.get_option("--headless"))
+                       ->group(testing);
+    cli.add_option("--events", o.monkeyEvents, "Events of a monkey run, default 10000 (e.g. --events 200000)")
+        ->check(CLI::PositiveNumber)
+        ->needs(monkey)
+        ->group(testing);
+    cli.add_flag("--trace", o.trace, "Print each monkey event as it is sent (e.g. --monkey 7 --trace)")->needs(monkey)->group(testing);
 
     try {
         cli.parse(argc, argv);
@@ -63,6 +75,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
     }
+    o.monkey = monkey->count() > 0;
     exitCode = 0;
     return o;
 }

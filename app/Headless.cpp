@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/QuitSignal.h"
 #include "engine/ui/Widgets.h"
 
 namespace app {
@@ -25,8 +26,16 @@ int runHeadless(GameSession& session, double seconds) {
     int id = engine.addSceneLoadedListener(
         [](eng::Scene& s) { std::cout << "scene " << s.buildIndex() << ": " << s.name() << std::endl; });
     std::cout << "scene " << engine.activeBuildIndex() << ": " << engine.activeScene().name() << std::endl;
+    QuitSignal signals;
     const auto frames = static_cast<long long>(seconds / kHeadlessFrame + 0.5);
-    for (long long i = 0; (seconds <= 0 || i < frames) && !engine.quitRequested(); ++i) session.frame(kHeadlessFrame);
+    for (long long i = 0; (seconds <= 0 || i < frames) && !engine.quitRequested(); ++i) {
+        if (QuitSignal::received()) {
+            engine.log().engine("app", "asked to quit by a signal");
+            engine.quit();
+            break;
+        }
+        session.frame(kHeadlessFrame);
+    }
     engine.removeSceneLoadedListener(id);
     return 0;
 }

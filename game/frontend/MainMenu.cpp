@@ -62,9 +62,11 @@ void MainMenu::start() {
     }
 
     int ct = store.getInt(keys::ControlType);
-    if (ct < 0 || ct >= kControlTypes)
+    if (ct < 0 || ct >= kControlTypes) {
         engine().log().engine("settings", "stored ControlType " + std::to_string(ct) +
-                                              " is not 0..2; control type 0 is shown");
+                                              " is not 0..2; control type 0 is shown and stored");
+        store.setInt(keys::ControlType, 0);
+    }
     if (controlButton) show(controlButton->child(std::size_t(shownControlType())));
 
     if (graphicLevel) {

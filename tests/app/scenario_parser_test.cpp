@@ -129,7 +129,8 @@ TEST(ScenarioRunner, ScriptErrorsNameTheLineAndExitWith2) {
         {"ad open", "ERROR f.scn:1: ad: expected close, got open"},
         {"network moon", "ERROR f.scn:1: network: expected none, wifi or carrier, got moon"},
         {"expect ad.nope == 0", "ERROR f.scn:1: unknown target ad.nope (ad.showing, ad.shown, ad.last, ad.banner)"},
-        {"teleport objective", "ERROR f.scn:1: teleport is not available (the level and the vehicle are not built yet)"},
+        {"teleport objective", "ERROR f.scn:1: teleport needs the level scene (no GamePlay is active)"},
+        {"teleport home", "ERROR f.scn:1: teleport home: expected objective, start or obstacle"},
         {"screenshot shot.png", "ERROR f.scn:1: screenshot is not available without a window"},
     };
     for (auto [script, expected] : cases) {

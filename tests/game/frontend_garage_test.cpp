@@ -138,6 +138,27 @@ TEST(Garage, ExactlyEnoughCoinsBuyTheBus) {
     EXPECT_TRUE(g.owned()) << "purchases last";
 }
 
+// A kill at any moment of a purchase leaves either the coins and no bus or
+// the bus and no coins on disk, never the coins taken and the bus not owned.
+TEST(Garage, APurchaseIsOneCommit) {
+    Garage g;
+    frontend_test::CommitLog disk;
+    g.engine.setStore(disk);
+    disk.setInt("CurrentCash", 50000);
+    g.load("VehicleSelection");
+    g.next();
+    g.tap("Canvas/Buy");
+    disk.commits.clear();
+    g.tap("Canvas/ConfirmationScreen/Frame/Yes");
+    ASSERT_EQ(disk.getInt("Bus1"), 1);
+    ASSERT_FALSE(disk.commits.empty());
+    for (const auto& keys : disk.commits) {
+        const bool paid = frontend_test::CommitLog::intIn(keys, "CurrentCash") == 0;
+        const bool owned = frontend_test::CommitLog::intIn(keys, "Bus1") == 1;
+        EXPECT_EQ(paid, owned) << "coins " << frontend_test::CommitLog::intIn(keys, "CurrentCash");
+    }
+}
+
 TEST(Garage, ReopensOnTheBusLastShownEvenUnowned) {
     Garage g;
     g.load("VehicleSelection");

@@ -9,8 +9,10 @@ TEST(FrontEndJourney, FreshInstallReachesLevelOne) {
     Game g;
     g.load("MainMenu");
     g.tap("Canvas/Policy/ConsentRequest/Frame/Accept");
+    // An interstitial request found no ad and the sibling game is not
+    // installed: the house ad comes first.
+    GameConstantLocal::showLocalAd = true;
     g.tap("Canvas/Play");
-    // No network has an interstitial and the sibling game is not installed.
     g.tap("Canvas/LocalAd/Close");
     ASSERT_TRUE(g.reaches("LevelSelection"));
     g.frames(40);  // the fade uncovers

@@ -42,6 +42,20 @@ TEST(MainMenu, FirstStartGrantsCoinsAndFullVolumeOnce) {
     EXPECT_EQ(g.store.getInt("CurrentCash"), 150) << "no second grant";
 }
 
+// A kill during the first start never leaves the grant marked done without
+// its coins (they would never come).
+TEST(MainMenu, FirstRunGrantIsOneCommit) {
+    Menu g;
+    frontend_test::CommitLog disk;
+    disk.setInt("PolicyStatus", 1);
+    g.engine.setStore(disk);
+    g.load("MainMenu");
+    ASSERT_EQ(disk.getInt("StartingReward"), 1);
+    for (const auto& keys : disk.commits)
+        EXPECT_EQ(frontend_test::CommitLog::intIn(keys, "StartingReward") == 1,
+                  frontend_test::CommitLog::intIn(keys, "CurrentCash") == 20000);
+}
+
 // Dropdown position d selects quality level 4 - d; the choice must hold at
 // every later start, on this run and after a relaunch.
 TEST(MainMenu, QualityChosenInTheDropdownIsKeptAcrossStarts) {
@@ -116,6 +130,7 @@ TEST(MainMenu, StoredControlTypeOutOfRangeShowsTheFirstFaceAndCyclesOnFromIt) {
     const std::string button = std::string(kSettings) + "ControlType";
     EXPECT_TRUE(g.at(button).child(0)->activeSelf());
     EXPECT_TRUE(g.reported({"ControlType", "7"}));
+    EXPECT_EQ(g.store.getInt("ControlType"), 0) << "the stored value means something again";
     g.tap(button);
     EXPECT_EQ(g.store.getInt("ControlType"), 1);
     EXPECT_TRUE(g.at(button).child(1)->activeSelf());
@@ -211,8 +226,8 @@ TEST(MainMenu, PlayGoesOnOrShowsTheHouseAdWhenItIsDue) {
         Menu g;
         g.installSibling(false);
         g.load("MainMenu");
-        GameConstantLocal::showLocalAd = false;
-        g.tap("Canvas/Play");  // no network has an interstitial: the flag is raised
+        GameConstantLocal::showLocalAd = true;  // an earlier request found no ad
+        g.tap("Canvas/Play");
         EXPECT_TRUE(g.shown("Canvas/LocalAd"));
         EXPECT_FALSE(GameConstantLocal::showLocalAd);
         g.frames(60);
@@ -224,6 +239,7 @@ TEST(MainMenu, PlayGoesOnOrShowsTheHouseAdWhenItIsDue) {
     {
         Menu g;
         g.load("MainMenu");
+        GameConstantLocal::showLocalAd = true;
         g.tap("Canvas/Play");
         g.tap("Canvas/LocalAd/Close");
         EXPECT_TRUE(g.urls.opened().empty());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +25,54 @@
 namespace frontend_test {
 
 using namespace eng;
+
+// What a kill of the game could leave on disk: the stored keys after each
+// durable commit (a write outside a transaction, or a whole outermost
+// transaction). Put in place with engine.setStore().
+class CommitLog : public MemoryKeyStore {
+public:
+    std::vector<std::map<std::string, KeyStore::Value>> commits;
+
+    void setInt(std::string_view k, int v) override {
+        MemoryKeyStore::setInt(k, v);
+        committed();
+    }
+    void setFloat(std::string_view k, float v) override {
+        MemoryKeyStore::setFloat(k, v);
+        committed();
+    }
+    void setString(std::string_view k, std::string_view v) override {
+        MemoryKeyStore::setString(k, v);
+        committed();
+    }
+    void deleteKey(std::string_view k) override {
+        MemoryKeyStore::deleteKey(k);
+        committed();
+    }
+    void transaction(const std::function<void()>& writes) override {
+        ++depth_;
+        try {
+            MemoryKeyStore::transaction(writes);
+        } catch (...) {
+            --depth_;
+            throw;
+        }
+        --depth_;
+        committed();
+    }
+
+    static int intIn(const std::map<std::string, KeyStore::Value>& keys, const std::string& key) {
+        auto it = keys.find(key);
+        const int* v = it == keys.end() ? nullptr : std::get_if<int>(&it->second);
+        return v ? *v : 0;
+    }
+
+private:
+    void committed() {
+        if (depth_ == 0) commits.push_back(entries());
+    }
+    int depth_ = 0;
+};
 
 class Game : public testing_support::EngineFixture {
 public:

@@ -1,0 +1,120 @@
+// The 3D world in a real window: a street of the game's models draws in few
+// calls at every quality level, and the bus's lamps visibly light.
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/Animator.h"
+#include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/WorldRenderer.h"
+#include "game/scenes/ModelMotion.h"
+#include "game/scenes/Models.h"
+#include "tests/app/window_support.h"
+
+namespace window_test {
+namespace {
+
+using namespace eng;
+namespace m = game::models;
+
+class WindowWorld : public WindowFixture {
+protected:
+    m::DemoStreet street;
+    void loadStreet(int busIndex = 0) {
+        engine().setBuildList({{"Street", [this, busIndex](Scene& s) { street = m::buildDemoStreet(s, busIndex); }}});
+        engine().loadSceneNow(0);
+        frames(3);
+    }
+    // Where a world point lands on the screen (origin bottom-left).
+    vec2 project(vec3 p) {
+        const Transform& t = street.camera->transform();
+        mat4 view = glm::inverse(glm::translate(mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
+        auto* cam = street.camera->getComponent<Camera>();
+        mat4 proj = glm::perspective(glm::radians(cam->fieldOfView), float(window->width()) / float(window->height()),
+                                     cam->nearPlane, cam->farPlane);
+        vec4 c = proj * view * vec4(p, 1.0f);
+        vec2 ndc = vec2(c) / c.w;
+        return (ndc * 0.5f + 0.5f) * vec2(float(window->width()), float(window->height()));
+    }
+};
+
+TEST_F(WindowWorld, AStreetViewDrawsInFewCallsAtEveryQualityLevel) {
+    open(1280, 720);
+    loadStreet();
+    for (int q = 0; q < QualitySettings::kLevels; ++q) {
+        SCOPED_TRACE("quality " + std::to_string(q));
+        engine().system<QualitySettings>().set(q, true);
+        frames(2);
+        Pixels p = grab();
+        keep("street-q" + std::to_string(q));
+        const auto& st = window->world().stats();
+        // Hundreds of static props merge into a few area batches.
+        EXPECT_LE(st.cellsDrawn, 12);
+        EXPECT_LT(st.drawCalls, 160);
+        EXPECT_GT(st.triangles, 10000);
+        // Sky at the top, the street below: a real picture.
+        EXPECT_GT(p.distinctColours(), 60);
+        auto top = p.mean(0, p.h - 20, p.w, p.h);
+        auto coach = p.mean(p.w * 2 / 5, p.h / 4, p.w * 3 / 5, p.h / 2);
+        EXPECT_GT(distance(top, coach), 40.0f);
+    }
+}
+
+TEST_F(WindowWorld, EachCoachIsDrawnAndItsLampsVisiblyLight) {
+    open(1280, 720);
+    for (int bus = 0; bus < m::kCoachCount; ++bus) {
+        SCOPED_TRACE("coach " + std::to_string(bus));
+        loadStreet(bus);
+        // Look at the coach's tail: brake lights and indicators.
+        const auto& spec = m::coachSpec(bus);
+        vec3 rear = street.coach->transform().transformPoint({spec.width * 0.5f - 0.25f, 1.0f, spec.length * 0.5f});
+        frames(2);
+        vec2 at = project(rear);
+        Pixels off = grab();
+        street.coach->child(7)->setActive(true);  // brake lights
+        frames(2);
+        Pixels on = grab();
+        keep("coach-" + std::to_string(bus));
+        int x = int(at.x), y = int(at.y);
+        auto before = off.mean(x - 3, y - 3, x + 4, y + 4), after = on.mean(x - 3, y - 3, x + 4, y + 4);
+        EXPECT_GT(after[0], before[0] + 25.0f) << "brake light at " << x << "," << y;
+        EXPECT_GT(after[0], after[2] + 60.0f) << "a brake light glows red";
+    }
+}
+
+}  // namespace
+}  // namespace window_test
+
+namespace window_test {
+namespace {
+
+// The garage's view: each coach turned three-quarters to the camera.
+TEST_F(WindowWorld, EveryCoachFillsTheGarageView) {
+    open(1280, 720);
+    engine().system<QualitySettings>().set(4, true);
+    for (int bus = 0; bus < m::kCoachCount; ++bus) {
+        SCOPED_TRACE("coach " + std::to_string(bus));
+        engine().setBuildList({{"Garage", [bus](Scene& s) {
+                                    m::buildGround(s.createObject("Floor"), {80, 80}, Color(0.55f, 0.56f, 0.6f));
+                                    GameObject& c = s.createObject("Coach");
+                                    m::buildCoach(c, bus);
+                                    c.transform().setLocalEulerAngles({0, -25.0f, 0});
+                                    c.child(6)->setActive(true);
+                                    c.child(9)->child(1)->setActive(true);
+                                    c.child(2)->getComponent<Animator>()->setBool("DoorOpen", true);
+                                    GameObject& cam = s.createObject("Camera");
+                                    cam.transform().setLocalPosition({12.5f, 3.0f, -3.0f});
+                                    cam.transform().lookAt({0.0f, 1.5f, 0.0f});
+                                    cam.addComponent<Camera>().fieldOfView = 50.0f;
+                                }}});
+        engine().loadSceneNow(0);
+        frames(60);
+        Pixels p = grab();
+        keep("garage-" + std::to_string(bus));
+        auto sky = p.mean(0, p.h - 10, p.w, p.h);
+        auto middle = p.mean(p.w * 2 / 5, p.h * 2 / 5, p.w * 3 / 5, p.h * 3 / 5);
+        EXPECT_GT(distance(sky, middle), 30.0f);
+    }
+}
+
+}  // namespace
+}  // namespace window_test
