@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 
 #include "engine/platform/Assets.h"
 #include "engine/platform/Device.h"
@@ -77,6 +78,13 @@ TEST(OtherGames, WithNothingToPromoteThereIsNoButton) {
     f.start();
     EXPECT_FALSE(f.button->activeSelf());
     EXPECT_EQ(f.store.getInt("OtherGames"), 0);
+}
+
+TEST(OtherGames, TheStudiosGamesHaveTheirIconsInTheData) {
+    for (const auto& g : game::studioOtherGames()) {
+        EXPECT_TRUE(std::filesystem::exists(std::string(TD_SOURCE_DATA_DIR) + "/ui/" + g.icon + ".svg")) << g.icon;
+        EXPECT_TRUE(g.link.starts_with("com.vorngames.")) << g.link;
+    }
 }
 
 // The splash plays the intro movie full screen in the hidden mode (black
