@@ -9,10 +9,6 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 
-namespace eng {
-class Engine;
-}
-
 namespace game::frontend {
 
 inline void show(eng::GameObject* o) {
@@ -27,13 +23,6 @@ inline void click(eng::AudioSource* s) {
 
 // "x " followed by the balance, wherever a balance is shown.
 std::string coinBalanceText(int cash);
-
-// The stored coin balance; one below 0 (a broken save) is reported and
-// counts as 0.
-int coins(eng::Engine& engine);
-// The balance after a change of amount coins, held within 0 and the
-// largest balance the key can hold instead of wrapping round.
-int coinsAfter(eng::Engine& engine, long long amount);
 
 // The reward popup: its child 0 is a frame whose child 0 is the title text
 // and child 1 the message text.

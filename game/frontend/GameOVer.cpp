@@ -9,6 +9,7 @@
 #include "game/ads/HouseAd.h"
 #include "game/frontend/FrontendUi.h"
 #include "game/navigation/SceneFlow.h"
+#include "game/state/Coins.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/state/GameSettings.h"
 #include "game/state/Keys.h"
@@ -32,7 +33,7 @@ int GameOVer::floorOfProduct(int m, float factor) {
 }
 
 void GameOVer::showCash() {
-    if (currentCash) currentCash->text = coinBalanceText(coins(engine()));
+    if (currentCash) currentCash->text = coinBalanceText(engine().store().getInt(keys::CurrentCash));
 }
 
 void GameOVer::start() {
@@ -110,8 +111,7 @@ void GameOVer::updateScores() {
     totalInt = m + passengerSatisfactionInt + coachBonusInt + timeBonusint;
     setText(total, totalInt);
 
-    eng::KeyStore& store = engine().store();
-    store.setInt(keys::CurrentCash, coinsAfter(engine(), totalInt));
+    addCoins(engine().store(), totalInt);
     showCash();
     show(missionScreen);
 }
@@ -221,8 +221,7 @@ void GameOVer::onClickRewardedVideo() {
 
 void GameOVer::RewardedVideoStatus(bool completed) {
     if (!completed) return;
-    eng::KeyStore& store = engine().store();
-    store.setInt(keys::CurrentCash, coinsAfter(engine(), kRewardedCash));
+    addCoins(engine().store(), kRewardedCash);
     // The balance on screen follows the grant.
     showCash();
     setRewardPopupTexts(reward, "Congrats!", "You Have Successfully Earned 6200 Coins");

@@ -17,7 +17,7 @@ int VehicleSelection::selected() const { return engine().store().getInt(keys::Bu
 int VehicleSelection::busCount() const { return Buses ? int(Buses->childCount()) : 0; }
 
 void VehicleSelection::showCash() {
-    if (currentCash) currentCash->text = coinBalanceText(coins(engine()));
+    if (currentCash) currentCash->text = coinBalanceText(engine().store().getInt(keys::CurrentCash));
 }
 
 void VehicleSelection::start() {
@@ -90,7 +90,7 @@ void VehicleSelection::OnClickBuyYes() {
     click(buttonClick);
     hide(confirmationScreen);
     eng::KeyStore& store = engine().store();
-    const int cash = coins(engine());
+    const int cash = store.getInt(keys::CurrentCash);
     if (cash < busPriceInt) {
         show(insufficientCash);
         return;

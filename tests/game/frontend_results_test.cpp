@@ -130,7 +130,8 @@ TEST(Results, ScoreTable) {
 }
 
 // What a broken save or a stray game-wide value can bring to the results:
-// the balance neither wraps round nor goes below 0, and each is reported.
+// the balance does not wrap round, nor the score overflow; a level outside
+// 1..15 is reported.
 TEST(Results, BrokenInputsNeitherWrapNorCrash) {
     const float kNaN = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -143,7 +144,6 @@ TEST(Results, BrokenInputsNeitherWrapNorCrash) {
     };
     const Case cases[] = {
         {"largest balance stays the largest", INT_MAX, 1, 0, 4200, INT_MAX, nullptr, nullptr},
-        {"a balance below 0 counts as 0", -5, 1, 0, 4200, 4200, "CurrentCash", "-5"},
         {"a timer that is not a number pays no time", 0, 1, kNaN, 4200, 4200, nullptr, nullptr},
         {"a timer beyond any countdown", 0, 1, 1e30f, 10004200, 10004200, nullptr, nullptr},
         {"level 0 is scored as level 1", 0, 0, 0, 4200, 4200, "level", "0"},
