@@ -6,15 +6,18 @@ namespace eng::shaders {
 
 // Vertex attributes: position, normal, uv, colour (RGBA8), extra (x glow
 // 0..1, y flat shading 0/1). Movers add their material through uniforms.
-inline constexpr const char* kLitVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec2 aExtra;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform mat4 uViewProj;
+#define TD_LIT_INPUTS \
+    "#version 330 core\n" \
+    "layout(location = 0) in vec3 aPos;\n" \
+    "layout(location = 1) in vec3 aNormal;\n" \
+    "layout(location = 2) in vec2 aUv;\n" \
+    "layout(location = 3) in vec4 aColor;\n" \
+    "layout(location = 4) in vec2 aExtra;\n" \
+    "uniform mat4 uModel;\n" \
+    "uniform mat3 uNormalMat;\n" \
+    "uniform mat4 uViewProj;\n"
+
+inline constexpr const char* kLitVs = TD_LIT_INPUTS R"(
 uniform mat4 uLightVP;
 uniform vec4 uTint;
 uniform vec2 uExtra;
@@ -102,15 +105,7 @@ void main() {
 // The lowest quality's lighting: sun and sky per vertex (low-poly models
 // lose little), fog per pixel, no shadow map, no rim. A weak GPU (or a
 // software rasteriser) spends its time on pixels, so they do little.
-inline constexpr const char* kLitFastVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec2 aExtra;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform mat4 uViewProj;
+inline constexpr const char* kLitFastVs = TD_LIT_INPUTS R"(
 uniform vec4 uTint;
 uniform vec2 uExtra;
 uniform vec3 uSunDir;
@@ -265,5 +260,7 @@ void main() {
     oColor = vec4(uColor * a, a);
 }
 )";
+
+#undef TD_LIT_INPUTS
 
 }  // namespace eng::shaders
