@@ -7,10 +7,13 @@
 #include "app/GameSession.h"
 #include "app/Headless.h"
 #include "app/Inspector.h"
+#include "app/monkey/Monkey.h"
 #include "app/Options.h"
 #include "app/Window.h"
 #include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
+#include "game/driving/InputPath.h"
+#include "game/scenes/TestGround.h"
 
 namespace app {
 
@@ -38,20 +41,34 @@ int run(int argc, char** argv) {
     // Test runs without --data-dir play a fresh install in a temporary
     // folder, never on the player's saves.
     TempDir temp;
-    const bool testRun = options->walk || !options->script.empty();
+    const bool testRun = options->walk || !options->script.empty() || options->monkey;
     SessionConfig config;
     if (!options->dataDir.empty()) config.dataDir = options->dataDir;
     else if (testRun) config.dataDir = temp.create();
     else config.dataDir = defaultDataDir();
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
     config.settingsFile = options->settingsFile;
+    config.readDefaultSettings = !testRun;
+    if (options->monkey) {
+        monkey::MonkeyConfig m;
+        m.seed = options->monkeySeed;
+        m.events = options->monkeyEvents;
+        m.trace = options->trace;
+        m.session = config;
+        m.session.echoLog = false;  // the monkey prints the engine's lines itself
+        return monkey::runMonkey(m, std::cout);
+    }
     GameSession session(config);
+    // The command line wins over the settings file.
+    game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
 
     if (options->walk) return walkScenes(session);
+    const Settings& settings = session.settings();
     WindowOptions window;
-    window.window.fullscreen = options->fullscreen;
-    if (options->windowWidth > 0) window.window.width = options->windowWidth;
-    if (options->windowHeight > 0) window.window.height = options->windowHeight;
+    window.window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
+    window.window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
+    window.window.fullscreen = options->fullscreen || settings.fullscreen;
+    window.audio.driver = settings.audioDevice;
     if (!options->script.empty()) {
         if (options->headless) {
             scenario::HeadlessDriver driver(session);
@@ -62,7 +79,8 @@ int run(int argc, char** argv) {
         Inspector::install(session.engine(), options->inspector);
         return scenario::runScenario(session, options->script, driver);
     }
-    session.start();
+    if (options->testGround) session.engine().loadSceneNow(game::testGroundScene());
+    else session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
     Inspector::install(session.engine(), options->inspector);

@@ -17,7 +17,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.set_version_flag("--version", "transit-driver " TD_VERSION);
     cli.footer("Examples:\n"
                "  transit-driver                         play in a window\n"
-               "  transit-driver --headless --script tests/scenarios/fresh_install.scn\n");
+               "  transit-driver --headless --script tests/scenarios/fresh_install.scn\n"
+               "  transit-driver --headless --monkey 7 --events 200000\n");
 
     const std::string game = "Game";
     cli.add_option("--data-dir", o.dataDir, "Folder of saves, logs and screenshots (e.g. --data-dir /tmp/td)")
@@ -30,17 +31,34 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->group(game);
 
     const std::string window = "Window";
-    cli.add_option("--fullscreen", o.fullscreen, "Start fullscreen (e.g. --fullscreen true)")->group(window);
+    cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen; F11 toggles it (e.g. --fullscreen)")->group(window);
+    cli.add_option("--width", o.windowWidth, "Window width in pixels (e.g. --width 1600)")
+        ->check(CLI::Range(320, 7680))
+        ->group(window);
+    cli.add_option("--height", o.windowHeight, "Window height in pixels (e.g. --height 900)")
+        ->check(CLI::Range(240, 4320))
+        ->group(window);
 
     const std::string testing = "Testing";
-    cli.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, no rendering")->group(testing);
+    cli.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, no rendering (e.g. --headless --seconds 10)")->group(testing);
     cli.add_option("--script", o.script, "Play a scenario script (e.g. --script walk.scn)")->group(testing);
     cli.add_option("--seconds", o.seconds, "Headless run length in seconds without a script (e.g. --seconds 5)")
         ->check(CLI::NonNegativeNumber)
         ->group(testing);
-    cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start (F1 toggles it)")
+    cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start; F1 toggles it (e.g. --inspector)")
         ->group(testing);
-    cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows")->group(testing);
+    cli.add_flag("--test-ground", o.testGround, "Start on the driving test ground: a flat lot, the six buses, the controls (e.g. --test-ground)")
+        ->group(testing);
+    cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows (e.g. --walk)")->group(testing);
+    auto* monkey = cli.add_option("--monkey", o.monkeySeed,
+                                  "Seeded random play with checks after every frame (e.g. --headless --monkey 7)")
+                       ->needs(cli.get_option("--headless"))
+                       ->group(testing);
+    cli.add_option("--events", o.monkeyEvents, "Events of a monkey run, default 10000 (e.g. --events 200000)")
+        ->check(CLI::PositiveNumber)
+        ->needs(monkey)
+        ->group(testing);
+    cli.add_flag("--trace", o.trace, "Print each monkey event as it is sent (e.g. --monkey 7 --trace)")->needs(monkey)->group(testing);
 
     try {
         cli.parse(argc, argv);
@@ -57,6 +75,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
     }
+    o.monkey = monkey->count() > 0;
     exitCode = 0;
     return o;
 }

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "game/ads/AdsManagerVN.h"
 #include "game/scenes/BuildList.h"
 
 #ifndef TD_SOURCE_DATA_DIR
@@ -45,16 +46,38 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     if (logFile_.open(config_.dataDir)) logFile_.attach(log_);
     else log_.engine("app", logFile_.error());
     log_.engine("app", "data folder " + config_.dataDir + ", game data " + config_.assetsDir);
+    loadSettings();
     store_ = eng::openKeyStore((fs::path(config_.dataDir) / "store.db").string(), log_);
     assets_.root = config_.assetsDir;
     engine_ = std::make_unique<eng::Engine>(log_, *store_);
     engine_->provide<eng::Assets>(&assets_);
     engine_->provide<eng::UrlOpener>(urlOpener_.get());
     engine_->provide<eng::PackageManager>(&packages_);
+    engine_->provide<game::GameSettings>(&settings_.links);
+    engine_->provide<game::AdsSettings>(&settings_.ads);
+    movies_ = std::make_unique<eng::MoviePlayer>(assets_, log_);
+    engine_->provide<eng::MoviePlayer>(movies_.get());
+    configureAdNetworks();
     engine_->setBuildList(game::buildList());
 }
 
+void GameSession::loadSettings() {
+    std::vector<std::string> messages;
+    if (!config_.settingsFile.empty()) {
+        settings_ = loadSettingsFile(config_.settingsFile, false, messages);
+        log_.engine("settings", "settings from " + config_.settingsFile);
+    } else if (config_.readDefaultSettings) {
+        const std::string path = defaultSettingsFile();
+        settings_ = loadSettingsFile(path, true, messages);
+        log_.engine("settings", "settings from " + path);
+    }
+    for (const std::string& m : messages) log_.engine("settings", m);
+    for (const std::string& id : settings_.installedApps) packages_.set(id, eng::ListPackageManager::Answer::Yes);
+}
+
 GameSession::~GameSession() {
+    // The ad manager's class-wide handles belong to this engine's networks.
+    game::AdsManagerVN::resetStatics();
     engine_.reset();
     logFile_.detach(log_);
 }
@@ -64,6 +87,20 @@ void GameSession::setUrlOpener(std::unique_ptr<eng::UrlOpener> opener) {
     engine_->provide<eng::UrlOpener>(urlOpener_.get());
 }
 
+void GameSession::configureAdNetworks() {
+    eng::ads::AdsConfig networks;
+    std::string error;
+    if (!game::networksConfig(settings_.ads, networks, error)) log_.engine("ads", error + "; no network has an ad");
+    for (const std::string& problem : game::identifierProblems(settings_.ads)) log_.engine("ads", problem);
+    ads().configure(networks);
+}
+
 void GameSession::start() { engine_->loadSceneNow(0); }
+
+void GameSession::frame(double realDt) {
+    if (movies_->hostFrame(*engine_, realDt)) return;
+    if (ads().screen().hostFrame(*engine_, realDt)) return;
+    engine_->frame(realDt);
+}
 
 }  // namespace app

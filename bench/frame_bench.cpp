@@ -38,7 +38,7 @@ struct Stage {
         dataDir = mkdtemp(tmpl);
         app::SessionConfig config;
         config.dataDir = dataDir;
-        config.assetsDir = TD_BENCH_DATA_DIR;
+        config.assetsDir = TD_SOURCE_DATA_DIR;
         session = std::make_unique<app::GameSession>(config);
         app::WindowOptions o;
         o.window.width = 1280;
