@@ -9,6 +9,8 @@
 #include "game/driving/SpeedoMeter.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
+#include "game/scenes/FrontendStyle.h"
+#include "game/scenes/ModelMotion.h"
 #include "game/scenes/UiBuild.h"
 
 namespace game {
@@ -28,6 +30,7 @@ const Color kAmber{1.0f, 0.62f, 0.1f, 1.0f};
 EventTrigger& pedal(GameObject& canvas, const char* name, vec2 pos, vec2 size, const char* sprite, Color c,
                     VehicleManagerLocal& controls, const char* down, const char* up, const char* label) {
     Image& img = ui::makeImage(canvas, name, ui::kBottomRight, pos, size, c, sprite);
+    style::paint(img, sprite, c);
     ui::makeText(img.gameObject(), "Label", label, ui::kCenter, {0, 0}, size, 34);
     auto& t = img.gameObject().addComponent<EventTrigger>();
     t.add(ET::PointerDown, {&controls, down});
@@ -38,7 +41,11 @@ EventTrigger& pedal(GameObject& canvas, const char* name, vec2 pos, vec2 size, c
 eng::ui::Button& button(GameObject& canvas, const char* name, const char* label, VehicleManagerLocal& controls,
                         const char* op, vec2 anchor, vec2 pos, vec2 size, const char* sprite) {
     eng::ui::Button& b = ui::makeButton(canvas, name, label, &controls, op, anchor, pos, size, sprite);
-    b.gameObject().getComponent<Image>()->color = kPanel;
+    Image& img = *b.gameObject().getComponent<Image>();
+    style::paint(img, sprite, kPanel);
+    // The art draws its own icon: the label is the fallback's.
+    if (img.color == Color::white())
+        if (GameObject* l = b.gameObject().child(0)) l->setActive(false);
     return b;
 }
 
@@ -58,8 +65,10 @@ DrivingHud buildDrivingControls(GameObject& canvas, VehicleManagerLocal& control
     // 0: the wheel, bottom left where the left thumb rests.
     hud.wheel = &ui::makeImage(canvas, "SteeringWheel", ui::kBottomLeft, {290, 290}, {440, 440},
                                Color(0.2f, 0.22f, 0.26f, 0.9f), "steering_wheel");
+    style::paint(*hud.wheel, "steering_wheel", Color(0.2f, 0.22f, 0.26f, 0.9f));
     Image& spoke = ui::makeImage(hud.wheel->gameObject(), "Top Mark", ui::kTop, {0, -30}, {36, 60}, kAmber);
     spoke.raycastTarget = false;
+    spoke.gameObject().setActive(hud.wheel->color != Color::white());  // the art has its own mark
 
     // 1, 2: the pedals, bottom right.
     hud.racePedal = &pedal(canvas, "RacePedal", {-150, 210}, {170, 320}, "pedal_race", Color(0.25f, 0.6f, 0.3f, 0.9f),
@@ -76,10 +85,13 @@ DrivingHud buildDrivingControls(GameObject& canvas, VehicleManagerLocal& control
                                  look[0] == 'D' ? Color(0.25f, 0.6f, 0.3f, 1) : Color(0.85f, 0.85f, 0.85f, 1),
                                  look[0] == 'D' ? "gear_forward" : "gear_reverse");
         l.raycastTarget = false;
-        ui::makeText(l.gameObject(), "Label", look, ui::kCenter, {0, 0}, {130, 130}, 70, Color(0, 0, 0, 1));
+        style::paint(l, look[0] == 'D' ? "gear_forward" : "gear_reverse", l.color);
+        ui::makeText(l.gameObject(), "Label", look, ui::kCenter, {0, 0}, {130, 130}, 70,
+                     l.color == Color::white() ? Color::white() : Color(0, 0, 0, 1));
     }
     lever.child(1)->setActive(false);
     lever.addComponent<eng::Animator>().setBool("GearUp", true);
+    lever.addComponent<models::GearLeverMotion>();
 
     // 4: the engine button, child 0 the running image, child 1 the hint.
     hud.engineButton = &button(canvas, "EngineButton", "", controls, "onClickEngineStartStop", ui::kBottomRight,
@@ -88,13 +100,17 @@ DrivingHud buildDrivingControls(GameObject& canvas, VehicleManagerLocal& control
     Image& running = ui::makeImage(engineObj, "EngineRunning", ui::kCenter, {0, 0}, {170, 170},
                                    Color(0.3f, 0.9f, 0.4f, 0.45f), "engine_running");
     running.raycastTarget = false;
+    style::paint(running, "engine_running", running.color);
     running.gameObject().setActive(false);
     Image& hint = ui::makeImage(engineObj, "StartEngineHint", ui::kLeft, {-230, 0}, {360, 90}, Color(0, 0, 0, 0.7f),
                                 "hint_start_engine");
     hint.raycastTarget = false;
-    ui::makeText(hint.gameObject(), "Text", "Start the engine >", ui::kCenter, {0, 0}, {360, 90}, 36, kAmber);
+    style::paint(hint, "hint_start_engine", hint.color);
+    hint.gameObject().addComponent<models::Pulse>();
+    ui::makeText(hint.gameObject(), "Text", "Start the engine", ui::kCenter, {-10, 0}, {330, 90}, 36, kAmber);
     hint.gameObject().setActive(false);
-    ui::makeText(engineObj, "Label", "ENGINE", ui::kCenter, {0, 0}, {160, 160}, 32);
+    if (engineObj.getComponent<Image>()->color != Color::white())
+        ui::makeText(engineObj, "Label", "ENGINE", ui::kCenter, {0, 0}, {160, 160}, 32);
 
     // 5-7: lamps, along the bottom.
     hud.headLights = &button(canvas, "HeadLightsButton", "LIGHTS", controls, "onClickHeadLights", ui::kBottom,
@@ -108,11 +124,13 @@ DrivingHud buildDrivingControls(GameObject& canvas, VehicleManagerLocal& control
     // up, rest mark at -20°, maximum rpm at -170°.
     Image& face = ui::makeImage(canvas, "SpeedoMeter", ui::kBottom, {0, 190}, {330, 330}, kPanel, "dial");
     face.raycastTarget = false;
+    style::paint(face, "dial", kPanel);
     GameObject& dialObj = face.gameObject();
     Image& needle = ui::makeImage(dialObj, "Needle", ui::kCenter, {0, 0}, {14, 140}, Color(0.95f, 0.2f, 0.15f, 1),
                                   "dial_needle");
     needle.gameObject().getComponent<eng::ui::RectTransform>()->pivot = {0.5f, 0.0f};
     needle.raycastTarget = false;
+    style::paint(needle, "dial_needle", needle.color);
     eng::ui::Text& gear = ui::makeText(dialObj, "Gear", "0", ui::kCenter, {0, -85}, {120, 70}, 56);
     eng::ui::Text& unit = ui::makeText(dialObj, "Unit", "x1000 rpm", ui::kCenter, {0, -135}, {220, 40}, 26);
     auto& dial = dialObj.addComponent<SpeedoMeter>();
