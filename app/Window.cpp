@@ -156,14 +156,17 @@ bool GameWindow::frame(double dt) {
     if (audio_) audio_->update();
     render();
     if (!ui_->focusSeen()) input_->clearFocus();
-    if (!pendingShot_.empty()) {
-        std::string path = pendingShot_;
-        pendingShot_.clear();
-        if (writeShot(path, false)) session_.log().engine("window", "screenshot written to " + path);
-        else session_.log().engine("window", "cannot write the screenshot " + path);
-    }
+    writePendingShot();
     SDL_GL_SwapWindow(window_);
     return !engine.quitRequested();
+}
+
+void GameWindow::writePendingShot() {
+    if (pendingShot_.empty()) return;
+    std::string path = pendingShot_;
+    pendingShot_.clear();
+    if (writeShot(path, false)) session_.log().engine("window", "screenshot written to " + path);
+    else session_.log().engine("window", "cannot write the screenshot " + path);
 }
 
 void GameWindow::render() {

@@ -205,13 +205,14 @@ TEST(ScenarioRunner, UntilWaitsForAnInstanceThatExpectRequires) {
 
 TEST(ScenarioRunner, TapFailsAsAnExpectationWhenNoControlMatches) {
     ScenarioFixture f;
-    EXPECT_EQ(f.run("load #4\n"
-                    "tap ShellScreen.onClickNext 3\n"  // no control is bound with that argument
-                    "tap ShellScreen.onClickBack\n"
+    EXPECT_EQ(f.run("load #3\n"
+                    "frames 1\n"
+                    "tap VehicleSelection.OnClickSelect 3\n"  // no control is bound with that argument
+                    "tap VehicleSelection.OnClickBack\n"
                     "echo after\n"),
               1);
     EXPECT_EQ(f.output,
-              "FAIL f.scn:2: tap ShellScreen.onClickNext 3 (got no control bound to it)\n"
+              "FAIL f.scn:3: tap VehicleSelection.OnClickSelect 3 (got no control bound to it)\n"
               "after\n"
               "1 passed, 1 failed\n");
 }
