@@ -5,7 +5,6 @@
 #include <iostream>
 
 #include "app/GameSession.h"
-#include "game/driving/InputPath.h"
 #include "app/Headless.h"
 #include "app/Inspector.h"
 #include "app/monkey/Monkey.h"
@@ -13,6 +12,8 @@
 #include "app/Window.h"
 #include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
+#include "game/driving/InputPath.h"
+#include "game/scenes/TestGround.h"
 
 namespace app {
 
@@ -58,17 +59,16 @@ int run(int argc, char** argv) {
         return monkey::runMonkey(m, std::cout);
     }
     GameSession session(config);
-
+    // The command line wins over the settings file.
     game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
 
     if (options->walk) return walkScenes(session);
-    // The command line wins over the settings file.
     const Settings& settings = session.settings();
     WindowOptions window;
-    window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
-    window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
-    window.fullscreen = options->fullscreen || settings.fullscreen;
-    window.audioDriver = settings.audioDevice;
+    window.window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
+    window.window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
+    window.window.fullscreen = options->fullscreen || settings.fullscreen;
+    window.audio.driver = settings.audioDevice;
     if (!options->script.empty()) {
         if (options->headless) {
             scenario::HeadlessDriver driver(session);
@@ -79,7 +79,8 @@ int run(int argc, char** argv) {
         Inspector::install(session.engine(), options->inspector);
         return scenario::runScenario(session, options->script, driver);
     }
-    session.start();
+    if (options->testGround) session.engine().loadSceneNow(game::testGroundScene());
+    else session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
     Inspector::install(session.engine(), options->inspector);

@@ -47,16 +47,18 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->group(testing);
     cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start; F1 toggles it (e.g. --inspector)")
         ->group(testing);
+    cli.add_flag("--test-ground", o.testGround, "Start on the driving test ground: a flat lot, the six buses, the controls (e.g. --test-ground)")
+        ->group(testing);
     cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows (e.g. --walk)")->group(testing);
     auto* monkey = cli.add_option("--monkey", o.monkeySeed,
                                   "Seeded random play with checks after every frame (e.g. --headless --monkey 7)")
                        ->needs(cli.get_option("--headless"))
                        ->group(testing);
-    cli.add_option("--events", o.monkeyEvents, "Events of a monkey run (default 10000)")
+    cli.add_option("--events", o.monkeyEvents, "Events of a monkey run, default 10000 (e.g. --events 200000)")
         ->check(CLI::PositiveNumber)
         ->needs(monkey)
         ->group(testing);
-    cli.add_flag("--trace", o.trace, "Print each monkey event as it is sent")->needs(monkey)->group(testing);
+    cli.add_flag("--trace", o.trace, "Print each monkey event as it is sent (e.g. --monkey 7 --trace)")->needs(monkey)->group(testing);
 
     try {
         cli.parse(argc, argv);

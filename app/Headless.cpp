@@ -34,7 +34,7 @@ int runHeadless(GameSession& session, double seconds) {
             engine.quit();
             break;
         }
-        engine.frame(kHeadlessFrame);
+        session.frame(kHeadlessFrame);
     }
     engine.removeSceneLoadedListener(id);
     return 0;
@@ -51,7 +51,7 @@ int walkScenes(GameSession& session) {
         eng::Scene& s = engine.activeScene();
         std::cout << "scene " << i << ": " << s.name() << " - \"" << titleOf(s) << "\", " << s.objectCount()
                   << " objects";
-        for (int f = 0; f < 60; ++f) engine.frame(kHeadlessFrame);
+        for (int f = 0; f < 60; ++f) session.frame(kHeadlessFrame);
         std::cout << "; after 1 s: " << engine.activeScene().name() << std::endl;
     }
     return failures == 0 ? 0 : 1;

@@ -99,5 +99,9 @@ void installBuiltInCommands(Extensions& ext);
 // Everything of the game's subsystems: what is built, and "not available"
 // stand-ins for what is not yet.
 void installGameExtensions(Extensions& ext, GameSession& session);
+// `teleport` in the level scene.
+void installLevelCommands(Extensions& ext);
+// `ads`, `ad close`, `network` and the `ad.*` targets (AdCommands.cpp).
+void installAdScenarioCommands(Extensions& ext);
 
 }  // namespace app::scenario

@@ -3,8 +3,10 @@
 // is not built yet stands as "not available" until its installer replaces
 // it.
 
+#include "app/scenario/DrivingExtensions.h"
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
+#include "game/frontend/Policy.h"
 
 namespace app::scenario {
 
@@ -42,16 +44,15 @@ void installUrlOpener(Extensions& ext) {
 
 void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("AdsManagerVN", game::AdsManagerVN::describeStatics);
+    ext.registerClassWide("Policy", game::Policy::describeStatics);
     installPackageManager(ext);
     installUrlOpener(ext);
+    installDrivingScenarioCommands(ext);
+    installLevelCommands(ext);
+
+    installAdScenarioCommands(ext);
 
     // Not built yet; their issues replace these.
-    const std::string ads = "the simulated ad networks are not built yet";
-    ext.registerUnavailableCommand("ads", ads);
-    ext.registerUnavailableCommand("ad", ads);
-    ext.registerUnavailableTarget("ad.", ads);
-    ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
-    ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
     ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
