@@ -173,7 +173,6 @@ private:
         });
         engine.addSceneLoadedListener([this](eng::Scene& s) { ++scenesEntered_[s.name()]; });
         engine.system<eng::ui::PointerDispatcher>();
-        if (config_.adNetworks) prepareAdNetworks(engine);
         session_->start();
         const GameSnapshot now = GameSnapshot::take(engine, session_->store());
         if (started_) {
@@ -211,7 +210,7 @@ private:
     bool frame() {
         if (!violation_.empty()) return false;
         settleAdNetworks(engine());
-        engine().frame(kHeadlessFrame);
+        session_->frame(kHeadlessFrame);
         ++frames_;
         const GameSnapshot now = GameSnapshot::take(engine(), session_->store());
         std::string reason;

@@ -23,9 +23,6 @@ using Rng = std::mt19937_64;
 using AdOutcome = std::function<std::string(eng::Engine&, Rng&)>;
 std::string simulatedAdOutcome(eng::Engine& engine, Rng& rng);
 
-// The simulated ad networks from the session's ad settings and the ad
-// manager, as the splash scene makes it, when the launch has none yet.
-void prepareAdNetworks(eng::Engine& engine);
 // Lets the networks' own threads hand over what they posted, so the next
 // frame sees it whatever the timing: a seed replays exactly.
 void settleAdNetworks(eng::Engine& engine);
@@ -41,7 +38,6 @@ struct MonkeyConfig {
     long events = 10000;
     SessionConfig session;           // each launch's (the data folder is kept across relaunches)
     AdOutcome adOutcome = simulatedAdOutcome;
-    bool adNetworks = true;          // prepareAdNetworks at each launch
     LevelOutcome levelOutcome = flagLevelOutcome;
     bool trace = false;              // print every event as it is sent
 };

@@ -4,23 +4,10 @@
 
 #include "app/monkey/Monkey.h"
 #include "engine/platform/ads/AdPlatform.h"
-#include "game/ads/AdsManagerVN.h"
 #include "game/ads/AdsSettings.h"
 #include "game/state/GameConstantLocal.h"
 
 namespace app::monkey {
-
-void prepareAdNetworks(eng::Engine& engine) {
-    if (!engine.findSystem<eng::ads::AdPlatform>()) {
-        eng::ads::AdsConfig config;
-        std::string error;
-        if (game::networksConfig(game::adsSettingsOf(engine), config, error))
-            engine.system<eng::ads::AdPlatform>().configure(config);
-        else
-            engine.log().engine("monkey", "ad settings refused: " + error);
-    }
-    game::instantiateAdsManager(engine);
-}
 
 void settleAdNetworks(eng::Engine& engine) {
     if (auto* ads = engine.findSystem<eng::ads::AdPlatform>()) ads->admob().flushPlatformThread();

@@ -118,7 +118,7 @@ TEST(BadStoreFile, AReadOnlyStoreIsPlayedInMemoryAndLeftAlone) {
     makeStore(store, 5);
     const std::string original = readBytes(store);
     ::chmod(store.c_str(), 0444);
-    const std::string game = shellQuoted(TD_GAME_BINARY) + " --headless --data-dir " + shellQuoted(data) + " --seconds 2";
+    const std::string game = headlessGameLine(data);
     std::string expected = store + " is read-only";
     GameRun run;
     if (::access(store.c_str(), W_OK) != 0) {
@@ -154,7 +154,7 @@ TEST(BadStoreFile, AFullDiskLeavesTheStoreAsItWas) {
         "mount -t tmpfs -o size=256k tmpfs " + shellQuoted(mnt) + " || exit 77\n" +
         "cp " + shellQuoted(seed + "/store.db") + " " + shellQuoted(mnt) + "/ || exit 78\n" +
         "cat /dev/zero > " + shellQuoted(mnt + "/filler") + " 2>/dev/null\n" +
-        shellQuoted(TD_GAME_BINARY) + " --headless --data-dir " + shellQuoted(mnt) + " --seconds 2\n" +
+        headlessGameLine(mnt) + "\n" +
         "code=$?\n"
         "rm -f " + shellQuoted(mnt + "/filler") + "\n" +
         "cp -a " + shellQuoted(mnt) + "/. " + shellQuoted(out) + "/\n" +

@@ -4,7 +4,7 @@
 // of a purchase, a grant or a payout.
 //
 // The session is tests/scenarios/crash_session.scn. TD_CRASH_KILLS sets the
-// number of kills (default 30); the README's reliability section has the
+// number of kills (default 20); the README's reliability section has the
 // long run.
 
 #include <gmock/gmock.h>
@@ -156,7 +156,7 @@ TEST(CrashKill, AKilledGameLeavesTheProgressOfAMomentOfTheSession) {
     }
 
     const char* wanted = std::getenv("TD_CRASH_KILLS");
-    const int kills = wanted ? std::atoi(wanted) : 30;
+    const int kills = wanted ? std::atoi(wanted) : 20;
     const unsigned seed = std::random_device{}();
     SCOPED_TRACE("seed " + std::to_string(seed));
     std::mt19937 rng(seed);

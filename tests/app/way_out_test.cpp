@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,37 +11,9 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/KeyStore.h"
+#include "tests/support/RunGame.h"
 #include "tests/support/SqlitePragma.h"
 #include "tests/support/TempFolder.h"
-
-extern char** environ;
-
-namespace {
-
-pid_t startHeadless(const std::string& dataDir) {
-    std::vector<std::string> args{TD_GAME_BINARY, "--headless", "--data-dir", dataDir};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, TD_GAME_BINARY, nullptr, nullptr, argv.data(), environ) != 0) pid = -1;
-    return pid;
-}
-
-// The exit status, or -1 when the game is still running after the guard
-// (a hang, not a measure of speed).
-int waitWithGuard(pid_t pid) {
-    for (int i = 0; i < 2000; ++i) {
-        int status = 0;
-        if (waitpid(pid, &status, WNOHANG) == pid) return status;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    ::kill(pid, SIGKILL);
-    waitpid(pid, nullptr, 0);
-    return -1;
-}
-
-}  // namespace
 
 TEST(WayOut, ASignalToQuitClosesTheStoreCleanlyAndExitsWith0) {
     for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
@@ -57,14 +26,14 @@ TEST(WayOut, ASignalToQuitClosesTheStoreCleanlyAndExitsWith0) {
             saves->setInt("StartingReward", 1);  // the first-run grant is done
             saves->setInt("CurrentCash", 777);
         }
-        pid_t pid = startHeadless(data);
+        pid_t pid = testing_support::spawnGame(data, {"--headless"});
         ASSERT_GT(pid, 0);
         // Playing: its store is open, with its write-ahead log beside it.
         for (int i = 0; i < 2000 && !std::filesystem::exists(store + "-wal"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ::kill(pid, sig);
-        const int status = waitWithGuard(pid);
+        const int status = testing_support::waitWithGuard(pid);
         ASSERT_NE(status, -1) << "still running long after the signal";
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
         // Closed: the log went into the store and is gone.

@@ -3,13 +3,19 @@
 // Runs the game binary (or a shell line around it) in a child process and
 // collects what it printed.
 
+#include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <sys/wait.h>
 
 #include <array>
+#include <chrono>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+extern char** environ;
 
 namespace testing_support {
 
@@ -45,10 +51,50 @@ inline GameRun runShell(const std::string& line) {
     return r;
 }
 
-// The game headless on dataDir for a few seconds of play.
+// Where a game started by a test keeps its settings file: beside its data
+// folder, never in the player's own configuration.
+inline std::string configBeside(const std::string& dataDir) { return dataDir + "-config"; }
+
+// The shell line that plays the game headless on dataDir for some seconds.
+inline std::string headlessGameLine(const std::string& dataDir, double seconds = 2.0) {
+    return "XDG_CONFIG_HOME=" + shellQuoted(configBeside(dataDir)) + " " + shellQuoted(TD_GAME_BINARY) +
+           " --headless --data-dir " + shellQuoted(dataDir) + " --seconds " + std::to_string(seconds);
+}
+
 inline GameRun runGameHeadless(const std::string& dataDir, double seconds = 2.0) {
-    return runShell(shellQuoted(TD_GAME_BINARY) + " --headless --data-dir " + shellQuoted(dataDir) + " --seconds " +
-                    std::to_string(seconds));
+    return runShell(headlessGameLine(dataDir, seconds));
+}
+
+// Starts the game binary on dataDir with args, its output going where the
+// test's goes; -1 when it cannot be started.
+inline pid_t spawnGame(const std::string& dataDir, std::vector<std::string> args) {
+    args.insert(args.begin(), {TD_GAME_BINARY, "--data-dir", dataDir});
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"XDG_CONFIG_HOME=" + configBeside(dataDir)};
+    for (char** e = environ; *e; ++e)
+        if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, TD_GAME_BINARY, nullptr, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+    return pid;
+}
+
+// The exit status, or -1 when the game is still running after the guard
+// (a hang, not a measure of speed), in which case it is killed.
+inline int waitWithGuard(pid_t pid, std::chrono::seconds guard = std::chrono::seconds(10)) {
+    const auto until = std::chrono::steady_clock::now() + guard;
+    while (std::chrono::steady_clock::now() < until) {
+        int status = 0;
+        if (waitpid(pid, &status, WNOHANG) == pid) return status;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ::kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+    return -1;
 }
 
 }  // namespace testing_support
