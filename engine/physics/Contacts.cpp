@@ -1,0 +1,240 @@
+// Trigger events and ray queries of the physics world.
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/RigidBody.h"
+#include "engine/physics/detail/BulletWorld.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+namespace physics_detail {
+
+ColliderRec* WorldImpl::resolve(const btCollisionObject* obj, int childIndex) const {
+    switch (obj->getUserIndex()) {
+    case KindCollider: return static_cast<ColliderRec*>(obj->getUserPointer());
+    case KindBody: {
+        auto* b = static_cast<BodyRec*>(obj->getUserPointer());
+        if (childIndex >= 0 && std::size_t(childIndex) < b->solids.size()) return b->solids[std::size_t(childIndex)];
+        if (b->solids.size() == 1) return b->solids.front();
+        return nullptr;
+    }
+    default: return nullptr;
+    }
+}
+
+bool WorldImpl::isTriggerObject(const btCollisionObject* obj) const {
+    return obj->getUserIndex() == KindCollider && static_cast<ColliderRec*>(obj->getUserPointer())->trigger;
+}
+
+void WorldImpl::collectAndDispatch() {
+    std::vector<PairKey> now;
+    const int manifolds = dispatcher.getNumManifolds();
+    for (int i = 0; i < manifolds; ++i) {
+        const btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+        const btCollisionObject* a = m->getBody0();
+        const btCollisionObject* b = m->getBody1();
+        if (!isTriggerObject(a) && !isTriggerObject(b)) continue;
+        for (int p = 0; p < m->getNumContacts(); ++p) {
+            const btManifoldPoint& pt = m->getContactPoint(p);
+            if (pt.getDistance() > 0.0f) continue;  // near, not touching
+            ColliderRec* ra = resolve(a, pt.m_index0);
+            ColliderRec* rb = resolve(b, pt.m_index1);
+            if (!ra || !rb || ra == rb) continue;
+            now.emplace_back(std::min(ra->serial, rb->serial), std::max(ra->serial, rb->serial));
+        }
+    }
+    std::sort(now.begin(), now.end());
+    now.erase(std::unique(now.begin(), now.end()), now.end());
+
+    std::vector<PairKey> enters, exits;
+    std::set_difference(now.begin(), now.end(), overlaps.begin(), overlaps.end(), std::back_inserter(enters));
+    std::set_difference(overlaps.begin(), overlaps.end(), now.begin(), now.end(), std::back_inserter(exits));
+    overlaps = std::move(now);
+
+    // Handlers may deactivate or destroy things: every delivery checks that
+    // both colliders are still in the world.
+    for (const PairKey& k : exits) dispatchPair(k, false);
+    for (const PairKey& k : enters) dispatchPair(k, true);
+}
+
+bool WorldImpl::live(const PairKey& key) const {
+    auto a = bySerial.find(key.first);
+    auto b = bySerial.find(key.second);
+    return a != bySerial.end() && b != bySerial.end() && a->second->collider->isActiveAndEnabled() &&
+           b->second->collider->isActiveAndEnabled();
+}
+
+void WorldImpl::dispatchPair(const PairKey& key, bool enter) {
+    if (!live(key)) return;
+    Collider& a = *bySerial.at(key.first)->collider;
+    Collider& b = *bySerial.at(key.second)->collider;
+    deliver(a, b, key, enter);
+    deliver(b, a, key, enter);
+}
+
+void WorldImpl::deliver(Collider& self, Collider& other, const PairKey& key, bool enter) {
+    if (!live(key)) return;
+    const std::uint32_t hook = enter ? HookTriggerEnter : HookTriggerExit;
+    std::vector<Behaviour*> receivers;
+    auto gather = [&receivers, hook](const GameObject& o) {
+        for (auto& comp : o.components())
+            if (auto* bh = dynamic_cast<Behaviour*>(comp.get()); bh && (bh->hooks() & hook)) receivers.push_back(bh);
+    };
+    gather(self.gameObject());
+    if (RigidBody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) gather(rb->gameObject());
+    for (Behaviour* bh : receivers) {
+        if (!live(key)) return;
+        if (!bh->awoken() || !bh->isActiveAndEnabled()) continue;
+        if (enter) bh->onTriggerEnter(other);
+        else bh->onTriggerExit(other);
+    }
+}
+
+namespace {
+
+// Ray against a box in its own frame: the entry fraction (0..1) and the
+// face's normal. A ray that starts inside the box does not see it.
+bool rayBox(const btVector3& from, const btVector3& to, const btVector3& half, btScalar& fraction, btVector3& normal) {
+    const btVector3 d = to - from;
+    btScalar enter = 0, leave = 1;
+    int axis = -1;
+    btScalar sign = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < btScalar(1e-12)) {
+            if (from[i] < -half[i] || from[i] > half[i]) return false;
+            continue;
+        }
+        btScalar t0 = (-half[i] - from[i]) / d[i];
+        btScalar t1 = (half[i] - from[i]) / d[i];
+        btScalar s = -1;  // entering through the low face
+        if (t0 > t1) {
+            std::swap(t0, t1);
+            s = 1;
+        }
+        if (t0 > enter || axis < 0) {
+            if (t0 > enter) {
+                enter = t0;
+                axis = i;
+                sign = s;
+            }
+        }
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    if (axis < 0) return false;  // started inside
+    fraction = enter;
+    normal = btVector3(0, 0, 0);
+    normal[axis] = sign;
+    return true;
+}
+
+struct RayPass : btBroadphaseRayCallback {
+    RayPass(const btCollisionWorld& w, const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
+        : world(w), from(f), to(t), result(r) {
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        btVector3 dir = (to - from).normalized();
+        for (int i = 0; i < 3; ++i) {
+            m_rayDirectionInverse[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            m_signs[i] = m_rayDirectionInverse[i] < 0;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        if (result.m_closestHitFraction == btScalar(0)) return false;
+        auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
+        const btCollisionShape* shape = obj->getCollisionShape();
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+            const btTransform& T = obj->getWorldTransform();
+            const btTransform inv = T.inverse();
+            btScalar fraction;
+            btVector3 normal;
+            const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
+            if (rayBox(inv * from, inv * to, half, fraction, normal) && fraction < result.m_closestHitFraction) {
+                btCollisionWorld::LocalRayResult hit(obj, nullptr, T.getBasis() * normal, fraction);
+                result.addSingleResult(hit, true);
+            }
+        } else {
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(), result);
+        }
+        return true;
+    }
+    const btCollisionWorld& world;
+    btVector3 from, to;
+    btTransform fromT, toT;
+    btCollisionWorld::RayResultCallback& result;
+};
+
+// Closest solid hit, remembering which child of a compound it was.
+struct ClosestSolid : btCollisionWorld::ClosestRayResultCallback {
+    ClosestSolid(const btVector3& from, const btVector3& to, const btCollisionObject* ignore)
+        : ClosestRayResultCallback(from, to), ignore_(ignore) {
+        m_collisionFilterGroup = GroupRay;
+        m_collisionFilterMask = kMaskRay;
+    }
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (ignore_ && proxy->m_clientObject == ignore_) return false;
+        return ClosestRayResultCallback::needsCollision(proxy);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        childIndex = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+    int childIndex = -1;
+
+private:
+    const btCollisionObject* ignore_;
+};
+
+}  // namespace
+
+void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    ClosestSolid cb(from, to, self_);
+    world_.rayTest(from, to, cb);
+    if (!cb.hasHit()) return nullptr;
+    result.m_hitPointInWorld = cb.m_hitPointWorld;
+    result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();
+    result.m_distFraction = cb.m_closestHitFraction;
+    return const_cast<btCollisionObject*>(cb.m_collisionObject);
+}
+
+void RayWorld::rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const {
+    RayPass pass(*this, from, to, result);
+    m_broadphasePairCache->rayTest(from, to, pass, btVector3(0, 0, 0), btVector3(0, 0, 0));
+}
+
+std::optional<RaycastHit> WorldImpl::raycast(vec3 from, vec3 dir, float maxDistance,
+                                             const btCollisionObject* ignore) {
+    sync();
+    float len = glm::length(dir);
+    if (len < 1e-9f || !(maxDistance > 0.0f)) return std::nullopt;
+    vec3 to = from + dir / len * maxDistance;
+    ClosestSolid cb(toBt(from), toBt(to), ignore);
+    world.rayTest(toBt(from), toBt(to), cb);
+    if (!cb.hasHit()) return std::nullopt;
+    RaycastHit hit;
+    hit.point = toGlm(cb.m_hitPointWorld);
+    hit.normal = glm::normalize(toGlm(cb.m_hitNormalWorld));
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    if (ColliderRec* r = resolve(cb.m_collisionObject, cb.childIndex)) hit.collider = r->collider;
+    return hit;
+}
+
+}  // namespace physics_detail
+
+std::optional<RaycastHit> PhysicsWorld::raycast(vec3 from, vec3 dir, float maxDistance) {
+    return impl_->raycast(from, dir, maxDistance, nullptr);
+}
+
+}  // namespace eng

@@ -1,0 +1,91 @@
+#include "game/driving/SteeringWheel.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace game {
+
+using eng::vec2;
+using ET = eng::ui::EventTrigger::EventType;
+
+float SteeringWheel::GetClampedValue() const {
+    if (maximumSteeringAngle == 0.0f) return 0.0f;
+    return std::clamp(wheelAngle / maximumSteeringAngle, -1.0f, 1.0f);
+}
+
+float SteeringWheel::pointerAngle(vec2 p) const {
+    const vec2 up(0.0f, 1.0f);
+    const vec2 to = p - centerPoint;
+    const float len = glm::length(to);
+    if (len < 1e-5f) return 0.0f;
+    return glm::degrees(std::acos(std::clamp(glm::dot(up, to) / len, -1.0f, 1.0f)));
+}
+
+void SteeringWheel::start() {
+    if (!UI_Element) {
+        engine().log().engine("driving", "SteeringWheel on \"" + gameObject().name() + "\" has no wheel image");
+        return;
+    }
+    eng::GameObject& image = UI_Element->gameObject();
+    rectT = image.getComponent<eng::ui::RectTransform>();
+    auto* trigger = image.getComponent<eng::ui::EventTrigger>();
+    if (!trigger) trigger = &image.addComponent<eng::ui::EventTrigger>();
+    trigger->add(ET::PointerDown, {this, "PressEvent"}, [this](const eng::ui::PointerEventData& e) { PressEvent(e); });
+    trigger->add(ET::Drag, {this, "DragEvent"}, [this](const eng::ui::PointerEventData& e) { DragEvent(e); });
+    trigger->add(ET::PointerUp, {this, "ReleaseEvent"}, [this](const eng::ui::PointerEventData& e) { ReleaseEvent(e); });
+    if (rectT) {
+        // Once: the centre does not follow later changes of the screen.
+        vec2 c[4];
+        rectT->screenCorners(engine().input().screenSize(), c);
+        centerPoint = vec2(c[0].x + (c[2].x - c[0].x) * 0.5f, c[2].y - (c[2].y - c[0].y) * 0.5f);
+    }
+}
+
+void SteeringWheel::PressEvent(const eng::ui::PointerEventData& data) {
+    wheelBeingHeld = true;
+    wheelPrevAngle = pointerAngle(data.position);
+}
+
+void SteeringWheel::drag(vec2 p) {
+    const float a = pointerAngle(p);
+    if (glm::distance(p, centerPoint) > 20.0f) {
+        const float d = a - wheelPrevAngle;
+        if (p.x > centerPoint.x) wheelAngle += d;
+        else wheelAngle -= d;
+    }
+    wheelAngle = std::clamp(wheelAngle, -maximumSteeringAngle, maximumSteeringAngle);
+    wheelPrevAngle = a;
+}
+
+void SteeringWheel::DragEvent(const eng::ui::PointerEventData& data) { drag(data.position); }
+
+void SteeringWheel::ReleaseEvent(const eng::ui::PointerEventData& data) {
+    drag(data.position);
+    wheelBeingHeld = false;
+}
+
+void SteeringWheel::fixedUpdate() {
+    if (!wheelBeingHeld && wheelAngle != 0.0f) {
+        // In double: 200 °/s over 0.02 s is exactly 4°, so a wheel lands on 0.
+        const float r = float(double(wheelReleasedSpeed) * eng::Engine::kFixedStep);
+        if (std::abs(r) > std::abs(wheelAngle)) wheelAngle = 0.0f;
+        else wheelAngle += wheelAngle > 0.0f ? -r : r;
+    }
+    if (rectT) rectT->gameObject().transform().setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
+}
+
+void SteeringWheel::describe(eng::Describer& d) {
+    d.field("UI_Element", UI_Element);
+    d.field("rectT", rectT);
+    d.field("centerPoint", centerPoint);
+    d.field("maximumSteeringAngle", maximumSteeringAngle);
+    d.field("wheelReleasedSpeed", wheelReleasedSpeed);
+    d.field("wheelAngle", wheelAngle);
+    d.field("wheelPrevAngle", wheelPrevAngle);
+    d.field("wheelBeingHeld", wheelBeingHeld);
+}
+
+}  // namespace game

@@ -1,0 +1,121 @@
+#include "game/level/DataFile.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace game {
+
+nlohmann::json readJsonFile(const std::string& filePath, const std::string& shownName) {
+    std::ifstream in(filePath, std::ios::binary);
+    if (!in) throw DataError(shownName, {}, "cannot be read (missing or not allowed); it belongs in the data folder");
+    std::stringstream text;
+    text << in.rdbuf();
+    try {
+        return nlohmann::json::parse(text.str());
+    } catch (const nlohmann::json::parse_error& e) {
+        std::string what = e.what();
+        // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        throw DataError(shownName, {}, "is not valid JSON: " + what);
+    }
+}
+
+namespace {
+std::string kindOf(const nlohmann::json& j) {
+    switch (j.type()) {
+    case nlohmann::json::value_t::null: return "null";
+    case nlohmann::json::value_t::object: return "an object";
+    case nlohmann::json::value_t::array: return "a list";
+    case nlohmann::json::value_t::string: return "a text";
+    case nlohmann::json::value_t::boolean: return "true/false";
+    default: return "a number";
+    }
+}
+
+std::string shortNumber(double v) {
+    std::ostringstream s;
+    s << v;
+    return s.str();
+}
+}  // namespace
+
+void JsonNode::fail(const std::string& problem) const { throw DataError(file_, path_, problem); }
+
+bool JsonNode::has(std::string_view key) const { return j_->is_object() && j_->contains(key); }
+
+JsonNode JsonNode::operator[](std::string_view key) const {
+    if (!j_->is_object()) fail("should be an object, is " + kindOf(*j_));
+    std::string p = path_.empty() ? std::string(key) : path_ + "." + std::string(key);
+    auto it = j_->find(key);
+    if (it == j_->end()) throw DataError(file_, p, "is missing");
+    return JsonNode(*it, file_, std::move(p));
+}
+
+JsonNode JsonNode::operator[](std::size_t i) const {
+    if (!j_->is_array()) fail("should be a list, is " + kindOf(*j_));
+    std::string p = path_ + "[" + std::to_string(i) + "]";
+    if (i >= j_->size()) throw DataError(file_, p, "is missing");
+    return JsonNode((*j_)[i], file_, std::move(p));
+}
+
+std::size_t JsonNode::size() const {
+    if (!j_->is_array()) fail("should be a list, is " + kindOf(*j_));
+    return j_->size();
+}
+
+void JsonNode::onlyKeys(std::initializer_list<std::string_view> known) const {
+    if (!j_->is_object()) fail("should be an object, is " + kindOf(*j_));
+    for (auto it = j_->begin(); it != j_->end(); ++it) {
+        bool ok = false;
+        for (std::string_view k : known) ok = ok || it.key() == k;
+        if (!ok) {
+            std::string list;
+            for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
+            throw DataError(file_, path_.empty() ? it.key() : path_ + "." + it.key(),
+                            "is not a known setting (known here: " + list + ")");
+        }
+    }
+}
+
+double JsonNode::number(double min, double max) const {
+    if (!j_->is_number()) fail("should be a number, is " + kindOf(*j_));
+    const double v = j_->get<double>();
+    if (!std::isfinite(v) || v < min || v > max)
+        fail("is " + shortNumber(v) + ", should be from " + shortNumber(min) + " to " + shortNumber(max));
+    return v;
+}
+
+double JsonNode::number(std::string_view key, double min, double max, double fallback) const {
+    return has(key) ? (*this)[key].number(min, max) : fallback;
+}
+
+int JsonNode::integer(int min, int max) const {
+    if (!j_->is_number()) fail("should be a whole number, is " + kindOf(*j_));
+    const double v = j_->get<double>();
+    if (v != std::floor(v)) fail("is " + shortNumber(v) + ", should be a whole number");
+    if (v < min || v > max)
+        fail("is " + shortNumber(v) + ", should be from " + std::to_string(min) + " to " + std::to_string(max));
+    return int(v);
+}
+
+int JsonNode::integer(std::string_view key, int min, int max, int fallback) const {
+    return has(key) ? (*this)[key].integer(min, max) : fallback;
+}
+
+std::string JsonNode::string() const {
+    if (!j_->is_string()) fail("should be a text, is " + kindOf(*j_));
+    return j_->get<std::string>();
+}
+
+std::string JsonNode::word(std::initializer_list<std::string_view> words) const {
+    std::string s = string();
+    std::string list;
+    for (std::string_view w : words) {
+        if (s == w) return s;
+        list += (list.empty() ? "\"" : ", \"") + std::string(w) + "\"";
+    }
+    fail("is \"" + s + "\", should be one of " + list);
+}
+
+}  // namespace game

@@ -1,0 +1,125 @@
+#include "game/scenes/HudBuilder.h"
+
+#include <cassert>
+
+#include "game/level/FillBar.h"
+#include "game/level/GamePlay.h"
+#include "game/scenes/HouseAdPanel.h"
+#include "game/scenes/UiBuild.h"
+
+namespace game {
+
+using eng::Color;
+using eng::vec2;
+using eng::ui::Image;
+
+namespace {
+
+const char* const kControlNames[hud::kDrivingControls] = {
+    "SteeringWheel", "RacePedal", "BrakePedal", "GearLever", "EngineButton",
+    "HeadLightsButton", "LeftIndicatorButton", "RightIndicatorButton", "SpeedoMeter"};
+
+// A horizontal bar: a dark frame with the filled image as child 0 and a
+// caption as child 1.
+eng::GameObject& makeFillBar(eng::GameObject& canvas, const char* name, const char* caption, vec2 pos, vec2 size,
+                             Color fill, float startFill) {
+    Image& frame = ui::makeImage(canvas, name, ui::kTop, pos, size, Color(0, 0, 0, 0.6f), "bar_frame");
+    Image& f = ui::makeImage(frame.gameObject(), "Fill", ui::kCenter, {0, 0}, size - vec2(12, 12), fill, "bar_fill");
+    f.fillMethod = Image::FillMethod::Horizontal;
+    f.fillAmount = startFill;
+    f.raycastTarget = false;
+    frame.raycastTarget = false;
+    ui::makeText(frame.gameObject(), "Caption", caption, ui::kCenter, {0, 0}, size, size.y * 0.55f);
+    return frame.gameObject();
+}
+
+// Meter: child 0 the filled image, whose child 1 holds the four faces,
+// unhappiest first; faces 0-2 start hidden.
+eng::GameObject& makeSatisfactionMeter(eng::GameObject& canvas) {
+    eng::GameObject& root = ui::makeRect(canvas, "SatisfactionBar", ui::kTopLeft, {260, -150}, {420, 70});
+    Image& fill = ui::makeImage(root, "Fill", ui::kCenter, {0, 0}, {420, 70}, Color(0.3f, 0.85f, 0.35f, 1.0f),
+                                "satisfaction_fill");
+    fill.fillMethod = Image::FillMethod::Horizontal;
+    fill.raycastTarget = false;
+    ui::makeText(fill.gameObject(), "Caption", "Passengers", ui::kCenter, {0, 0}, {420, 70}, 34);
+    eng::GameObject& faces = ui::makeRect(fill.gameObject(), "Faces", ui::kLeft, {-50, 0}, {80, 80});
+    const char* sprites[4] = {"face_angry", "face_sad", "face_neutral", "face_happy"};
+    const Color colors[4] = {Color(0.9f, 0.2f, 0.15f), Color(0.95f, 0.55f, 0.2f), Color(0.95f, 0.85f, 0.25f),
+                             Color(0.35f, 0.85f, 0.35f)};
+    for (int i = 0; i < 4; ++i) {
+        Image& face = ui::makeImage(faces, "Face" + std::to_string(i), ui::kCenter, {0, 0}, {80, 80}, colors[i],
+                                    sprites[i]);
+        face.raycastTarget = false;
+        if (i < 3) face.gameObject().setActive(false);
+    }
+    root.setActive(false);
+    return root;
+}
+
+eng::GameObject& makeMissionPanel(eng::GameObject& canvas, GamePlay& gp, HudRefs& refs) {
+    eng::GameObject& panel = ui::makeStretched(canvas, "MissionScreen");
+    ui::makeBackdrop(panel, "Backdrop", Color(0, 0, 0, 0.6f));
+    Image& card = ui::makeImage(panel, "Card", ui::kCenter, {0, 0}, {1100, 680}, Color(0.1f, 0.16f, 0.28f, 0.95f),
+                                "panel");
+    refs.levelNo = &ui::makeText(card.gameObject(), "LevelNo", "Level", ui::kTop, {0, -90}, {900, 110}, 84);
+    refs.missionText = &ui::makeText(card.gameObject(), "Mission", "", ui::kCenter, {0, 20}, {960, 300}, 40);
+    refs.missionText->align = eng::ui::Text::Align::Center;
+    ui::makeButton(card.gameObject(), "OK", "OK", &gp, "onClickObjectiveok", ui::kBottom, {0, 100}, {360, 120},
+                   "button_green");
+    panel.setActive(false);
+    return panel;
+}
+
+eng::GameObject& makePauseMenu(eng::GameObject& canvas, GamePlay& gp) {
+    eng::GameObject& panel = ui::makeStretched(canvas, "PauseMenu");
+    ui::makeBackdrop(panel, "Backdrop", Color(0, 0, 0, 0.65f));
+    ui::makeText(panel, "Title", "Paused", ui::kTop, {0, -200}, {900, 130}, 100);
+    ui::makeButton(panel, "Resume", "Resume", &gp, "onClickResume", ui::kCenter, {0, 150}, {520, 130}, "button_green");
+    ui::makeButton(panel, "Restart", "Restart", &gp, "onClickRestart", ui::kCenter, {0, -20}, {520, 130});
+    ui::makeButton(panel, "MainMenu", "Main Menu", &gp, "onClickMainMenu", ui::kCenter, {0, -190}, {520, 130});
+    panel.setActive(false);
+    return panel;
+}
+
+eng::GameObject& makeLoadingScreen(eng::GameObject& canvas) {
+    eng::GameObject& panel = ui::makeStretched(canvas, "LoadingScreen");
+    ui::makeBackdrop(panel, "Backdrop", Color(0.05f, 0.07f, 0.12f, 1.0f)).sprite = "loading";
+    ui::makeText(panel, "Text", "Loading...", ui::kBottom, {0, 160}, {900, 110}, 72);
+    panel.setActive(false);
+    return panel;
+}
+
+}  // namespace
+
+HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuilder& drivingControls) {
+    HudRefs refs;
+    eng::GameObject& canvas = ui::makeCanvas(scene, "HUD");
+    refs.canvas = &canvas;
+    refs.buttonClick = &canvas.addComponent<eng::AudioSource>();
+    refs.buttonClick->clip = "click";
+
+    if (drivingControls) drivingControls(canvas);
+    else
+        for (const char* n : kControlNames) ui::makeRect(canvas, n, ui::kBottom, {0, 0}, {10, 10});
+    assert(canvas.childCount() == std::size_t(hud::kDrivingControls) && "the driving controls are children 0..8");
+
+    eng::GameObject& timeBar = makeFillBar(canvas, "TimeBar", "", {0, -60}, {700, 44}, Color(0.95f, 0.75f, 0.2f), 1);
+    refs.timeFilled = fillImageOf(&timeBar);
+    ui::makeButton(canvas, "PauseButton", "II", &gp, "onClickPause", ui::kTopRight, {-90, -90}, {120, 120},
+                   "button_pause");
+    refs.busStopBar = &makeFillBar(canvas, "BusStopBar", "Boarding", {0, -150}, {600, 60},
+                                   Color(0.25f, 0.65f, 0.95f), 0);
+    refs.gasFillingBar = &makeFillBar(canvas, "GasFillingBar", "Refuelling", {0, -150}, {600, 60},
+                                      Color(0.95f, 0.45f, 0.2f), 0);
+    refs.busStopBar->setActive(false);
+    refs.gasFillingBar->setActive(false);
+    refs.satisfactionBar = &makeSatisfactionMeter(canvas);
+    refs.missionScreen = &makeMissionPanel(canvas, gp, refs);
+    refs.pauseMenu = &makePauseMenu(canvas, gp);
+    refs.loadingScreen = &makeLoadingScreen(canvas);
+    refs.localAd = &buildHouseAdPanel(canvas, gp);
+    assert(canvas.childCount() == std::size_t(hud::kHouseAd) + 1);
+    return refs;
+}
+
+}  // namespace game
