@@ -9,9 +9,10 @@ float Input::getAxis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-void Input::setKey(std::string_view name, bool down) {
+void Input::setKey(std::string_view name, bool down, InputSource source) {
     std::string key(name);
     anyInput_ = true;
+    if (source == InputSource::Device) deviceInput_ = true;
     if (down) {
         if (held_.insert(key).second) downThisFrame_.insert(key);
     } else {
@@ -19,11 +20,17 @@ void Input::setKey(std::string_view name, bool down) {
     }
 }
 
-void Input::setAxis(std::string_view name, float value) {
+void Input::setAxis(std::string_view name, float value, InputSource source) {
     auto it = axes_.find(name);
     if (it == axes_.end()) axes_.emplace(std::string(name), value);
     else it->second = value;
     anyInput_ = true;
+    if (source == InputSource::Device) deviceInput_ = true;
+}
+
+void Input::queuePointer(const PointerEvent& e) {
+    pendingPointers_.push_back(e);
+    if (e.source == InputSource::Device) deviceInput_ = true;
 }
 
 std::vector<PointerEvent> Input::takePointerEvents() {
@@ -65,6 +72,7 @@ void Input::endFrame() {
         t.deltaPosition = vec2(0.0f);
     }
     anyInput_ = false;
+    deviceInput_ = false;
 }
 
 }  // namespace eng

@@ -85,39 +85,53 @@ std::vector<PathPoint> planToBay(const CityData& city, vec3 position, vec3 forwa
 
     std::vector<vec3> pts{position};
     const vec3 f0 = forwardOf(from.heading);
-    // Into the traffic lane a little ahead of the bus.
-    const vec3 onLane = city.point(snapToStreet(city, position, forward), lane);
-    const vec3 lanePos = onLane + f0 * glm::dot(position - onLane, f0);
-    appendStraight(pts, lanePos + f0 * 10.0f, style.spacing);
-
-    Heading h = from.heading;
-    for (std::size_t k = 0; k < route.junctions.size(); ++k) {
-        const vec3 j = route.junctions[k];
-        const Heading out = k + 1 < route.junctions.size() ? headingOf(route.junctions[k + 1] - j) : bay.heading;
-        if (out != h) {
-            const bool right = glm::dot(forwardOf(out), rightOf(h)) > 0;
-            appendTurn(pts, j, h, out, lane, right ? style.rightTurnRadius : style.leftTurnRadius, style.spacing);
-        }
-        h = out;
-    }
-
-    // The bay: along the traffic lane, across into the kerb lane, straight to the stand point.
     const vec3 f = forwardOf(bay.heading), r = rightOf(bay.heading);
     const vec3 stand = standPoint(city, bay, standAhead);
     const vec3 kerbStart = stand - f * style.bayStraight;
     const vec3 shiftStart = kerbStart - f * style.bayShift + r * (lane - city.kerbLaneOffset());
-    auto ahead = [&](vec3 p) { return pts.size() < 2 || glm::dot(p - pts.back(), f) > 0.5f; };
-    if (ahead(shiftStart)) {
-        appendStraight(pts, shiftStart, style.spacing);
-        const int n = std::max(4, int(std::ceil(style.bayShift / style.spacing)));
-        for (int i = 1; i <= n; ++i) {
-            const float u = float(i) / float(n);
-            const float side = 0.5f - 0.5f * std::cos(u * 3.14159265f);
-            pts.push_back(shiftStart + f * (style.bayShift * u) + r * ((city.kerbLaneOffset() - lane) * side));
+
+    // Room before the first manoeuvre (a turn, or the move into the bay).
+    float room = glm::dot(shiftStart - position, f0);
+    Heading h = from.heading;
+    for (std::size_t k = 0; k < route.junctions.size(); ++k) {
+        const Heading out = k + 1 < route.junctions.size() ? headingOf(route.junctions[k + 1] - route.junctions[k])
+                                                            : bay.heading;
+        if (out != h) {
+            room = glm::dot(route.junctions[k] - position, f0) - style.leftTurnRadius - 2.0f * lane;
+            break;
         }
     }
-    if (ahead(kerbStart)) appendStraight(pts, kerbStart, style.spacing);
-    appendStraight(pts, stand, style.spacing);
+    if (route.junctions.empty() && room < 4.0f) {
+        // Already at the bay: straight on to the stand point.
+        appendStraight(pts, stand, style.spacing);
+    } else {
+        // Into the traffic lane a little ahead of the bus.
+        const vec3 onLane = city.point(snapToStreet(city, position, forward), lane);
+        const vec3 lanePos = onLane + f0 * glm::dot(position - onLane, f0);
+        appendStraight(pts, lanePos + f0 * std::clamp(room - 2.0f, 2.0f, 12.0f), style.spacing);
+
+        for (std::size_t k = 0; k < route.junctions.size(); ++k) {
+            const vec3 j = route.junctions[k];
+            const Heading out = k + 1 < route.junctions.size() ? headingOf(route.junctions[k + 1] - j) : bay.heading;
+            if (out != h) {
+                const bool right = glm::dot(forwardOf(out), rightOf(h)) > 0;
+                appendTurn(pts, j, h, out, lane, right ? style.rightTurnRadius : style.leftTurnRadius, style.spacing);
+            }
+            h = out;
+        }
+        // The bay: along the traffic lane, across into the kerb lane, straight to the stand point.
+        if (glm::dot(shiftStart - pts.back(), f) > 0.5f) {
+            appendStraight(pts, shiftStart, style.spacing);
+            const int n = std::max(4, int(std::ceil(style.bayShift / style.spacing)));
+            for (int i = 1; i <= n; ++i) {
+                const float u = float(i) / float(n);
+                const float side = 0.5f - 0.5f * std::cos(u * 3.14159265f);
+                pts.push_back(shiftStart + f * (style.bayShift * u) + r * ((city.kerbLaneOffset() - lane) * side));
+            }
+        }
+        if (glm::dot(kerbStart - pts.back(), f) > 0.5f) appendStraight(pts, kerbStart, style.spacing);
+        appendStraight(pts, stand, style.spacing);
+    }
 
     // Drop what would lead backwards (the bus stood past a piece's start).
     std::vector<PathPoint> path;
