@@ -10,6 +10,8 @@
 #include "app/Options.h"
 #include "app/Window.h"
 #include "app/scenario/Runner.h"
+#include "game/driving/InputPath.h"
+#include "game/scenes/TestGround.h"
 
 namespace app {
 
@@ -45,13 +47,16 @@ int run(int argc, char** argv) {
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
     config.settingsFile = options->settingsFile;
     GameSession session(config);
+    // The command line wins over the settings file.
+    if (!options->input.empty()) game::InputPath::set(options->input);
 
     if (options->walk) return walkScenes(session);
     if (!options->script.empty() && options->headless) {
         scenario::HeadlessDriver driver(session);
         return scenario::runScenario(session, options->script, driver);
     }
-    session.start();
+    if (options->testGround) session.engine().loadSceneNow(game::testGroundScene());
+    else session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
     WindowOptions window;

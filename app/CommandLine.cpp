@@ -40,6 +40,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->group(testing);
     cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start (F1 toggles it)")
         ->group(testing);
+    cli.add_flag("--test-ground", o.testGround, "Start on the driving test ground: a flat lot, the six buses, the controls")
+        ->group(testing);
     cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows")->group(testing);
 
     try {

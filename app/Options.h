@@ -23,6 +23,7 @@ struct Options {
     std::string script;        // scenario file
     double seconds = 0.0;      // headless run length without a script; 0: until the game quits
     bool walk = false;         // load each scene of the build list in turn and report it
+    bool testGround = false;   // start on the driving test ground instead of the splash
     bool inspector = false;    // show the debug overlay from the start (F1 toggles it)
     bool showVersion = false;
 };

@@ -3,6 +3,7 @@
 // is not built yet stands as "not available" until its installer replaces
 // it.
 
+#include "app/scenario/DrivingExtensions.h"
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
 
@@ -44,6 +45,7 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("AdsManagerVN", game::AdsManagerVN::describeStatics);
     installPackageManager(ext);
     installUrlOpener(ext);
+    installDrivingScenarioCommands(ext);
 
     // Not built yet; their issues replace these.
     const std::string ads = "the simulated ad networks are not built yet";

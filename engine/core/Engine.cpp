@@ -56,13 +56,24 @@ void Engine::loadScene(std::string_view name) {
     pendingLoad_ = i;
 }
 
+void Engine::loadSceneNow(const SceneEntry& scene) {
+    pendingLoad_ = -1;
+    doLoad(scene, -1);
+}
+
 void Engine::doLoad(int index) {
+    // A copy: a builder may change the build list.
+    const SceneEntry entry = buildList_[std::size_t(index)];
+    doLoad(entry, index);
+}
+
+void Engine::doLoad(const SceneEntry& scene, int index) {
     if (active_) {
         active_->destroyAll();
         active_.reset();
     }
-    active_ = std::make_unique<Scene>(*this, buildList_[std::size_t(index)].name, index);
-    if (buildList_[std::size_t(index)].build) buildList_[std::size_t(index)].build(*active_);
+    active_ = std::make_unique<Scene>(*this, scene.name, index);
+    if (scene.build) scene.build(*active_);
     active_->flushAwake();
     for (auto& s : systems_) s->sceneLoaded(*active_);
     auto listeners = loadListeners_;

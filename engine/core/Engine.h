@@ -63,6 +63,9 @@ public:
     // Returns false for an index or name not in the build list.
     bool loadSceneNow(int buildIndex);
     bool loadSceneNow(std::string_view name);
+    // Loads now a scene that is not in the build list (a test ground, a
+    // tool); its build index is -1.
+    void loadSceneNow(const SceneEntry& scene);
     // Load at the end of the current frame (step 7), as scripts do.
     void loadScene(int buildIndex);
     void loadScene(std::string_view name);
@@ -115,6 +118,7 @@ public:
 private:
     void applyPendingLoad();
     void doLoad(int index);
+    void doLoad(const SceneEntry& scene, int index);
 
     Log& log_;
     KeyStore* store_;

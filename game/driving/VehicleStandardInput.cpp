@@ -14,15 +14,22 @@ void VehicleStandardInput::onEnable() {
     if (!target) target = gameObject().getComponent<eng::VehicleController>();
 }
 
+// One press asks for one reset: the step of the press's frame takes it, or,
+// in a frame without a step, the next step does.
+bool VehicleStandardInput::resetKeyPressed() {
+    if (!engine().input().getKeyDown(resetVehicleKey) || resetKeyFrame_ == engine().frameCount()) return false;
+    resetKeyFrame_ = engine().frameCount();
+    return true;
+}
+
 void VehicleStandardInput::update() {
-    // A press in a frame without a physics step still resets at the next step.
-    if (engine().input().getKeyDown(resetVehicleKey)) m_doReset = true;
+    if (resetKeyPressed()) m_doReset = true;
 }
 
 void VehicleStandardInput::fixedUpdate() {
     if (!target) return;
     const eng::Input& in = engine().input();
-    if (in.getKeyDown(resetVehicleKey)) m_doReset = true;
+    if (resetKeyPressed()) m_doReset = true;
 
     const bool touch = InputPath::isTouch();
     if (touch) {
@@ -40,8 +47,10 @@ void VehicleStandardInput::fixedUpdate() {
 
     if (throttleAndBrakeInput == ThrottleAndBrakeInput::SeparateAxes) {
         if (touch) {
-            forwardInput = float(accel);
-            reverseInput = float(accel);
+            // Each demand takes its own direction of the drive state: with
+            // both set to it, a forward press at rest would drive backwards.
+            forwardInput = float(std::max(accel, 0));
+            reverseInput = float(std::max(-accel, 0));
         } else {
             forwardInput = std::clamp(in.getAxis(throttleAxis), 0.0f, 1.0f);
             reverseInput = std::clamp(in.getAxis(brakeAxis), 0.0f, 1.0f);

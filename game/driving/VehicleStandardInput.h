@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Behaviour.h"
@@ -52,12 +53,15 @@ public:
     float handbrakeValue() const { return handbrakeInput; }
 
 private:
+    bool resetKeyPressed();
+
     bool m_doReset = false;
     float steerInput = 0.0f;
     float handbrakeInput = 0.0f;
     float forwardInput = 0.0f;
     float reverseInput = 0.0f;
     int modeView_ = 0;
+    std::uint64_t resetKeyFrame_ = ~std::uint64_t(0);
 };
 
 }  // namespace game

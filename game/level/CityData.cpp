@@ -37,6 +37,26 @@ vec3 CityData::point(const StreetPlace& p, float lateral) const {
     return centre + rightOf(p.heading) * lateral;
 }
 
+KerbSpan kerbSpanOf(const StreetPlace& p, float length) {
+    const vec3 r = rightOf(p.heading);
+    KerbSpan s;
+    s.northSouth = p.northSouth;
+    s.line = p.line;
+    s.segment = p.segment;
+    s.positiveSide = p.northSouth ? r.x > 0 : r.z > 0;
+    s.from = p.at - length / 2;
+    s.to = p.at + length / 2;
+    return s;
+}
+
+std::vector<KerbSpan> CityData::reservedKerbs(float margin) const {
+    std::vector<KerbSpan> out;
+    for (const CityStop& s : stops) out.push_back(kerbSpanOf(s.place, bayLength + 2 * margin));
+    if (fuelStation) out.push_back(kerbSpanOf(*fuelStation, bayLength + 2 * margin));
+    for (const StreetPlace& w : roadworks) out.push_back(kerbSpanOf(w, kRoadworksLength + 2 * margin));
+    return out;
+}
+
 int CityData::stopIndex(const std::string& id) const {
     for (std::size_t i = 0; i < stops.size(); ++i)
         if (stops[i].id == id) return int(i);
@@ -58,26 +78,10 @@ StreetPlace parsePlace(const JsonNode& n, const CityData& city, float minAt) {
 
 namespace {
 
-// The kerb-lane stretch a bay or the road works take: which street side,
-// from where to where along the street.
-struct KerbSpan {
-    bool northSouth;
-    int line, segment;
-    bool positiveSide;  // east side of a north-south street, south side of an east-west one
-    float from, to;
+struct Claim {
+    KerbSpan span;
     std::string path;
 };
-
-KerbSpan spanOf(const StreetPlace& p, float length, std::string path) {
-    const vec3 r = rightOf(p.heading);
-    const bool positive = p.northSouth ? r.x > 0 : r.z > 0;
-    return {p.northSouth, p.line, p.segment, positive, p.at - length / 2, p.at + length / 2, std::move(path)};
-}
-
-bool sameSide(const KerbSpan& a, const KerbSpan& b) {
-    return a.northSouth == b.northSouth && a.line == b.line && a.segment == b.segment &&
-           a.positiveSide == b.positiveSide;
-}
 
 }  // namespace
 
@@ -133,14 +137,14 @@ CityData parseCity(const nlohmann::json& file, const std::string& shownName) {
         r.parkedCarShare = float(f.number("parkedCarShare", 0, 1, r.parkedCarShare));
     }
 
-    std::vector<KerbSpan> spans;
+    std::vector<Claim> claims;
     auto claim = [&](const StreetPlace& p, float length, const JsonNode& at) {
-        KerbSpan s = spanOf(p, length, at.path());
-        for (const KerbSpan& o : spans)
-            if (sameSide(s, o) && s.from < o.to && o.from < s.to)
+        Claim c{kerbSpanOf(p, length), at.path()};
+        for (const Claim& o : claims)
+            if (c.span.overlaps(o.span))
                 at.fail("overlaps " + o.path + " on the same kerb (bays need " + std::to_string(int(length)) +
                         " m of kerb lane each)");
-        spans.push_back(std::move(s));
+        claims.push_back(std::move(c));
     };
 
     JsonNode stops = root["stops"];
@@ -165,7 +169,7 @@ CityData parseCity(const nlohmann::json& file, const std::string& shownName) {
         JsonNode works = root["roadworks"];
         for (std::size_t i = 0; i < works.size(); ++i) {
             StreetPlace p = parsePlace(works[i], c, c.junctionClearance);
-            claim(p, 16.0f, works[i]);
+            claim(p, kRoadworksLength, works[i]);
             c.roadworks.push_back(p);
         }
     }

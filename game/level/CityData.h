@@ -56,6 +56,21 @@ struct FurnitureRules {
     float parkedCarShare = 0.35f; // share of the slots taken
 };
 
+// A stretch of kerb lane along one side of a street segment.
+struct KerbSpan {
+    bool northSouth = true;
+    int line = 0, segment = 0;
+    bool positiveSide = true;  // east side of a north-south street, south side of an east-west one
+    float from = 0, to = 0;    // metres along the segment
+    bool overlaps(const KerbSpan& o) const {
+        return northSouth == o.northSouth && line == o.line && segment == o.segment &&
+               positiveSide == o.positiveSide && from < o.to && o.from < to;
+    }
+};
+KerbSpan kerbSpanOf(const StreetPlace& p, float length);
+
+inline constexpr float kRoadworksLength = 16.0f;  // m of kerb lane the cones close
+
 struct CityData {
     int blocksEast = 8, blocksSouth = 8;
     float blockPitch = 200;  // m between street centrelines
@@ -84,6 +99,9 @@ struct CityData {
     // The point `lateral` metres to the right of the street's centreline.
     eng::vec3 point(const StreetPlace& p, float lateral = 0.0f) const;
     int stopIndex(const std::string& id) const;  // -1 when unknown
+    // The kerb lanes the stops' and the station's bays and the road works
+    // take, each widened by margin at both ends.
+    std::vector<KerbSpan> reservedKerbs(float margin) const;
 };
 
 eng::vec3 forwardOf(Heading h);

@@ -313,3 +313,19 @@ TEST(PhysicsWorld, StaticColliderTakesItsPoseAtJoinAndOnResync) {
     wall.getComponent<BoxCollider>()->resync();
     EXPECT_NEAR(w.raycast({0, 0, 0}, {0, 0, -1}, 100)->distance, 19.5f, 1e-3f);
 }
+
+TEST(PhysicsWorld, RaysMeetAVeryLargeGroundSlabExactly) {
+    // The wheels' rays: short, from just above a 3 km slab, anywhere on it.
+    EngineFixture f;
+    f.addScene("S", [](Scene& s) { box(s, "Ground", {0, -0.5f, -1500}, {3000, 1, 3200}); });
+    f.engine.loadSceneNow(0);
+    PhysicsWorld& w = f.engine.activeScene().system<PhysicsWorld>();
+    for (float x : {-1400.0f, -3.3f, 0.0f, 17.9f, 1200.0f})
+        for (float z : {-3000.0f, -1500.5f, -2.2f, 90.0f}) {
+            auto hit = w.raycast({x, 0.7f, z}, {0, -1, 0}, 0.8f);
+            ASSERT_TRUE(hit) << x << ", " << z;
+            EXPECT_NEAR(hit->distance, 0.7f, 1e-4f);
+            EXPECT_NEAR(hit->normal.y, 1.0f, 1e-5f);
+        }
+    EXPECT_FALSE(w.raycast({0, 0.5f, 0}, {0, -1, 0}, 0.4f));
+}

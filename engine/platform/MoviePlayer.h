@@ -1,0 +1,80 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Math.h"
+
+namespace eng {
+
+class Engine;
+class Log;
+struct Assets;
+
+// How the player may interact with a full-screen movie.
+enum class MovieControlMode { Full, Minimal, CancelOnInput, Hidden };
+
+// The picture of the movie on the screen, for the renderer.
+struct MovieFrame {
+    int width = 0;
+    int height = 0;
+    const std::uint8_t* rgba = nullptr;  // width x height x 4 bytes, top row first
+    std::uint64_t serial = 0;            // grows with every new picture; 0: none yet
+};
+
+// The device's full-screen movie player: decodes a movie of data/movies
+// into RGBA pictures in step with real time. While a movie plays the game
+// waits, as the phone's player holds it: the host calls hostFrame() instead
+// of Engine::frame() and draws currentFrame() over background(), fitted to
+// the screen. Playback is off until the window turns it on; without it (the
+// headless runs and the tests) a movie is skipped at once.
+class MoviePlayer {
+public:
+    MoviePlayer(const Assets& assets, Log& log);
+    ~MoviePlayer();
+    MoviePlayer(const MoviePlayer&) = delete;
+    MoviePlayer& operator=(const MoviePlayer&) = delete;
+
+    void setPlaybackEnabled(bool on) { playbackEnabled_ = on; }
+    bool playbackEnabled() const { return playbackEnabled_; }
+
+    // Starts the movie (a file name under data/movies) and returns at once.
+    // A movie that cannot be opened is reported on the log and skipped.
+    void playFullScreenMovie(std::string_view file, Color background, MovieControlMode mode);
+    bool isPlaying() const { return decoder_ != nullptr; }
+
+    // One frame of the host while a movie plays: advances it by realDt
+    // seconds and swallows the player's touches (a tap ends the movie only
+    // in CancelOnInput mode). Returns false when no movie plays: the host
+    // then runs the game's frame.
+    bool hostFrame(Engine& engine, double realDt);
+    // Decodes the pictures due after realDt more seconds; ends the movie
+    // after its last picture has had its time.
+    void advance(double realDt);
+    void stop();
+
+    MovieFrame currentFrame() const;
+    Color background() const { return background_; }
+    double position() const { return clock_; }  // seconds since the start
+    // Every movie asked for, in order (tests, scenarios).
+    const std::vector<std::string>& played() const { return played_; }
+
+private:
+    struct Decoder;
+    const Assets& assets_;
+    Log& log_;
+    bool playbackEnabled_ = false;
+    std::unique_ptr<Decoder> decoder_;
+    MovieControlMode mode_ = MovieControlMode::Hidden;
+    Color background_ = Color::black();
+    double clock_ = 0;
+    std::vector<std::uint8_t> rgba_;
+    int width_ = 0, height_ = 0;
+    std::uint64_t serial_ = 0;
+    std::vector<std::string> played_;
+};
+
+}  // namespace eng

@@ -1,0 +1,87 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/core/Engine.h"
+
+namespace eng::ui {
+class Button;
+class Text;
+class Image;
+}  // namespace eng::ui
+
+namespace eng::ads {
+
+// One ad on the screen, as a network hands it over.
+struct AdShowing {
+    std::string network;        // "AdMob", "AdColony", "VideoNet"
+    std::string kind;           // "Interstitial", "Video", "Rewarded video"
+    double lengthSeconds = 0;   // length of the video; 0: a still ad with no end
+    double closableAfter = 0;   // real seconds before the close (or skip) button works
+    std::string reward;         // for a rewarded video: what watching to the end pays
+    // The player closed it; watchedToEnd tells a finished video from a
+    // skipped one (a still ad counts as seen).
+    std::function<void(bool watchedToEnd)> closed;
+};
+
+// The full-screen ad screen and the banner strip: canvases of the
+// persistent scene above everything the game draws, so pointers land on the
+// ad and not on the game, which goes on running underneath as on a phone.
+// Counts in real time, so an ad can be closed while the game time stands still.
+class AdScreen {
+public:
+    static constexpr int kSortOrder = 32000;
+    static constexpr int kBannerSortOrder = 31000;
+    static constexpr float kBannerHeight = 90.0f;  // canvas units, across the top
+
+    explicit AdScreen(Engine& engine);
+    AdScreen(const AdScreen&) = delete;
+    AdScreen& operator=(const AdScreen&) = delete;
+
+    // False (and nothing shown) while another ad is up.
+    bool show(AdShowing ad);
+    bool showing() const { return showing_; }
+    const AdShowing& current() const { return ad_; }
+    double elapsed() const { return elapsed_; }
+    bool ended() const;     // a video that has played to its end
+    bool canClose() const;  // the close or skip button works
+    // Seconds until the button works, or until the video ends once it does.
+    double secondsLeft() const;
+
+    // The player presses the close (or skip) button. False when it does
+    // not work yet; the ad stays.
+    bool pressClose();
+    // Plays the video to its end at once (scenarios that watch an ad).
+    void watchToEnd();
+
+    // Counts real time and keeps the texts current; frame step 1.
+    void tick(double realDt);
+
+    void setBanner(bool visible, const std::string& label);
+    bool bannerVisible() const { return bannerVisible_; }
+
+    GameObject& screenObject() const { return *root_; }
+    GameObject& bannerObject() const { return *banner_; }
+
+private:
+    void refresh();
+
+    Engine& engine_;
+    GameObject* root_ = nullptr;
+    GameObject* banner_ = nullptr;
+    ui::Text* header_ = nullptr;
+    ui::Text* creative_ = nullptr;
+    ui::Image* creativeBack_ = nullptr;
+    ui::Text* reward_ = nullptr;
+    ui::Text* countdown_ = nullptr;
+    ui::Button* close_ = nullptr;
+    ui::Text* closeLabel_ = nullptr;
+    ui::Text* bannerLabel_ = nullptr;
+    AdShowing ad_;
+    bool showing_ = false;
+    bool bannerVisible_ = false;
+    double elapsed_ = 0;
+};
+
+}  // namespace eng::ads

@@ -1,0 +1,79 @@
+#include "game/scenes/CityMesh.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace game {
+
+using eng::mat4;
+using eng::vec3;
+
+namespace {
+const eng::Mesh& unitBox() {
+    static const eng::MeshPtr m = eng::meshes::box({1, 1, 1});
+    return *m;
+}
+const eng::Mesh& unitCylinder() {
+    static const eng::MeshPtr m = eng::meshes::cylinder(1.0f, 1.0f, 8);
+    return *m;
+}
+}  // namespace
+
+void MeshBatch::add(const eng::Mesh& src, const mat4& m, eng::Color tint) {
+    eng::Mesh& dst = *mesh_;
+    const auto base = static_cast<std::uint32_t>(dst.vertices.size());
+    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+    dst.vertices.reserve(dst.vertices.size() + src.vertices.size());
+    for (eng::Vertex v : src.vertices) {
+        v.position = vec3(m * eng::vec4(v.position, 1.0f));
+        v.normal = glm::normalize(nm * v.normal);
+        v.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a};
+        dst.vertices.push_back(v);
+    }
+    for (std::uint32_t i : src.indices) dst.indices.push_back(base + i);
+}
+
+void MeshBatch::box(vec3 centre, vec3 size, eng::Color tint, float yawDeg) {
+    mat4 m = glm::translate(mat4(1.0f), centre);
+    if (yawDeg != 0.0f) m = glm::rotate(m, glm::radians(yawDeg), vec3(0, 1, 0));
+    add(unitBox(), glm::scale(m, size), tint);
+}
+
+void MeshBatch::cylinder(vec3 base, float radius, float height, eng::Color tint) {
+    mat4 m = glm::translate(mat4(1.0f), base + vec3(0, height * 0.5f, 0));
+    add(unitCylinder(), glm::scale(m, vec3(radius, height, radius)), tint);
+}
+
+void MeshBatch::prism(const std::vector<eng::vec2>& outline, float y0, float y1, eng::Color top, eng::Color side) {
+    eng::Mesh& dst = *mesh_;
+    const std::size_t n = outline.size();
+    if (n < 3) return;
+    // Top: a fan (the outline is convex). Counter-clockwise seen from above
+    // in XZ means the winding must flip for a +Y face (Z points south).
+    const auto topBase = static_cast<std::uint32_t>(dst.vertices.size());
+    for (eng::vec2 p : outline) dst.vertices.push_back({{p.x, y1, p.y}, {0, 1, 0}, {0, 0}, top});
+    for (std::uint32_t i = 1; i + 1 < n; ++i) {
+        dst.indices.push_back(topBase);
+        dst.indices.push_back(topBase + i + 1);
+        dst.indices.push_back(topBase + i);
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        const eng::vec2 a = outline[i], b = outline[(i + 1) % n];
+        const vec3 normal = glm::normalize(vec3(b.y - a.y, 0, -(b.x - a.x)));
+        const auto s = static_cast<std::uint32_t>(dst.vertices.size());
+        dst.vertices.push_back({{a.x, y0, a.y}, normal, {0, 0}, side});
+        dst.vertices.push_back({{b.x, y0, b.y}, normal, {1, 0}, side});
+        dst.vertices.push_back({{b.x, y1, b.y}, normal, {1, 1}, side});
+        dst.vertices.push_back({{a.x, y1, a.y}, normal, {0, 1}, side});
+        for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) dst.indices.push_back(s + k);
+    }
+}
+
+eng::MeshPtr MeshBatch::finish(const std::string& name) {
+    mesh_->name = name;
+    mesh_->computeBounds();
+    eng::MeshPtr out = std::move(mesh_);
+    mesh_ = std::make_shared<eng::Mesh>();
+    return out;
+}
+
+}  // namespace game

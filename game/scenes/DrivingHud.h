@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/Widgets.h"
+
+namespace game {
+
+class DrivingKeys;
+class SpeedoMeter;
+class VehicleManagerLocal;
+
+// Child positions of the driving controls under the HUD canvas.
+namespace drivingcontrol {
+inline constexpr std::size_t Wheel = 0;           // Image; the buses' SteeringWheel registers on it
+inline constexpr std::size_t RacePedal = 1;       // EventTrigger: down onRaceDown, up onRaceUp
+inline constexpr std::size_t BrakePedal = 2;      // EventTrigger: down onBrakeDown, up onBrakeUp
+inline constexpr std::size_t GearLever = 3;       // Button Motion; child 0 forward look, 1 reverse; animator "GearUp"
+inline constexpr std::size_t EngineButton = 4;    // Button onClickEngineStartStop; child 0 running image, 1 hint
+inline constexpr std::size_t HeadLights = 5;      // Button onClickHeadLights
+inline constexpr std::size_t LeftIndicator = 6;   // Button onClickTurnLeftIndicator
+inline constexpr std::size_t RightIndicator = 7;  // Button onClickTurnRightIndicator
+inline constexpr std::size_t Dial = 8;            // SpeedoMeter: child 0 needle, 1 gear text, 2 speed text
+inline constexpr std::size_t Count = 9;
+}  // namespace drivingcontrol
+
+struct DrivingHud {
+    eng::ui::Image* wheel = nullptr;
+    eng::ui::EventTrigger* racePedal = nullptr;
+    eng::ui::EventTrigger* brakePedal = nullptr;
+    eng::ui::Button* gearLever = nullptr;
+    eng::ui::Button* engineButton = nullptr;
+    eng::ui::Button* headLights = nullptr;
+    eng::ui::Button* leftIndicator = nullptr;
+    eng::ui::Button* rightIndicator = nullptr;
+    SpeedoMeter* dial = nullptr;
+    DrivingKeys* keys = nullptr;  // on the canvas
+};
+
+// Makes the nine driving controls as children 0..8 of canvas (order above)
+// and binds them to controls, the bus list's VehicleManagerLocal, whose
+// scene fields it sets (hint, engine image, gear lever, sounds). Call it
+// once the buses stand under the bus list: every bus's SteeringWheel gets
+// the wheel image. The two sounds go on a root object "Driving Sounds",
+// which no cut-scene hides.
+DrivingHud buildDrivingControls(eng::GameObject& canvas, VehicleManagerLocal& controls);
+
+}  // namespace game
