@@ -164,7 +164,7 @@ void profileSpeeds(std::vector<PathPoint>& path, const DriveStyle& style, float)
         }
         path[i].speed = v;
     }
-    path.back().speed = 0;
+    path.back().speed = style.creepSpeed;  // the driver's last metre is its own
     for (std::size_t i = path.size() - 1; i-- > 0;) {
         const float ds = path[i + 1].distance - path[i].distance;
         path[i].speed = std::min(path[i].speed, std::sqrt(path[i + 1].speed * path[i + 1].speed + 2 * style.decel * ds));

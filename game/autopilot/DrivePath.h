@@ -22,6 +22,7 @@ struct DriveStyle {
     float cruiseSpeed = 11.0f;     // m/s on a straight
     float cornerAccel = 1.6f;      // m/s² sideways in a turn
     float minCornerSpeed = 3.5f;   // m/s
+    float creepSpeed = 0.6f;       // m/s planned at the end; the driver stops on the spot
     float decel = 1.4f;            // m/s² planned when slowing down (the bus can do far more)
     float accel = 0.8f;            // m/s² planned when speeding up
     float rightTurnRadius = 13.25f;  // m, lane centre; keeps the rear wheels off the kerb
@@ -39,11 +40,11 @@ StreetPlace snapToStreet(const CityData& city, eng::vec3 position, eng::vec3 for
 eng::vec3 standPoint(const CityData& city, const StreetPlace& bay, float ahead);
 
 // The path from the bus's position and way to a stand point at the bay,
-// ending at rest there. Empty when no route exists.
+// slowing to a creep there. Empty when no route exists.
 std::vector<PathPoint> planToBay(const CityData& city, eng::vec3 position, eng::vec3 forward, const StreetPlace& bay,
                                  float standAhead, const DriveStyle& style = {});
 
-// Sets speeds: corners by curvature, the end at rest, and what slowing
+// Sets speeds: corners by curvature, the end at a creep, and what slowing
 // down and speeding up allow between them; fills in distances.
 void profileSpeeds(std::vector<PathPoint>& path, const DriveStyle& style, float startSpeed);
 

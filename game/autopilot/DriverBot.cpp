@@ -26,16 +26,10 @@ using G = GameConstantLocal;
 
 namespace {
 // The bot's pointer ids, apart from the mouse, fingers and the keyboard's.
-constexpr int kRacePointer = -301, kTapPointer = -302, kWheelPointer = -303;
+constexpr int kTapPointer = -302;
 constexpr float kTapInterval = 0.4f;  // s between taps on one control, so a slow handler is not tapped twice
 
 bool shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
-
-vec3 flat(vec3 v) {
-    v.y = 0;
-    const float l = glm::length(v);
-    return l > 1e-5f ? v / l : vec3(0, 0, -1);
-}
 
 // The first button under a panel: the mission panel's OK, the house ad's close.
 eng::ui::Button* buttonNamed(eng::GameObject& root, std::string_view name) {
@@ -59,11 +53,7 @@ public:
 };
 
 DriverBot::DriverBot(eng::Engine& engine, BotSettings settings)
-    : engine_(engine),
-      s_(settings),
-      raceFinger_(engine, kRacePointer),
-      tapFinger_(engine, kTapPointer),
-      wheelHand_(engine, kWheelPointer) {
+    : engine_(engine), s_(settings), chauffeur_(engine), tapFinger_(engine, kTapPointer) {
     const eng::Assets* assets = engine.service<eng::Assets>();
     try {
         content_ = std::make_unique<LevelContent>(loadLevelContent(assets ? assets->root : std::string("data")));
@@ -77,26 +67,22 @@ DriverBot::~DriverBot() = default;
 int DriverBot::contacts() const { return bumps_ ? bumps_->count : 0; }
 
 void DriverBot::sceneChanged() {
-    raceFinger_.lift();
+    chauffeur_.lift();
     tapFinger_.lift();
-    wheelHand_.lift();
     gp_ = nullptr;
     keys_ = nullptr;
     vm_ = nullptr;
-    bus_ = nullptr;
-    vc_ = nullptr;
-    wheel_ = nullptr;
+    c_ = {};
     bumps_ = nullptr;
     phase_ = Phase::Setup;
-    path_.clear();
+    chauffeur_.setPath({});
     objectiveSeen_ = -1;
     status_ = "waiting for the level";
 }
 
 void DriverBot::releaseAll() {
-    raceFinger_.release();
+    chauffeur_.releaseAll();
     tapFinger_.release();
-    wheelHand_.release();
 }
 
 bool DriverBot::bind() {
@@ -112,46 +98,43 @@ bool DriverBot::bind() {
         gp_ = nullptr;
         return false;
     }
-    bus_ = vm_->gameObject().child(std::size_t(std::max(0, engine_.store().getInt(keys::BusSelected))));
-    vc_ = bus_ ? bus_->getComponent<eng::VehicleController>() : nullptr;
-    wheel_ = bus_ ? bus_->getComponent<SteeringWheel>() : nullptr;
-    if (!vc_ || !wheel_ || !keys_->racePedal || !keys_->engineButton || !keys_->gearButton) {
+    BusControls c;
+    c.bus = vm_->gameObject().child(std::size_t(std::max(0, engine_.store().getInt(keys::BusSelected))));
+    c.vehicle = c.bus ? c.bus->getComponent<eng::VehicleController>() : nullptr;
+    c.wheel = c.bus ? c.bus->getComponent<SteeringWheel>() : nullptr;
+    c.racePedal = keys_->racePedal ? &keys_->racePedal->gameObject() : nullptr;
+    c.gearLever = keys_->gearButton ? &keys_->gearButton->gameObject() : nullptr;
+    if (!c.vehicle || !c.wheel || !c.wheel->UI_Element || !c.racePedal || !c.gearLever || !keys_->engineButton) {
         gp_ = nullptr;
         status_ = "the level has no bus or driving controls to work";
         return false;
     }
-    bumps_ = &bus_->addComponent<BumpCounter>();
+    c_ = c;
+    bumps_ = &c.bus->addComponent<BumpCounter>();
     return true;
 }
 
 bool DriverBot::controlsShown() const {
-    return shown(&keys_->racePedal->gameObject()) && shown(wheel_->UI_Element ? &wheel_->UI_Element->gameObject() : nullptr);
+    return shown(c_.racePedal) && shown(&c_.wheel->UI_Element->gameObject()) && shown(c_.gearLever);
 }
 
-vec3 DriverBot::pivot() const {
-    // The rear axle: the line the bus turns about.
-    return bus_->transform().position() + flat(bus_->transform().forward()) * -vc_->settings.steerPivotZ;
+void DriverBot::tap(eng::GameObject& control) {
+    if (tapCooldown_ > 0) return;
+    tapFinger_.tap(screenCentre(engine_, control));
+    tapCooldown_ = kTapInterval;
 }
 
-void DriverBot::race(bool held) {
-    if (held == raceFinger_.down()) return;
-    if (held) raceFinger_.press(screenCentre(engine_, keys_->racePedal->gameObject()));
-    else raceFinger_.release();
-}
-
-void DriverBot::steerTo(float steer, float dt) {
-    wheelHand_.turnTo(*wheel_, std::clamp(steer, -1.0f, 1.0f) * wheel_->maximumSteeringAngle, s_.wheelRate * dt);
+bool DriverBot::gearTo(int direction) {
+    if (G::Race == direction) return true;
+    chauffeur_.race(c_, false);
+    if (std::abs(c_.vehicle->forwardSpeed()) < 0.5f) tap(*c_.gearLever);
+    return false;
 }
 
 void DriverBot::think() {
     const float dt = float(engine_.deltaTime());
     tapCooldown_ = std::max(0.0f, tapCooldown_ - float(engine_.unscaledDeltaTime()));
     if (!bind()) return;
-    auto tap = [this](eng::GameObject& control) {
-        if (tapCooldown_ > 0) return;
-        tapFinger_.tap(screenCentre(engine_, control));
-        tapCooldown_ = kTapInterval;
-    };
 
     if (G::LevelCleared || G::timesup) {
         if (phase_ != Phase::Finished) releaseAll();
@@ -172,8 +155,7 @@ void DriverBot::think() {
     }
     if (!controlsShown()) {
         // A cut-scene: hands off until the controls come back.
-        raceFinger_.lift();
-        wheelHand_.lift();
+        chauffeur_.lift();
         phase_ = Phase::CutScene;
         status_ = "watching the cut-scene";
         return;
@@ -211,7 +193,7 @@ std::optional<StreetPlace> DriverBot::bayOf(vec3 p) const {
     for (const CityStop& s : c.stops) consider(s.place);
     if (c.fuelStation) consider(*c.fuelStation);
     if (best) return best;
-    // Not a place of the data: the kerb of the nearest street, the side it lies on.
+    // Not a place of the data: the kerb of the nearest street, on the side it lies.
     StreetPlace s;
     const float dx = p.x - std::round(p.x / c.blockPitch) * c.blockPitch;
     const float dz = p.z - std::round(p.z / c.blockPitch) * c.blockPitch;
@@ -226,105 +208,45 @@ std::optional<StreetPlace> DriverBot::bayOf(vec3 p) const {
 
 void DriverBot::plan(float standAhead) {
     eng::Transform* target = gp_->targetObjectiveScript->Objective();
-    path_.clear();
-    progress_ = 0;
-    stuckFor_ = phaseTime_ = 0;
+    phaseTime_ = 0;
     lastFill_ = -1;
     if (!target) {
+        chauffeur_.setPath({});
         status_ = "the level has no objective";
         phase_ = Phase::Finished;
         return;
     }
-    const std::optional<StreetPlace> bay = bayOf(target->position());
     standAhead_ = standAhead;
-    path_ = planToBay(content_->city, bus_->transform().position(), bus_->transform().forward(), *bay, standAhead,
-                      s_.style);
-    phase_ = path_.empty() ? Phase::Finished : Phase::Drive;
-    status_ = path_.empty() ? "no route to the objective" : "driving to objective " + std::to_string(objectiveSeen_ + 1);
+    chauffeur_.setPath(planToBay(content_->city, c_.bus->transform().position(), groundForward(*c_.bus),
+                                 *bayOf(target->position()), standAhead, s_.style));
+    const bool routed = !chauffeur_.path().empty();
+    phase_ = routed ? Phase::Drive : Phase::Finished;
+    status_ = routed ? "driving to objective " + std::to_string(objectiveSeen_ + 1) : "no route to the objective";
 }
 
 void DriverBot::drive(float dt) {
-    if (G::Race != 1) {
-        race(false);
-        if (tapCooldown_ <= 0) {
-            tapFinger_.tap(screenCentre(engine_, keys_->gearButton->gameObject()));
-            tapCooldown_ = kTapInterval;
-        }
-        return;
-    }
-    const vec3 centre = bus_->transform().position();
-    const vec3 fwd = flat(bus_->transform().forward());
-    const vec3 right = glm::cross(fwd, vec3(0, 1, 0));
-    const float v = vc_->forwardSpeed();
-
-    // Where along the path the bus is: the nearest point a little ahead of the last.
-    float bestD = std::numeric_limits<float>::infinity();
-    const std::size_t from = progress_, to = std::min(path_.size(), progress_ + 80);
-    for (std::size_t i = from; i < to; ++i) {
-        const float d = glm::distance(vec3(centre.x, 0, centre.z), path_[i].position);
-        if (d < bestD) {
-            bestD = d;
-            progress_ = i;
-        }
-    }
-    if (bestD > 8.0f) {
-        plan(standAhead_);  // thrown off the line: start again from here
-        return;
-    }
-    const vec3 end = path_.back().position;
-    const vec3 endDir = path_.size() >= 2 ? flat(end - path_[path_.size() - 2].position) : fwd;
-    const float toEnd = glm::dot(end - vec3(centre.x, 0, centre.z), endDir);
-    if (toEnd < 0.4f && progress_ + 3 >= path_.size()) {
-        race(false);
+    if (!gearTo(1)) return;
+    switch (chauffeur_.follow(c_, dt)) {
+    case Chauffeur::Step::Driving: break;
+    case Chauffeur::Step::Arrived:
         phase_ = Phase::Arrived;
         phaseTime_ = 0;
         status_ = "stopping at objective " + std::to_string(objectiveSeen_ + 1);
-        return;
-    }
-
-    // Pure pursuit from the rear axle.
-    const vec3 p = pivot();
-    const float lookahead = std::clamp(4.0f + 0.8f * std::abs(v), 6.0f, 14.0f);
-    vec3 aim = end + endDir * lookahead;
-    for (std::size_t i = progress_; i < path_.size(); ++i)
-        if (glm::distance(vec3(p.x, 0, p.z), path_[i].position) >= lookahead) {
-            aim = path_[i].position;
-            break;
-        }
-    const vec3 local = aim - vec3(p.x, 0, p.z);
-    const float alpha = std::atan2(glm::dot(local, right), glm::dot(local, fwd));
-    float frontZ = 0;
-    for (const auto& w : vc_->settings.wheels)
-        if (w.steers) frontZ = std::min(frontZ, w.position.z);
-    const float wheelbase = std::max(1.0f, vc_->settings.steerPivotZ - frontZ);
-    const float delta = std::atan(2.0f * wheelbase * std::sin(alpha) / std::max(glm::length(local), 1.0f));
-    steerTo(glm::degrees(delta) / std::max(1.0f, vc_->settings.steeringLock), dt);
-
-    // The pedal: speed allowed a moment ahead, and what still lets the bus stop at the end.
-    std::size_t ahead = progress_;
-    while (ahead + 1 < path_.size() && path_[ahead].distance - path_[progress_].distance < std::abs(v) * 0.5f + 1.0f)
-        ++ahead;
-    float target = path_[ahead].speed;
-    target = std::min(target, std::sqrt(2.0f * 1.2f * std::max(0.0f, toEnd - 0.3f)) + 0.2f);
-    if (v < target - 0.15f) race(true);
-    else if (v > target) race(false);
-
-    if (raceFinger_.down() && std::abs(v) < 0.3f) stuckFor_ += dt;
-    else stuckFor_ = 0;
-    if (stuckFor_ > s_.stuckSeconds) {
-        race(false);
+        break;
+    case Chauffeur::Step::OffPath: plan(standAhead_); break;  // thrown off the line: start again from here
+    case Chauffeur::Step::Stuck:
         phase_ = Phase::Reverse;
         phaseTime_ = 0;
-        reverseFrom_ = centre;
+        chauffeur_.startBackOff(c_);
         ++reversals_;
         status_ = "backing off";
+        break;
     }
 }
 
 void DriverBot::arrived(float dt) {
-    race(false);
-    wheelHand_.release();
-    if (std::abs(vc_->forwardSpeed()) > 0.2f) return;
+    chauffeur_.releaseAll();
+    if (std::abs(c_.vehicle->forwardSpeed()) > 0.2f) return;
     eng::GameObject* bar = shown(gp_->busStopBar) ? gp_->busStopBar : shown(gp_->gasFillingBar) ? gp_->gasFillingBar : nullptr;
     const eng::ui::Image* fill = fillImageOf(bar);
     const float now = fill ? fill->fillAmount : -1.0f;
@@ -333,36 +255,26 @@ void DriverBot::arrived(float dt) {
     lastFill_ = now;
     status_ = "waiting for the bar at objective " + std::to_string(objectiveSeen_ + 1);
     if (phaseTime_ > s_.barPatience) {
-        // Not filling where it stands: move up the bay a little.
+        // Not filling where it stands: move up the bay a little, or go round again.
         ++nudges_;
-        plan(nudges_ <= 3 ? standAhead_ + 3.0f : s_.standAhead);
-        if (nudges_ > 3) {
-            phase_ = Phase::Reverse;
-            reverseFrom_ = bus_->transform().position();
+        if (nudges_ <= 3) {
+            plan(standAhead_ + 3.0f);
+        } else {
             nudges_ = 0;
+            standAhead_ = s_.standAhead;
+            phase_ = Phase::Reverse;
+            chauffeur_.startBackOff(c_);
+            ++reversals_;
         }
     }
 }
 
 void DriverBot::reverse(float dt) {
-    phaseTime_ += dt;
-    const bool done = phaseTime_ > s_.reverseSeconds ||
-                      glm::distance(bus_->transform().position(), reverseFrom_) > s_.reverseDistance;
-    const int want = done ? 1 : -1;
-    if (G::Race != want) {
-        race(false);
-        if (std::abs(vc_->forwardSpeed()) < 0.5f && tapCooldown_ <= 0) {
-            tapFinger_.tap(screenCentre(engine_, keys_->gearButton->gameObject()));
-            tapCooldown_ = kTapInterval;
-        }
-        return;
-    }
-    if (done) {
+    if (!gearTo(-1)) return;
+    if (chauffeur_.backOff(c_, dt, s_.reverseSeconds, s_.reverseDistance)) {
+        phase_ = Phase::Drive;
         plan(standAhead_);
-        return;
     }
-    steerTo(0.0f, dt);
-    race(true);
 }
 
 }  // namespace game::autopilot

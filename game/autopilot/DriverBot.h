@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "game/autopilot/Chauffeur.h"
 #include "game/autopilot/DrivePath.h"
 #include "game/autopilot/Fingers.h"
 #include "game/level/LevelData.h"
@@ -41,11 +42,9 @@ class BumpCounter;
 struct BotSettings {
     DriveStyle style;
     float standAhead = 2.0f;        // m past the bay's middle where the bus stops
-    float stuckSeconds = 2.5f;      // pedal held, no way made: back off
     float reverseSeconds = 3.0f;    // at most, per backing off
     float reverseDistance = 6.0f;   // m
     float barPatience = 2.0f;       // s at rest in the bay with no fill before moving up
-    float wheelRate = 720.0f;       // degrees per second the hand turns the wheel
 };
 
 class DriverBot {
@@ -76,10 +75,9 @@ private:
     void reverse(float dt);
     void plan(float standAhead);
     std::optional<StreetPlace> bayOf(eng::vec3 objective) const;
-    void race(bool held);
-    void steerTo(float steer, float dt);
+    bool gearTo(int direction);  // true once the lever shows it
+    void tap(eng::GameObject& control);
     bool controlsShown() const;
-    eng::vec3 pivot() const;
 
     eng::Engine& engine_;
     BotSettings s_;
@@ -89,20 +87,15 @@ private:
     GamePlay* gp_ = nullptr;
     DrivingKeys* keys_ = nullptr;
     VehicleManagerLocal* vm_ = nullptr;
-    eng::GameObject* bus_ = nullptr;
-    eng::VehicleController* vc_ = nullptr;
-    SteeringWheel* wheel_ = nullptr;
+    BusControls c_;
     BumpCounter* bumps_ = nullptr;
 
-    Finger raceFinger_, tapFinger_;
-    WheelHand wheelHand_;
+    Chauffeur chauffeur_;
+    Finger tapFinger_;
     Phase phase_ = Phase::Setup;
-    std::vector<PathPoint> path_;
-    std::size_t progress_ = 0;
     float standAhead_ = 0;
     int objectiveSeen_ = -1;
-    float stuckFor_ = 0, phaseTime_ = 0, tapCooldown_ = 0, lastFill_ = -1;
-    eng::vec3 reverseFrom_{0.0f};
+    float phaseTime_ = 0, tapCooldown_ = 0, lastFill_ = -1;
     int nudges_ = 0, reversals_ = 0;
     std::string status_ = "waiting for the level";
 };
