@@ -15,24 +15,14 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
-#include "engine/core/Engine.h"
 #include "game/autopilot/Chauffeur.h"
-#include "game/autopilot/DrivePath.h"
-#include "game/autopilot/Fingers.h"
 #include "game/level/LevelData.h"
-
-namespace eng {
-class GameObject;
-class VehicleController;
-}  // namespace eng
 
 namespace game {
 class GamePlay;
 class DrivingKeys;
 class VehicleManagerLocal;
-class SteeringWheel;
 }  // namespace game
 
 namespace game::autopilot {
