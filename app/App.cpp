@@ -5,10 +5,12 @@
 #include <iostream>
 
 #include "app/GameSession.h"
+#include "game/driving/InputPath.h"
 #include "app/Headless.h"
 #include "app/Inspector.h"
 #include "app/Options.h"
 #include "app/Window.h"
+#include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
 #include "game/driving/InputPath.h"
 #include "game/scenes/TestGround.h"
@@ -46,21 +48,35 @@ int run(int argc, char** argv) {
     else config.dataDir = defaultDataDir();
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
     config.settingsFile = options->settingsFile;
+    config.readDefaultSettings = !testRun;
     GameSession session(config);
     // The command line wins over the settings file.
     if (!options->input.empty()) game::InputPath::set(options->input);
 
+    game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
+
     if (options->walk) return walkScenes(session);
-    if (!options->script.empty() && options->headless) {
-        scenario::HeadlessDriver driver(session);
+    // The command line wins over the settings file.
+    const Settings& settings = session.settings();
+    WindowOptions window;
+    window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
+    window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
+    window.fullscreen = options->fullscreen || settings.fullscreen;
+    window.audioDriver = settings.audioDevice;
+    if (!options->script.empty()) {
+        if (options->headless) {
+            scenario::HeadlessDriver driver(session);
+            return scenario::runScenario(session, options->script, driver);
+        }
+        WindowDriver driver(session, window);
+        if (!driver.ok()) return 1;
+        Inspector::install(session.engine(), options->inspector);
         return scenario::runScenario(session, options->script, driver);
     }
     if (options->testGround) session.engine().loadSceneNow(game::testGroundScene());
     else session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
-    WindowOptions window;
-    window.fullscreen = options->fullscreen;
     Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }

@@ -30,19 +30,25 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->group(game);
 
     const std::string window = "Window";
-    cli.add_option("--fullscreen", o.fullscreen, "Start fullscreen (e.g. --fullscreen true)")->group(window);
+    cli.add_flag("--fullscreen", o.fullscreen, "Start fullscreen; F11 toggles it (e.g. --fullscreen)")->group(window);
+    cli.add_option("--width", o.windowWidth, "Window width in pixels (e.g. --width 1600)")
+        ->check(CLI::Range(320, 7680))
+        ->group(window);
+    cli.add_option("--height", o.windowHeight, "Window height in pixels (e.g. --height 900)")
+        ->check(CLI::Range(240, 4320))
+        ->group(window);
 
     const std::string testing = "Testing";
-    cli.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, no rendering")->group(testing);
+    cli.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, no rendering (e.g. --headless --seconds 10)")->group(testing);
     cli.add_option("--script", o.script, "Play a scenario script (e.g. --script walk.scn)")->group(testing);
     cli.add_option("--seconds", o.seconds, "Headless run length in seconds without a script (e.g. --seconds 5)")
         ->check(CLI::NonNegativeNumber)
         ->group(testing);
-    cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start (F1 toggles it)")
+    cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start; F1 toggles it (e.g. --inspector)")
         ->group(testing);
-    cli.add_flag("--test-ground", o.testGround, "Start on the driving test ground: a flat lot, the six buses, the controls")
+    cli.add_flag("--test-ground", o.testGround, "Start on the driving test ground: a flat lot, the six buses, the controls (e.g. --test-ground)")
         ->group(testing);
-    cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows")->group(testing);
+    cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows (e.g. --walk)")->group(testing);
 
     try {
         cli.parse(argc, argv);

@@ -45,13 +45,30 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     if (logFile_.open(config_.dataDir)) logFile_.attach(log_);
     else log_.engine("app", logFile_.error());
     log_.engine("app", "data folder " + config_.dataDir + ", game data " + config_.assetsDir);
+    loadSettings();
     store_ = eng::openKeyStore((fs::path(config_.dataDir) / "store.db").string(), log_);
     assets_.root = config_.assetsDir;
     engine_ = std::make_unique<eng::Engine>(log_, *store_);
     engine_->provide<eng::Assets>(&assets_);
     engine_->provide<eng::UrlOpener>(urlOpener_.get());
     engine_->provide<eng::PackageManager>(&packages_);
+    engine_->provide<game::GameSettings>(&settings_.links);
+    engine_->provide<game::AdsSettings>(&settings_.ads);
     engine_->setBuildList(game::buildList());
+}
+
+void GameSession::loadSettings() {
+    std::vector<std::string> messages;
+    if (!config_.settingsFile.empty()) {
+        settings_ = loadSettingsFile(config_.settingsFile, false, messages);
+        log_.engine("settings", "settings from " + config_.settingsFile);
+    } else if (config_.readDefaultSettings) {
+        const std::string path = defaultSettingsFile();
+        settings_ = loadSettingsFile(path, true, messages);
+        log_.engine("settings", "settings from " + path);
+    }
+    for (const std::string& m : messages) log_.engine("settings", m);
+    for (const std::string& id : settings_.installedApps) packages_.set(id, eng::ListPackageManager::Answer::Yes);
 }
 
 GameSession::~GameSession() {

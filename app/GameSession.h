@@ -9,6 +9,7 @@
 #include "engine/platform/Device.h"
 #include "engine/platform/KeyStore.h"
 #include "app/LogFile.h"
+#include "app/Settings.h"
 
 namespace app {
 
@@ -16,6 +17,9 @@ struct SessionConfig {
     std::string dataDir;       // saves, logs, screenshots; created when absent
     std::string assetsDir;     // the game's data files
     std::string settingsFile;  // --settings; empty: the default settings file
+    // Without --settings: false reads no file at all (test runs start from
+    // the defaults, never from the player's settings).
+    bool readDefaultSettings = true;
     bool echoLog = true;       // game and engine lines to stderr
 };
 
@@ -33,6 +37,7 @@ public:
     eng::Log& log() { return log_; }
     eng::KeyStore& store() { return *store_; }
     const SessionConfig& config() const { return config_; }
+    const Settings& settings() const { return settings_; }
     eng::ListPackageManager& packages() { return packages_; }
     eng::UrlOpener& urlOpener() { return *urlOpener_; }
     void setUrlOpener(std::unique_ptr<eng::UrlOpener> opener);
@@ -41,9 +46,11 @@ public:
     void start();
 
 private:
+    void loadSettings();
     SessionConfig config_;
     eng::Log log_;
     LogFile logFile_;
+    Settings settings_;
     std::unique_ptr<eng::KeyStore> store_;
     eng::Assets assets_;
     // Device services; the window replaces the URL opener with the desktop's.

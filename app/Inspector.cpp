@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/platform/KeyStore.h"
+#include "engine/platform/ads/AdPlatform.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsManagerVN.h"
 #include "game/state/GameConstantLocal.h"
@@ -128,6 +129,22 @@ void Inspector::snapshot(std::vector<std::string>& left, std::vector<std::string
             else return eng::valueToString(eng::Value(x));
         }, v);
         right.push_back("  " + k + " = " + val);
+    }
+    if (auto* ads = e.findSystem<eng::ads::AdPlatform>()) {
+        FieldLister f;
+        ads->describe(f);
+        const eng::ads::AdsConfig& c = ads->config();
+        auto joined = [](const std::vector<std::string>& ids) {
+            std::string out;
+            for (const auto& id : ids) out += (out.empty() ? "" : ", ") + id;
+            return out.empty() ? std::string("nothing") : out;
+        };
+        right.push_back("[ad networks]");
+        right.push_back(std::string("  internet = ") + eng::ads::reachabilityName(c.reachability));
+        right.push_back("  AdMob fills " + joined(c.admobFill));
+        right.push_back("  AdColony fills " + joined(c.adcolonyFill));
+        right.push_back("  VideoNet fills " + joined(c.videonetFill));
+        for (auto& l : f.out) right.push_back("  " + l);
     }
     for (auto& [title, section] : sections_) {
         right.push_back("[" + title + "]");

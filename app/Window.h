@@ -1,17 +1,104 @@
 #pragma once
 
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
 #include "app/GameSession.h"
+
+union SDL_Event;
+struct SDL_Window;
+
+namespace eng {
+class WorldRenderer;
+class UiRenderer;
+class AudioDevice;
+}  // namespace eng
 
 namespace app {
 
+class InputDevices;
+
 struct WindowOptions {
-    int width = 1280;
+    int width = 1280;    // window pixels (ignored when fullscreen)
     int height = 720;
     bool fullscreen = false;
-    bool vsync = true;
+    bool vsync = true;   // where the driver allows it; otherwise the frame cap holds
+    int quality = -1;    // 0..4 to force a quality level; -1: the game's own setting
+    int maxFps = 60;     // frame cap without vsync
+    std::string audioDriver;  // SDL audio driver to try first; empty: SDL's default
+    bool audio = true;        // false: no sound device at all (tests)
+    // Scripted runs: each frame advances exactly this much time (seconds),
+    // however long it really took; 0: real time, clamped.
+    double fixedFrameTime = 0.0;
+    // Called before each frame's engine step; returning false ends the run
+    // (the scenario runner drives the window through it).
+    std::function<bool(eng::Engine&)> onFrame;
 };
 
-// Runs the game in a window until the player quits. Returns the exit code.
+// Runs the game in a window until the player quits or closes the window.
+// Returns the exit code.
 int runWindowed(GameSession& session, const WindowOptions& options);
+
+// Asks the running window to write its next rendered frame to path (PNG).
+// False when no window is running.
+bool requestScreenshot(const std::string& path);
+
+// The window with its GL context, renderers, sound and input devices.
+// runWindowed drives one; tests drive one frame at a time.
+class GameWindow {
+public:
+    GameWindow(GameSession& session, const WindowOptions& options);
+    ~GameWindow();
+    GameWindow(const GameWindow&) = delete;
+    GameWindow& operator=(const GameWindow&) = delete;
+
+    // False (the log says why) when there is no display or no GL 3.3.
+    bool ok() const { return ok_; }
+
+    // One frame: events, the engine's frame over dt seconds, sound, render,
+    // the pending screenshot, swap. False once the window was closed or the
+    // game asked to quit.
+    bool frame(double dt);
+
+    // The current state drawn again, as RGB, top row first.
+    std::vector<std::uint8_t> readPixels(int& w, int& h);
+    bool saveScreenshot(const std::string& path);
+    void requestScreenshot(const std::string& path) { pendingShot_ = path; }
+
+    void resize(int w, int h);
+    void toggleFullscreen();
+    int width() const { return w_; }
+    int height() const { return h_; }
+
+    SDL_Window* sdlWindow() const { return window_; }
+    InputDevices& input() { return *input_; }
+    eng::WorldRenderer& world() { return *world_; }
+    eng::UiRenderer& ui() { return *ui_; }
+    eng::AudioDevice* audio() { return audio_.get(); }
+    bool vsyncOn() const { return vsync_; }
+
+private:
+    void handle(const SDL_Event& e);
+    void render();
+    bool writeShot(const std::string& path, bool redraw);
+
+    GameSession& session_;
+    WindowOptions options_;
+    SDL_Window* window_ = nullptr;
+    void* gl_ = nullptr;
+    bool ok_ = false;
+    bool vsync_ = false;
+    bool closed_ = false;
+    bool fullscreen_ = false;
+    int w_ = 0, h_ = 0;
+    std::string pendingShot_;
+    std::unique_ptr<InputDevices> input_;
+    std::unique_ptr<eng::WorldRenderer> world_;
+    std::unique_ptr<eng::UiRenderer> ui_;
+    std::unique_ptr<eng::AudioDevice> audio_;
+};
 
 }  // namespace app

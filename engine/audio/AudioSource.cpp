@@ -1,5 +1,8 @@
 #include "engine/audio/AudioSource.h"
 
+#include "engine/audio/AudioRegistry.h"
+#include "engine/core/GameObject.h"
+
 namespace eng {
 
 void AudioSource::play() {
@@ -22,8 +25,21 @@ void AudioSource::stop() {
 }
 
 void AudioSource::activeChanged(bool on) {
+    // The backend follows active sources only; an inactive one is silent.
+    if (on && !registered_) {
+        engine().system<AudioRegistry>().add(this);
+        registered_ = true;
+    } else if (!on && registered_) {
+        engine().system<AudioRegistry>().remove(this);
+        registered_ = false;
+    }
     if (on && playOnAwake && !playing_) play();
     if (!on) stop();
+}
+
+AudioSource::~AudioSource() {
+    if (registered_)
+        if (auto* reg = engine().findSystem<AudioRegistry>()) reg->remove(this);
 }
 
 void AudioSource::describe(Describer& d) {

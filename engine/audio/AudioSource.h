@@ -31,6 +31,7 @@ public:
     double startedAt() const { return startedAt_; }
 
     void describe(Describer& d) override;
+    ~AudioSource() override;
 
 protected:
     void activeChanged(bool on) override;
@@ -40,6 +41,7 @@ private:
     bool paused_ = false;
     unsigned playCount_ = 0;
     double startedAt_ = 0.0;
+    bool registered_ = false;  // in the AudioRegistry (active)
 };
 
 // The global volume of the game (0..1, mute is 0), applied to every source.

@@ -18,6 +18,17 @@ public:
         d.field("fieldOfView", fieldOfView);
         d.field("depth", depth);
     }
+    ~Camera() override;
+
+    // The enabled, active camera of the highest depth across the active and
+    // persistent scenes (on equal depth, the one enabled last), or nullptr.
+    static Camera* main(Engine& engine);
+
+protected:
+    void activeChanged(bool on) override;
+
+private:
+    bool registered_ = false;
 };
 
 }  // namespace eng

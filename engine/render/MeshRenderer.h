@@ -24,6 +24,15 @@ public:
     // Never moves after the scene is built: the renderer may merge it into
     // a large batch with its neighbours.
     bool isStatic = false;
+    ~MeshRenderer() override;
+
+protected:
+    // Tells the renderer's registry; isStatic is read here, so set it before
+    // the object first becomes active.
+    void activeChanged(bool on) override;
+
+private:
+    bool registered_ = false;
 };
 
 }  // namespace eng

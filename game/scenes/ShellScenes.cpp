@@ -1,5 +1,5 @@
-// Scenes whose scripts come later stand here as shells, so the chain can be
-// walked. Each builder moves to its own file when its scene is built.
+// The splash scene stands here as a shell until its scripts are built, so
+// the chain can be walked.
 #include "game/navigation/SceneFlow.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/ShellScreen.h"
@@ -11,33 +11,6 @@ void buildSplashScene(eng::Scene& scene) {
     buildShellScene(scene, "Transit Driver", &s);
     s->nextScene = scenes::MainMenu;
     s->autoNextAfter = 0.4;
-}
-
-void buildMainMenuScene(eng::Scene& scene) {
-    ShellScreen* s = nullptr;
-    buildShellScene(scene, "Main Menu", &s);
-    s->nextScene = scenes::LevelSelection;
-}
-
-void buildLevelSelectionScene(eng::Scene& scene) {
-    ShellScreen* s = nullptr;
-    buildShellScene(scene, "Level Selection", &s);
-    s->nextScene = scenes::VehicleSelection;
-    s->backScene = scenes::MainMenu;
-}
-
-void buildVehicleSelectionScene(eng::Scene& scene) {
-    ShellScreen* s = nullptr;
-    buildShellScene(scene, "Bus Garage", &s);
-    s->nextIndexOffset = 1;  // the level scene stands right after the garage
-    s->backScene = scenes::LevelSelection;
-}
-
-void buildGameOverScene(eng::Scene& scene) {
-    ShellScreen* s = nullptr;
-    buildShellScene(scene, "Game Over", &s);
-    s->nextIndexOffset = -1;  // the level scene stands right before the results
-    s->backScene = scenes::MainMenu;
 }
 
 }  // namespace game

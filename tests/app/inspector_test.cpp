@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Inspector.h"
+#include "engine/platform/ads/AdPlatform.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {
@@ -39,4 +40,13 @@ TEST(Inspector, ShowsTreeFieldsKeysAndTogglesWithF1) {
     EXPECT_TRUE(has(right, "CurrentCash = 20000"));
     EXPECT_TRUE(has(right, "LevelId = "));
     EXPECT_FALSE(has(right, "[Inspector]")) << "the overlay does not list itself";
+    EXPECT_FALSE(has(right, "[ad networks]")) << "no networks until the game starts them";
+
+    f.engine.system<eng::ads::AdPlatform>().setFill(eng::ads::Network::AdMob, "unit-1", true);
+    left.clear();
+    right.clear();
+    in.snapshot(left, right);
+    EXPECT_TRUE(has(right, "internet = wifi"));
+    EXPECT_TRUE(has(right, "AdMob fills unit-1"));
+    EXPECT_TRUE(has(right, "VideoNet fills nothing"));
 }

@@ -199,7 +199,7 @@ TEST(ScenarioRunner, UntilWaitsForAnInstanceThatExpectRequires) {
 
 TEST(ScenarioRunner, TapFailsAsAnExpectationWhenNoControlMatches) {
     ScenarioFixture f;
-    EXPECT_EQ(f.run("load MainMenu\n"
+    EXPECT_EQ(f.run("load #4\n"
                     "tap ShellScreen.onClickNext 3\n"  // no control is bound with that argument
                     "tap ShellScreen.onClickBack\n"
                     "echo after\n"),

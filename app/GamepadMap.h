@@ -1,0 +1,62 @@
+#pragma once
+
+// What the devices mean to the game, in one place (the README's binding
+// table follows it).
+//
+// Keyboard keys go to the engine by their SDL names; the driving controls'
+// key map turns them into the on-screen controls. A gamepad speaks the same
+// keys, so both reach the same map.
+
+#include <SDL2/SDL_gamecontroller.h>
+
+#include <array>
+#include <string_view>
+
+namespace app::bindings {
+
+// Keys of the touch path's key map that the pad imitates.
+inline constexpr std::string_view kRaceKey = "Up";
+inline constexpr std::string_view kBrakeKey = "Down";
+inline constexpr std::string_view kSteerLeftKey = "Left";
+inline constexpr std::string_view kSteerRightKey = "Right";
+
+struct PadButtonKey {
+    SDL_GameControllerButton button;
+    std::string_view key;
+};
+
+// Face buttons and the rest (the d-pad drives the menu focus instead).
+inline constexpr std::array<PadButtonKey, 9> kPadButtons{{
+    {SDL_CONTROLLER_BUTTON_A, "E"},              // engine start / stop
+    {SDL_CONTROLLER_BUTTON_Y, "G"},              // gear lever: forward / reverse
+    {SDL_CONTROLLER_BUTTON_X, "L"},              // headlights
+    {SDL_CONTROLLER_BUTTON_B, "Space"},          // handbrake ("Jump" on the axes path)
+    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Left"},    // wheel left
+    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Right"},  // wheel right
+    {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Z"},      // left indicator
+    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "C"},     // right indicator
+    {SDL_CONTROLLER_BUTTON_START, "Escape"},     // pause
+}};
+
+// The stick or a trigger counts as a held key beyond this deflection.
+inline constexpr float kPadKeyThreshold = 0.35f;
+inline constexpr float kStickDeadZone = 0.15f;
+
+// The axes path: names and their keyboard keys (negative, positive).
+struct KeyAxis {
+    std::string_view axis;
+    std::array<std::string_view, 2> negative;
+    std::array<std::string_view, 2> positive;
+};
+inline constexpr std::array<KeyAxis, 5> kKeyAxes{{
+    {"Horizontal", {"Left", "A"}, {"Right", "D"}},
+    {"Vertical", {"Down", "S"}, {"Up", "W"}},
+    {"Fire2", {"", ""}, {"Left Alt", "Right Alt"}},
+    {"Fire3", {"", ""}, {"Left Shift", "Right Shift"}},
+    {"Jump", {"", ""}, {"Space", ""}},
+}};
+// Keyboard axes ramp like a thumb on a stick: units per second.
+inline constexpr float kAxisSensitivity = 3.0f;
+inline constexpr float kAxisGravity = 3.0f;
+
+}  // namespace app::bindings

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+union SDL_Event;
+typedef struct _SDL_GameController SDL_GameController;
+
+namespace app {
+
+// The player's devices into the engine's Input: the mouse as pointer 0,
+// every touch finger as its own pointer, the keyboard by SDL key names, and
+// gamepads (hot-plugged) as the named axes and as keys of the keyboard map.
+// The d-pad moves a focus over the menus' buttons; A presses it.
+// Screen positions are window pixels with the origin at the bottom-left.
+class InputDevices {
+public:
+    explicit InputDevices(eng::Engine& engine);
+    ~InputDevices();
+    InputDevices(const InputDevices&) = delete;
+    InputDevices& operator=(const InputDevices&) = delete;
+
+    // The drawable size in pixels and the window size in SDL's units
+    // (they differ on high-density screens).
+    void setWindowSize(int pixelsW, int pixelsH, int windowW, int windowH);
+    // One SDL event; true when it was an input event.
+    bool handle(const SDL_Event& e);
+    // Once per frame before the engine's frame: axes, held gamepad keys.
+    void update(double dt);
+    // Lets go of everything held (focus lost: no pedal stays pressed).
+    void releaseAll();
+
+    eng::GameObject* focus() const { return focus_; }
+    void clearFocus() { focus_ = nullptr; }
+    int gamepadCount() const { return int(pads_.size()); }
+    int fingersDown() const { return int(fingers_.size()); }
+
+private:
+    void key(const std::string& name, bool down);
+    void padButton(int button, bool down);
+    void padAxis(int axis, int value);
+    void moveFocus(int dx, int dy);
+    void pressFocus(bool down);
+    eng::vec2 toScreen(float x, float y) const;
+
+    eng::Engine& engine_;
+    int pw_ = 1280, ph_ = 720, ww_ = 1280, wh_ = 720;
+    bool mouseDown_ = false;
+    std::map<long long, int> fingers_;  // SDL finger id -> pointer id
+    std::map<int, SDL_GameController*> pads_;
+    std::map<int, float> padAxes_;      // SDL axis -> -1..1 (the latest pad)
+    std::set<std::string> padKeys_;     // keys the pads hold now
+    std::set<std::string> keys_;        // keyboard keys held now
+    std::map<std::string, float> smoothed_;
+    eng::GameObject* focus_ = nullptr;
+    eng::GameObject* focusPressed_ = nullptr;
+    int sceneListener_ = 0;
+    bool stickLeft_ = false, stickRight_ = false, raceHeld_ = false, brakeHeld_ = false;
+};
+
+}  // namespace app

@@ -1,0 +1,217 @@
+#include "app/Window.h"
+
+#include <SDL2/SDL.h>
+#include <epoxy/gl.h>
+
+#include <chrono>
+#include <ctime>
+#include <filesystem>
+#include <thread>
+
+#include "app/InputDevices.h"
+#include "engine/audio/AudioDevice.h"
+#include "engine/audio/SoundClips.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/render/WorldRenderer.h"
+#include "game/scenes/Sounds.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+
+namespace {
+constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";
+GameWindow* g_running = nullptr;
+
+std::string timestampedShot(const std::string& dataDir) {
+    std::time_t now = std::time(nullptr);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", std::localtime(&now));
+    fs::path dir = fs::path(dataDir) / "screenshots";
+    std::error_code ec;
+    fs::create_directories(dir, ec);
+    fs::path p = dir / (std::string("shot-") + stamp + ".png");
+    for (int i = 2; fs::exists(p); ++i) p = dir / (std::string("shot-") + stamp + "-" + std::to_string(i) + ".png");
+    return p.string();
+}
+}  // namespace
+
+GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : session_(session), options_(options) {
+    eng::Log& log = session_.log();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        log.engine("window", std::string("no display: ") + SDL_GetError() + " (run with --headless, or under xvfb-run)");
+        return;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    fullscreen_ = options_.fullscreen;
+    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    window_ = SDL_CreateWindow("Transit Driver", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                               std::max(options_.width, 320), std::max(options_.height, 240), flags);
+    if (!window_) {
+        log.engine("window", std::string("cannot open a window: ") + SDL_GetError());
+        return;
+    }
+    gl_ = SDL_GL_CreateContext(window_);
+    if (!gl_) {
+        log.engine("window", std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
+        return;
+    }
+    SDL_GL_MakeCurrent(window_, gl_);
+    if (epoxy_gl_version() < 33) {
+        log.engine("window", "OpenGL " + std::to_string(epoxy_gl_version()) + " found; the game needs 3.3");
+        return;
+    }
+    // Virtual displays refuse a swap interval: the frame cap holds then.
+    vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options_.vsync) SDL_GL_SetSwapInterval(0);
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+
+    eng::Engine& engine = session_.engine();
+    const std::string assets = session_.config().assetsDir;
+    world_ = std::make_unique<eng::WorldRenderer>(engine, assets + "/textures");
+    ui_ = std::make_unique<eng::UiRenderer>(engine, assets + "/ui", kFontDir);
+    if (!world_->ok() || !ui_->ok()) {
+        log.engine("window", "the renderer's shaders do not build on this GL driver");
+        return;
+    }
+    input_ = std::make_unique<InputDevices>(engine);
+    game::sounds::defineAll(engine.system<eng::SoundClips>());
+    if (options_.audio) audio_ = std::make_unique<eng::AudioDevice>(engine, assets + "/sounds", options_.audioDriver);
+    if (options_.quality >= 0) engine.system<eng::QualitySettings>().set(options_.quality, true);
+    SDL_GL_GetDrawableSize(window_, &w_, &h_);
+    ok_ = true;
+    g_running = this;
+}
+
+GameWindow::~GameWindow() {
+    if (g_running == this) g_running = nullptr;
+    audio_.reset();
+    input_.reset();
+    if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+    ui_.reset();
+    world_.reset();
+    if (gl_) SDL_GL_DeleteContext(gl_);
+    if (window_) SDL_DestroyWindow(window_);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+}
+
+void GameWindow::handle(const SDL_Event& e) {
+    switch (e.type) {
+    case SDL_QUIT:
+        closed_ = true;
+        return;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll();
+        return;
+    case SDL_KEYDOWN:
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) pendingShot_ = timestampedShot(session_.config().dataDir);
+        break;
+    default:
+        break;
+    }
+    input_->handle(e);
+}
+
+void GameWindow::toggleFullscreen() {
+    fullscreen_ = !fullscreen_;
+    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void GameWindow::resize(int w, int h) {
+    SDL_SetWindowSize(window_, w, h);
+    // Let the window system answer before the next frame lays out the UI.
+    SDL_PumpEvents();
+    SDL_GL_GetDrawableSize(window_, &w_, &h_);
+}
+
+bool GameWindow::frame(double dt) {
+    if (!ok_) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    if (closed_) return false;
+
+    int ww = 0, wh = 0;
+    SDL_GetWindowSize(window_, &ww, &wh);
+    SDL_GL_GetDrawableSize(window_, &w_, &h_);
+    input_->setWindowSize(w_, h_, ww, wh);
+    input_->update(dt);
+    eng::Engine& engine = session_.engine();
+    engine.input().setScreenSize(eng::vec2(float(w_), float(h_)));
+    engine.frame(dt);
+    if (audio_) audio_->update();
+    render();
+    if (!ui_->focusSeen()) input_->clearFocus();
+    if (!pendingShot_.empty()) {
+        std::string path = pendingShot_;
+        pendingShot_.clear();
+        if (writeShot(path, false)) session_.log().engine("window", "screenshot written to " + path);
+        else session_.log().engine("window", "cannot write the screenshot " + path);
+    }
+    SDL_GL_SwapWindow(window_);
+    return !engine.quitRequested();
+}
+
+void GameWindow::render() {
+    world_->render(w_, h_);
+    ui_->setFocus(input_->focus());
+    ui_->render(w_, h_);
+}
+
+std::vector<std::uint8_t> GameWindow::readPixels(int& w, int& h) {
+    // The back buffer after a swap holds nothing reliable: draw it again.
+    render();
+    w = w_;
+    h = h_;
+    return eng::readFramebuffer(w_, h_);
+}
+
+bool GameWindow::saveScreenshot(const std::string& path) { return writeShot(path, true); }
+
+bool GameWindow::writeShot(const std::string& path, bool redraw) {
+    if (redraw) render();
+    int w = w_, h = h_;
+    auto px = eng::readFramebuffer(w, h);
+    std::error_code ec;
+    fs::path parent = fs::path(path).parent_path();
+    if (!parent.empty()) fs::create_directories(parent, ec);
+    return eng::writePng(path, w, h, px);
+}
+
+bool requestScreenshot(const std::string& path) {
+    if (!g_running) return false;
+    g_running->requestScreenshot(path);
+    return true;
+}
+
+int runWindowed(GameSession& session, const WindowOptions& options) {
+    GameWindow window(session, options);
+    if (!window.ok()) return 1;
+    using clock = std::chrono::steady_clock;
+    auto last = clock::now();
+    const auto budget = std::chrono::duration<double>(1.0 / std::max(options.maxFps, 10));
+    for (;;) {
+        auto now = clock::now();
+        double dt = options.fixedFrameTime > 0 ? options.fixedFrameTime : std::chrono::duration<double>(now - last).count();
+        last = now;
+        if (options.onFrame && !options.onFrame(session.engine())) break;
+        if (!window.frame(dt)) break;
+        // Without vsync, hold the frame rate so a fast machine does not spin.
+        if (!window.vsyncOn()) {
+            auto spent = clock::now() - now;
+            if (spent < budget) std::this_thread::sleep_for(budget - spent);
+        }
+    }
+    return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,251 @@
+#include "engine/audio/AudioDevice.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "engine/audio/AudioRegistry.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/SoundClips.h"
+
+namespace eng {
+
+// What the mixing thread reads for one channel. The main thread sets the
+// clip and flags, then bumps the generation; the mixing thread restarts at
+// the clip's beginning when it sees a new generation.
+struct AudioDevice::Channel {
+    std::atomic<const SoundClip*> clip{nullptr};
+    std::atomic<float> pitch{1.0f};
+    std::atomic<bool> loop{false};
+    std::atomic<unsigned> generation{0};
+    std::atomic<bool> finished{false};
+    // Mixing thread only.
+    unsigned seenGeneration = 0;
+    double position = 0.0;
+    int deviceRate = 44100;
+};
+
+namespace {
+
+// Replaces the channel's output (a looping silent chunk) with the clip,
+// resampled by the pitch: stereo signed 16-bit at the device rate.
+void renderChannel(int, void* stream, int len, void* udata) {
+    auto* ch = static_cast<AudioDevice::Channel*>(udata);
+    auto* out = static_cast<Sint16*>(stream);
+    const int frames = len / 4;
+    const SoundClip* clip = ch->clip.load();
+    unsigned gen = ch->generation.load();
+    if (gen != ch->seenGeneration) {
+        ch->seenGeneration = gen;
+        ch->position = 0.0;
+    }
+    if (!clip || clip->samples.empty() || ch->finished.load()) {
+        std::fill(out, out + frames * 2, Sint16(0));
+        return;
+    }
+    const auto n = double(clip->samples.size());
+    const double step = std::max(0.01f, ch->pitch.load()) * double(clip->sampleRate) / double(ch->deviceRate);
+    const bool loop = ch->loop.load();
+    const float* s = clip->samples.data();
+    for (int i = 0; i < frames; ++i) {
+        if (ch->position >= n) {
+            if (!loop) {
+                std::fill(out + i * 2, out + frames * 2, Sint16(0));
+                ch->finished.store(true);
+                return;
+            }
+            ch->position = std::fmod(ch->position, n);
+        }
+        auto i0 = std::size_t(ch->position);
+        double frac = ch->position - double(i0);
+        std::size_t i1 = i0 + 1 < clip->samples.size() ? i0 + 1 : (loop ? 0 : i0);
+        float v = float(double(s[i0]) * (1.0 - frac) + double(s[i1]) * frac);
+        auto pcm = Sint16(std::lround(std::clamp(v, -1.0f, 1.0f) * 32000.0f));
+        out[i * 2] = pcm;
+        out[i * 2 + 1] = pcm;
+        ch->position += step;
+    }
+}
+
+bool openMixer(int& rate) {
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) return false;
+    int freq = 0, chans = 0;
+    Uint16 fmt = 0;
+    Mix_QuerySpec(&freq, &fmt, &chans);
+    rate = freq > 0 ? freq : 44100;
+    return true;
+}
+
+}  // namespace
+
+AudioDevice::AudioDevice(Engine& engine, std::string soundsDir, const std::string& driver)
+    : engine_(engine), soundsDir_(std::move(soundsDir)) {
+    Log& log = engine_.log();
+    if (!driver.empty()) SDL_setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
+    bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer(deviceRate_);
+    if (!up) {
+        std::string why = SDL_GetError();
+        // No sound card (a server, a container, a virtual display): play
+        // into SDL's silent driver so the game runs the same.
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
+        up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer(deviceRate_);
+        log.engine("audio", "no sound device (" + why + "); playing silently on the dummy driver");
+        if (!up) {
+            log.engine("audio", std::string("the dummy audio driver does not open either (") + SDL_GetError() +
+                                    "); no sound");
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return;
+        }
+    }
+    if (const char* d = SDL_GetCurrentAudioDriver()) driver_ = d;
+    open_ = true;
+    Mix_AllocateChannels(kChannels);
+    channels_ = std::make_unique<Channel[]>(kChannels);
+    for (int i = 0; i < kChannels; ++i) channels_[i].deviceRate = deviceRate_;
+    silence_.assign(4096 * 4, 0);
+    silentChunk_ = Mix_QuickLoad_RAW(silence_.data(), Uint32(silence_.size()));
+    engine_.system<AudioRegistry>().trackGone(true);
+}
+
+AudioDevice::~AudioDevice() {
+    if (auto* reg = engine_.findSystem<AudioRegistry>()) reg->trackGone(false);
+    if (!open_) return;
+    Mix_HaltChannel(-1);
+    Mix_CloseAudio();  // the mixing thread stops here; channels may go after
+    if (silentChunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(silentChunk_));
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+}
+
+const SoundClip* AudioDevice::clip(const std::string& name) {
+    if (name.empty()) return nullptr;
+    if (auto it = files_.find(name); it != files_.end()) return it->second.get();
+    // A file made for the game wins over the synthesised sound.
+    std::string path = soundsDir_ + "/" + name + ".wav";
+    if (std::filesystem::exists(path)) {
+        SDL_AudioSpec spec;
+        Uint8* buf = nullptr;
+        Uint32 len = 0;
+        if (SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+            SDL_AudioCVT cvt;
+            if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, 44100) >= 0) {
+                std::vector<Uint8> work(std::size_t(len) * std::size_t(std::max(cvt.len_mult, 1)));
+                std::copy(buf, buf + len, work.begin());
+                cvt.buf = work.data();
+                cvt.len = int(len);
+                if (!cvt.needed || SDL_ConvertAudio(&cvt) == 0) {
+                    auto c = std::make_unique<SoundClip>();
+                    const int bytes = cvt.needed ? cvt.len_cvt : int(len);
+                    c->samples.resize(std::size_t(bytes) / sizeof(float));
+                    std::memcpy(c->samples.data(), work.data(), c->samples.size() * sizeof(float));
+                    SDL_FreeWAV(buf);
+                    return (files_[name] = std::move(c)).get();
+                }
+            }
+            SDL_FreeWAV(buf);
+        }
+        engine_.log().engine("audio", "sound file " + path + " cannot be read: " + SDL_GetError());
+    }
+    files_[name] = nullptr;
+    const SoundClip* made = engine_.system<SoundClips>().get(name);
+    if (!made && !reported_[name]) {
+        reported_[name] = true;
+        engine_.log().engine("audio", "no sound named \"" + name + "\"; the source stays silent");
+    }
+    return made;
+}
+
+int AudioDevice::freeChannel() {
+    for (int i = 0; i < kChannels; ++i) {
+        bool used = false;
+        for (auto& [s, v] : voices_)
+            if (v.channel == i) used = true;
+        if (!used) return i;
+    }
+    return -1;
+}
+
+void AudioDevice::startVoice(AudioSource& src, Voice& v) {
+    if (v.channel < 0) v.channel = freeChannel();
+    if (v.channel < 0) return;  // every channel busy: this sound is dropped
+    Mix_HaltChannel(v.channel);
+    Channel& ch = channels_[v.channel];
+    ch.clip.store(clip(src.clip));
+    ch.loop.store(src.loop);
+    ch.pitch.store(src.pitch);
+    ch.finished.store(false);
+    ch.generation.fetch_add(1);
+    Mix_Volume(v.channel, 0);
+    if (Mix_PlayChannel(v.channel, static_cast<Mix_Chunk*>(silentChunk_), -1) < 0) {
+        v.channel = -1;
+        return;
+    }
+    Mix_RegisterEffect(v.channel, renderChannel, nullptr, &ch);
+    v.paused = false;
+}
+
+void AudioDevice::stopVoice(Voice& v) {
+    if (v.channel < 0) return;
+    Mix_HaltChannel(v.channel);
+    channels_[v.channel].clip.store(nullptr);
+    v.channel = -1;
+}
+
+void AudioDevice::update() {
+    if (!open_) return;
+    AudioRegistry& reg = engine_.system<AudioRegistry>();
+    for (AudioSource* gone : reg.takeGone()) {
+        auto it = voices_.find(gone);
+        if (it == voices_.end()) continue;
+        stopVoice(it->second);
+        voices_.erase(it);
+    }
+    const float global = engine_.system<AudioGlobal>().volume();
+    for (AudioSource* src : reg.active()) {
+        auto it = voices_.find(src);
+        bool known = it != voices_.end();
+        if (!known && !src->isPlaying()) continue;
+        Voice& v = known ? it->second : voices_[src];
+        if (!known) v.playCount = src->playCount() - (src->isPlaying() ? 1 : 0);
+        if (src->playCount() != v.playCount) {
+            v.playCount = src->playCount();
+            if (src->isPlaying() || src->isPaused()) startVoice(*src, v);
+        }
+        if (v.channel < 0) continue;
+        Channel& ch = channels_[v.channel];
+        bool stopped = !src->isPlaying() && !src->isPaused();
+        if (stopped || ch.finished.load()) {
+            stopVoice(v);
+            continue;
+        }
+        if (src->isPaused() != v.paused) {
+            v.paused = src->isPaused();
+            if (v.paused) Mix_Pause(v.channel);
+            else Mix_Resume(v.channel);
+        }
+        ch.pitch.store(src->pitch);
+        ch.loop.store(src->loop);
+        float vol = std::clamp(src->volume, 0.0f, 1.0f) * global;
+        Mix_Volume(v.channel, int(std::lround(vol * MIX_MAX_VOLUME)));
+    }
+    // Forget voices that have fallen silent and whose source is idle.
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        if (it->second.channel < 0 && !it->first->isPlaying() && !it->first->isPaused()) it = voices_.erase(it);
+        else ++it;
+    }
+}
+
+int AudioDevice::voicesPlaying() const {
+    int n = 0;
+    for (auto& [s, v] : voices_)
+        if (v.channel >= 0 && !v.paused && !channels_[v.channel].finished.load()) ++n;
+    return n;
+}
+
+}  // namespace eng

@@ -1,0 +1,49 @@
+#include "engine/render/QualitySettings.h"
+
+#include <algorithm>
+#include <string>
+
+namespace eng {
+
+namespace {
+// Level 0 draws fewer pixels and fakes shadows, so a weak GPU (or a
+// software rasteriser) keeps a steady frame rate.
+constexpr std::array<QualityProfile, QualitySettings::kLevels> kProfiles{{
+    {"Fastest", 0.6f, 0, 1, 220.0f, 0},
+    {"Fast", 0.8f, 1024, 1, 320.0f, 0},
+    {"Balanced", 1.0f, 1024, 2, 450.0f, 0},
+    {"Good", 1.0f, 2048, 2, 650.0f, 2},
+    {"Best", 1.0f, 4096, 3, 900.0f, 4},
+}};
+}  // namespace
+
+const QualityProfile& QualitySettings::profile(int lvl) {
+    return kProfiles[std::size_t(std::clamp(lvl, 0, kLevels - 1))];
+}
+
+std::array<std::string_view, QualitySettings::kLevels> QualitySettings::names() {
+    std::array<std::string_view, kLevels> out{};
+    for (int i = 0; i < kLevels; ++i) out[std::size_t(i)] = kProfiles[std::size_t(i)].name;
+    return out;
+}
+
+void QualitySettings::set(int newLevel, bool applyExpensive) {
+    int clamped = std::clamp(newLevel, 0, kLevels - 1);
+    if (clamped != newLevel)
+        engine_.log().engine("render", "quality level " + std::to_string(newLevel) + " is not 0..4; using " +
+                                           std::to_string(clamped));
+    int msaaBefore = appliedMsaa();
+    level_ = clamped;
+    lastApplyExpensive_ = applyExpensive;
+    ++changes_;
+    if (applyExpensive) appliedMsaa_ = -1;
+    else if (msaaBefore != profile(level_).msaa) appliedMsaa_ = msaaBefore;
+}
+
+QualityProfile QualitySettings::current() const {
+    QualityProfile p = profile(level_);
+    p.msaa = appliedMsaa();
+    return p;
+}
+
+}  // namespace eng

@@ -1,0 +1,411 @@
+#include "engine/render/UiRenderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/GameObject.h"
+#include "engine/fx/SceneFade.h"
+#include "engine/fx/ScreenFader.h"
+#include "engine/render/GlUtil.h"
+#include "engine/render/UiSprites.h"
+#include "engine/render/UiText.h"
+#include "engine/ui/PointerDispatcher.h"
+#include "engine/ui/Widgets.h"
+
+namespace eng {
+
+namespace {
+
+constexpr const char* kVs = R"(#version 330 core
+layout(location = 0) in vec2 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec2 aLocal;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 aFill;
+uniform vec2 uScreen;
+out vec2 vUv;
+out vec2 vLocal;
+out vec4 vColor;
+flat out vec4 vFill;
+void main() {
+    vUv = aUv;
+    vLocal = aLocal;
+    vColor = aColor;
+    vFill = aFill;
+    gl_Position = vec4(aPos / uScreen * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+// Fill: x method (0 none, 1 horizontal, 2 vertical, 3 radial 360),
+// y amount, z origin, w clockwise.
+constexpr const char* kFs = R"(#version 330 core
+in vec2 vUv;
+in vec2 vLocal;
+in vec4 vColor;
+flat in vec4 vFill;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() {
+    int method = int(vFill.x + 0.5);
+    float amount = vFill.y;
+    int origin = int(vFill.z + 0.5);
+    if (method == 1) {
+        float t = origin == 0 ? vLocal.x : 1.0 - vLocal.x;
+        if (t > amount) discard;
+    } else if (method == 2) {
+        float t = origin == 0 ? vLocal.y : 1.0 - vLocal.y;
+        if (t > amount) discard;
+    } else if (method == 3) {
+        if (amount <= 0.0) discard;
+        vec2 d = vLocal - 0.5;
+        float a = degrees(atan(d.y, d.x));
+        float start = origin == 0 ? -90.0 : origin == 1 ? 0.0 : origin == 2 ? 90.0 : 180.0;
+        float s = vFill.w > 0.5 ? start - a : a - start;
+        s = mod(s + 720.0, 360.0);
+        if (s > amount * 360.0) discard;
+    }
+    oColor = texture(uTex, vUv) * vColor;
+}
+)";
+
+vec4 premultiplied(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+
+float luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
+
+}  // namespace
+
+struct UiRenderer::Vertex {
+    float x, y, u, v, lx, ly;
+    std::uint8_t c[4];
+    float fill[4];
+};
+
+UiRenderer::UiRenderer(Engine& engine, std::string uiDir, std::string fontDir) : engine_(engine) {
+    prog_ = std::make_unique<gl::Program>(engine.log(), "ui", kVs, kFs);
+    sprites_ = std::make_unique<UiSprites>(engine.log(), std::move(uiDir));
+    text_ = std::make_unique<UiText>(engine.log(), std::move(fontDir));
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glBindVertexArray(vao_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    constexpr GLsizei stride = sizeof(Vertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, x)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, u)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, lx)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(Vertex, c)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(Vertex, fill)));
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    white_ = gl::makeTexture(1, 1, white, false, false);
+    ok_ = prog_->ok();
+}
+
+UiRenderer::~UiRenderer() {
+    if (vbo_) glDeleteBuffers(1, &vbo_);
+    if (vao_) glDeleteVertexArrays(1, &vao_);
+    if (white_) glDeleteTextures(1, &white_);
+}
+
+void UiRenderer::bind(unsigned texture) {
+    if (texture == bound_) return;
+    flush();
+    bound_ = texture;
+}
+
+void UiRenderer::flush() {
+    if (verts_.empty()) return;
+    glBindTexture(GL_TEXTURE_2D, bound_ ? bound_ : white_);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
+    ++drawCalls_;
+    verts_.clear();
+}
+
+// One quad from corners bottom-left, top-left, top-right, bottom-right.
+void UiRenderer::quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, Color col, vec4 fill) {
+    vec4 p = premultiplied(col);
+    auto vert = [&](vec2 pos, vec2 uv, vec2 l) {
+        Vertex v{};
+        v.x = pos.x, v.y = pos.y, v.u = uv.x, v.v = uv.y, v.lx = l.x, v.ly = l.y;
+        for (int i = 0; i < 4; ++i) v.c[i] = std::uint8_t(std::lround(std::clamp(p[i], 0.0f, 1.0f) * 255.0f));
+        for (int i = 0; i < 4; ++i) v.fill[i] = fill[i];
+        return v;
+    };
+    Vertex bl = vert(c[0], uv0, l0), tl = vert(c[1], {uv0.x, uv1.y}, {l0.x, l1.y}), tr = vert(c[2], uv1, l1),
+           br = vert(c[3], {uv1.x, uv0.y}, {l1.x, l0.y});
+    verts_.insert(verts_.end(), {bl, br, tr, bl, tr, tl});
+}
+
+void UiRenderer::overlay(Color c, float opacity) {
+    if (opacity <= 0.0f) return;
+    bind(white_);
+    vec2 cs[4] = {{0, 0}, {0, float(h_)}, {float(w_), float(h_)}, {float(w_), 0}};
+    quad(cs, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(c.r, c.g, c.b, c.a * std::clamp(opacity, 0.0f, 1.0f)), vec4(0));
+}
+
+bool UiRenderer::isPressed(GameObject& g) const {
+    if (auto* b = g.getComponent<ui::Button>(); b && b->pressed) return true;
+    return std::find(pressed_.begin(), pressed_.end(), &g) != pressed_.end();
+}
+
+void UiRenderer::render(int w, int h) {
+    w_ = w;
+    h_ = h;
+    drawCalls_ = 0;
+    focusSeen_ = false;
+    if (!ok_) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    prog_->use();
+    prog_->set("uScreen", vec2(float(w), float(h)));
+    prog_->set("uTex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    bound_ = 0;
+
+    const vec2 screen{float(w), float(h)};
+    auto& dispatcher = engine_.system<ui::PointerDispatcher>();
+    pressed_.clear();
+    for (auto& [id, held] : dispatcher.held())
+        if (held.pressed) pressed_.push_back(held.pressed);
+
+    SceneFader* sceneFade = nullptr;
+    for (GameObject* g : engine_.persistentScene().findWithTag(SceneFader::kTag))
+        if ((sceneFade = g->getComponent<SceneFader>())) break;
+    // Behind everything while it is not on top (it is clear then anyway).
+    if (sceneFade && !sceneFade->onTop()) overlay(sceneFade->color, sceneFade->opacity());
+
+    for (ui::Canvas* canvas : dispatcher.canvases()) {
+        order_.clear();
+        ui::collectDrawOrder(canvas->gameObject(), order_);
+        for (GameObject* g : order_) drawObject(*g, screen);
+    }
+
+    if (ScreenFader* fader = ScreenFader::current(engine_)) overlay(fader->color, fader->opacity);
+    if (sceneFade && sceneFade->onTop()) overlay(sceneFade->color, sceneFade->opacity());
+    flush();
+
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    text_->endFrame();
+}
+
+void UiRenderer::drawObject(GameObject& g, vec2 screen) {
+    auto* rt = g.getComponent<ui::RectTransform>();
+    if (!rt) return;
+    bool pressed = isPressed(g);
+    if (auto* img = g.getComponent<ui::Image>(); img && img->enabled()) drawImage(g, *img, *rt, screen, pressed);
+    if (auto* txt = g.getComponent<ui::Text>(); txt && txt->enabled()) drawText(*txt, *rt, screen);
+
+    // Widgets that draw their own moving parts over their image.
+    if (auto* s = g.getComponent<ui::Slider>(); s && s->enabled()) {
+        vec2 c[4];
+        rt->screenCorners(screen, c);
+        float range = s->maxValue - s->minValue;
+        float t = range != 0.0f ? std::clamp((s->value() - s->minValue) / range, 0.0f, 1.0f) : 0.0f;
+        vec2 ex = c[3] - c[0], ey = c[1] - c[0];
+        float hgt = glm::length(ey);
+        // The filled part of the track, then the knob.
+        vec2 f[4] = {c[0] + ey * 0.3f, c[0] + ey * 0.7f, c[0] + ey * 0.7f + ex * t, c[0] + ey * 0.3f + ex * t};
+        const auto* fill = sprites_->get("slider_fill");
+        bind(fill ? fill->texture : white_);
+        quad(f, {0, 0}, {1, 1}, {0, 0}, {1, 1}, fill ? Color::white() : Color(0.2f, 0.75f, 0.35f), vec4(0));
+        vec2 centre = c[0] + ex * t + ey * 0.5f;
+        float r = hgt * 0.75f;
+        vec2 k[4] = {centre + vec2(-r, -r), centre + vec2(-r, r), centre + vec2(r, r), centre + vec2(r, -r)};
+        const auto* knob = sprites_->get("slider_knob", 2 * r, 2 * r);
+        bind(knob ? knob->texture : white_);
+        quad(k, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color::white(), vec4(0));
+    }
+    if (auto* tg = g.getComponent<ui::Toggle>(); tg && tg->enabled() && tg->isOn && g.childCount() == 0) {
+        vec2 c[4];
+        rt->screenCorners(screen, c);
+        const auto* tick = sprites_->get("toggle_check");
+        bind(tick ? tick->texture : white_);
+        quad(c, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color::white(), vec4(0));
+    }
+    if (auto* dd = g.getComponent<ui::Dropdown>(); dd && dd->enabled()) {
+        bool hasLabel = false;
+        for (auto& ch : g.children())
+            if (ch->getComponent<ui::Text>() && ch->name() != "Dropdown List") hasLabel = true;
+        vec2 c[4];
+        rt->screenCorners(screen, c);
+        float hgt = glm::length(c[1] - c[0]);
+        vec2 ex = glm::normalize(c[3] - c[0] + vec2(1e-6f, 0.0f)), ey = glm::normalize(c[1] - c[0] + vec2(0.0f, 1e-6f));
+        // The arrow at the right end.
+        float a = hgt * 0.32f;
+        vec2 centre = c[3] + (c[2] - c[3]) * 0.5f - ex * hgt * 0.5f;
+        vec2 k[4] = {centre - ex * a - ey * a, centre - ex * a + ey * a, centre + ex * a + ey * a, centre + ex * a - ey * a};
+        const auto* arrow = sprites_->get("dropdown_arrow");
+        bind(arrow ? arrow->texture : white_);
+        quad(k, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(0.25f, 0.25f, 0.3f), vec4(0));
+        if (!hasLabel && dd->value() >= 0 && dd->value() < int(dd->options.size())) {
+            ui::Text label;
+            label.text = dd->options[std::size_t(dd->value())];
+            label.fontSize = std::max(18.0f, hgt / std::max(rt->scaleFactor(screen), 0.01f) * 0.45f);
+            label.color = Color(0.15f, 0.17f, 0.22f);
+            label.bold = true;
+            drawText(label, *rt, screen);
+        }
+    }
+    if (&g == focus_) {
+        focusSeen_ = true;
+        drawFocus(*rt, screen);
+    }
+}
+
+void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransform& rt, vec2 screen, bool pressed) {
+    vec2 c[4];
+    rt.screenCorners(screen, c);
+    vec2 ex = c[3] - c[0], ey = c[1] - c[0];
+    float W = glm::length(ex), H = glm::length(ey);
+    if (W < 0.5f || H < 0.5f || img.color.a <= 0.0f) return;
+
+    Color col = img.color;
+    if (auto* sel = g.getComponent<ui::Button>(); sel && !sel->interactable)
+        col = Color(col.r * 0.62f, col.g * 0.62f, col.b * 0.62f, col.a * 0.85f);
+
+    const UiSprites::Sprite* sp = nullptr;
+    if (!img.sprite.empty()) {
+        if (pressed && sprites_->exists(img.sprite + "_pressed")) {
+            sp = sprites_->get(img.sprite + "_pressed", W, H);
+            pressed = false;  // the art shows it
+        } else {
+            sp = sprites_->get(img.sprite, W, H);
+        }
+    }
+    if (pressed) {
+        // No pressed art: darker and a little smaller.
+        col = Color(col.r * 0.8f, col.g * 0.8f, col.b * 0.8f, col.a);
+        vec2 mid = (c[0] + c[2]) * 0.5f;
+        for (vec2& p : c) p = mid + (p - mid) * 0.94f;
+        ex = c[3] - c[0], ey = c[1] - c[0];
+        W = glm::length(ex), H = glm::length(ey);
+    }
+    vec2 ux = ex / W, uy = ey / H;
+
+    if (sp && img.preserveAspect && sp->width > 0 && sp->height > 0) {
+        float aspect = sp->width / sp->height;
+        float nw = W, nh = H;
+        if (W / H > aspect) nw = H * aspect;
+        else nh = W / aspect;
+        vec2 o = c[0] + ux * (W - nw) * 0.5f + uy * (H - nh) * 0.5f;
+        c[0] = o, c[1] = o + uy * nh, c[2] = o + uy * nh + ux * nw, c[3] = o + ux * nw;
+        W = nw, H = nh;
+    }
+    vec4 fill(0.0f);
+    if (img.fillMethod != ui::Image::FillMethod::None) {
+        fill = vec4(float(int(img.fillMethod)), std::clamp(img.fillAmount, 0.0f, 1.0f), float(img.fillOrigin),
+                    img.fillClockwise ? 1.0f : 0.0f);
+        if (fill.y <= 0.0f) return;
+    }
+    bind(sp ? sp->texture : white_);
+    if (!sp) {
+        quad(c, {0, 0}, {1, 1}, {0, 0}, {1, 1}, col, fill);
+        return;
+    }
+    float scale = rt.scaleFactor(screen);
+    float bl = sp->border[0] * scale, bb = sp->border[1] * scale, br = sp->border[2] * scale, bt = sp->border[3] * scale;
+    if (bl + bb + br + bt <= 0.0f) {
+        quad(c, {0, 0}, {1, 1}, {0, 0}, {1, 1}, col, fill);
+        return;
+    }
+    // Nine-slice: corners keep their size, edges and middle stretch.
+    float kx = bl + br > W ? W / (bl + br) : 1.0f, ky = bb + bt > H ? H / (bb + bt) : 1.0f;
+    float k = std::min(kx, ky);
+    bl *= k, br *= k, bb *= k, bt *= k;
+    const float xs[4] = {0, bl, W - br, W}, ys[4] = {0, bb, H - bt, H};
+    const float us[4] = {0, sp->border[0] / sp->width, 1 - sp->border[2] / sp->width, 1};
+    const float vs[4] = {0, sp->border[1] / sp->height, 1 - sp->border[3] / sp->height, 1};
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i < 3; ++i) {
+            if (xs[i + 1] - xs[i] <= 0.01f || ys[j + 1] - ys[j] <= 0.01f) continue;
+            vec2 q[4] = {c[0] + ux * xs[i] + uy * ys[j], c[0] + ux * xs[i] + uy * ys[j + 1],
+                         c[0] + ux * xs[i + 1] + uy * ys[j + 1], c[0] + ux * xs[i + 1] + uy * ys[j]};
+            quad(q, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, {xs[i] / W, ys[j] / H}, {xs[i + 1] / W, ys[j + 1] / H},
+                 col, fill);
+        }
+}
+
+void UiRenderer::drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen) {
+    if (t.text.empty() || t.color.a <= 0.0f || !text_->ok()) return;
+    vec2 c[4];
+    rt.screenCorners(screen, c);
+    vec2 ex = c[3] - c[0], ey = c[1] - c[0];
+    float W = glm::length(ex), H = glm::length(ey);
+    if (W < 1.0f || H < 1.0f) return;
+    vec2 ux = ex / W, uy = ey / H;
+    float scale = rt.scaleFactor(screen) * std::abs(rt.gameObject().transform().localScale().y);
+    int px = std::max(4, int(std::lround(t.fontSize * scale)));
+
+    using A = ui::Text::Align;
+    int col = (t.align == A::TopLeft || t.align == A::Left || t.align == A::BottomLeft)      ? 0
+              : (t.align == A::TopRight || t.align == A::Right || t.align == A::BottomRight) ? 2
+                                                                                             : 1;
+    int row = (t.align == A::TopLeft || t.align == A::Top || t.align == A::TopRight)                ? 2
+              : (t.align == A::BottomLeft || t.align == A::Bottom || t.align == A::BottomRight) ? 0
+                                                                                                : 1;
+    auto halign = col == 0 ? UiText::HAlign::Left : col == 2 ? UiText::HAlign::Right : UiText::HAlign::Center;
+    int wrap = int(W);
+    const UiText::Raster* r = text_->get(t.text, px, t.bold, wrap, halign);
+    if (!r) return;
+    // Too big for its box: shrink to fit rather than spill over the art.
+    if (float(r->w) > W + 2.0f || float(r->h) > H * 1.2f + 2.0f) {
+        float k = std::min(W / float(r->w), H * 1.2f / float(r->h));
+        int smaller = std::max(int(float(px) * std::max(k, 0.45f)), 4);
+        if (smaller < px)
+            if (const UiText::Raster* r2 = text_->get(t.text, smaller, t.bold, wrap, halign)) r = r2;
+    }
+    float tw = float(r->w), th = float(r->h);
+    float x0 = col == 0 ? 0.0f : col == 2 ? W - tw : (W - tw) * 0.5f;
+    float y0 = row == 2 ? H - th : row == 0 ? 0.0f : (H - th) * 0.5f;
+    vec2 o = c[0] + ux * x0 + uy * y0;
+    bool upright = std::abs(ux.y) < 1e-4f && ux.x > 0.0f;
+    if (upright) o = glm::round(o);  // whole pixels: no blur
+    vec2 q[4] = {o, o + uy * th, o + uy * th + ux * tw, o + ux * tw};
+    bind(r->texture);
+    if (luminance(t.color) > 0.55f && px >= 14) {
+        // A soft drop shadow keeps light text readable over busy art.
+        float d = std::max(1.0f, std::round(float(px) * 0.06f));
+        vec2 off = ux * d - uy * d;
+        vec2 s[4] = {q[0] + off, q[1] + off, q[2] + off, q[3] + off};
+        quad(s, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(0.0f, 0.0f, 0.0f, 0.38f * t.color.a), vec4(0));
+    }
+    quad(q, {0, 0}, {1, 1}, {0, 0}, {1, 1}, t.color, vec4(0));
+}
+
+void UiRenderer::drawFocus(const ui::RectTransform& rt, vec2 screen) {
+    vec2 c[4];
+    rt.screenCorners(screen, c);
+    vec2 mid = (c[0] + c[2]) * 0.5f;
+    float grow = 10.0f * rt.scaleFactor(screen);
+    for (vec2& p : c) {
+        vec2 d = p - mid;
+        float len = glm::length(d);
+        if (len > 0) p = mid + d * ((len + grow) / len);
+    }
+    float pulse = 0.65f + 0.35f * float(std::sin(engine_.realTime() * 6.0));
+    // A pulsing frame of four bars around the control.
+    bind(white_);
+    vec2 ex = c[3] - c[0], ey = c[1] - c[0];
+    float t = std::max(3.0f, 5.0f * rt.scaleFactor(screen));
+    vec2 ux = ex / std::max(glm::length(ex), 1e-3f), uy = ey / std::max(glm::length(ey), 1e-3f);
+    Color y(1.0f, 0.85f, 0.2f, pulse);
+    vec2 bars[4][4] = {{c[0], c[0] + uy * t, c[3] + uy * t, c[3]},
+                       {c[1] - uy * t, c[1], c[2], c[2] - uy * t},
+                       {c[0], c[1], c[1] + ux * t, c[0] + ux * t},
+                       {c[3] - ux * t, c[2] - ux * t, c[2], c[3]}};
+    for (auto& b : bars) quad(b, {0, 0}, {1, 1}, {0, 0}, {1, 1}, y, vec4(0));
+}
+
+}  // namespace eng

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Engine.h"
+
+namespace eng {
+
+class UiSprites;
+class UiText;
+namespace gl {
+class Program;
+}
+namespace ui {
+class Image;
+class Text;
+class RectTransform;
+}  // namespace ui
+
+// Draws the UI of both scenes, every canvas in its order, then the two
+// overlays above everything: the screen fader, then the scene-fade overlay
+// while it lies on top. Images take their colour, sprite (nine-sliced when
+// the art says so), fill (horizontal, vertical, radial) and rotation about
+// their pivot; texts are rasterised at their drawn size.
+// Needs a current GL 3.3 core context for its whole life.
+class UiRenderer {
+public:
+    UiRenderer(Engine& engine, std::string uiDir, std::string fontDir);
+    ~UiRenderer();
+    UiRenderer(const UiRenderer&) = delete;
+    UiRenderer& operator=(const UiRenderer&) = delete;
+
+    bool ok() const { return ok_; }
+    void render(int w, int h);
+
+    // The control the d-pad has moved to (highlighted), or nullptr.
+    void setFocus(GameObject* obj) { focus_ = obj; }
+    // Whether the focused control was drawn in the last frame (it may have
+    // been hidden or destroyed since).
+    bool focusSeen() const { return focusSeen_; }
+
+    UiSprites& sprites() { return *sprites_; }
+    UiText& text() { return *text_; }
+    int drawCalls() const { return drawCalls_; }
+
+private:
+    struct Vertex;
+    void drawObject(GameObject& g, vec2 screen);
+    void drawImage(GameObject& g, ui::Image& img, const ui::RectTransform& rt, vec2 screen, bool pressed);
+    void drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen);
+    void drawFocus(const ui::RectTransform& rt, vec2 screen);
+    void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, Color col, vec4 fill);
+    void flush();
+    void bind(unsigned texture);
+    void overlay(Color c, float opacity);
+    bool isPressed(GameObject& g) const;
+
+    Engine& engine_;
+    bool ok_ = false;
+    std::unique_ptr<gl::Program> prog_;
+    std::unique_ptr<UiSprites> sprites_;
+    std::unique_ptr<UiText> text_;
+    unsigned vao_ = 0, vbo_ = 0, white_ = 0;
+    unsigned bound_ = 0;
+    std::vector<Vertex> verts_;
+    int w_ = 0, h_ = 0;
+    int drawCalls_ = 0;
+    GameObject* focus_ = nullptr;
+    bool focusSeen_ = false;
+    std::vector<GameObject*> pressed_;
+    std::vector<GameObject*> order_;
+};
+
+}  // namespace eng

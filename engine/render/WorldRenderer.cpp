@@ -1,0 +1,642 @@
+#include "engine/render/WorldRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/GlUtil.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/render/WorldShaders.h"
+
+namespace eng {
+
+namespace {
+
+struct GpuVertex {
+    float p[3];
+    float n[3];
+    float uv[2];
+    std::uint8_t c[4];
+    float e[2];
+};
+
+std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow, float flat) {
+    GpuVertex g{};
+    g.p[0] = p.x, g.p[1] = p.y, g.p[2] = p.z;
+    g.n[0] = n.x, g.n[1] = n.y, g.n[2] = n.z;
+    g.uv[0] = v.uv.x, g.uv[1] = v.uv.y;
+    g.c[0] = toByte(v.color.r * tint.r);
+    g.c[1] = toByte(v.color.g * tint.g);
+    g.c[2] = toByte(v.color.b * tint.b);
+    g.c[3] = toByte(v.color.a * tint.a);
+    g.e[0] = glow, g.e[1] = flat;
+    return g;
+}
+
+void setupVertexLayout() {
+    constexpr GLsizei stride = sizeof(GpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, n)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, c)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, e)));
+}
+
+// Frustum planes (a, b, c, d with the normal pointing inwards) of a
+// view-projection matrix.
+struct Frustum {
+    std::array<vec4, 6> planes;
+    explicit Frustum(const mat4& m) {
+        mat4 t = glm::transpose(m);
+        planes[0] = t[3] + t[0];
+        planes[1] = t[3] - t[0];
+        planes[2] = t[3] + t[1];
+        planes[3] = t[3] - t[1];
+        planes[4] = t[3] + t[2];
+        planes[5] = t[3] - t[2];
+        for (vec4& p : planes) p /= glm::length(vec3(p));
+    }
+    bool visible(vec3 mn, vec3 mx) const {
+        for (const vec4& p : planes) {
+            vec3 v(p.x >= 0 ? mx.x : mn.x, p.y >= 0 ? mx.y : mn.y, p.z >= 0 ? mx.z : mn.z);
+            if (glm::dot(vec3(p), v) + p.w < 0) return false;
+        }
+        return true;
+    }
+};
+
+void worldBounds(const mat4& m, vec3 mn, vec3 mx, vec3& outMin, vec3& outMax) {
+    vec3 c = (mn + mx) * 0.5f, e = (mx - mn) * 0.5f;
+    vec3 wc = vec3(m * vec4(c, 1.0f));
+    vec3 we(0.0f);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) we[i] += std::abs(m[j][i]) * e[j];
+    outMin = wc - we;
+    outMax = wc + we;
+}
+
+float distanceToBox(vec3 p, vec3 mn, vec3 mx) {
+    vec3 d = glm::max(glm::max(mn - p, p - mx), vec3(0.0f));
+    return glm::length(d);
+}
+
+std::int64_t cellKey(vec3 p) {
+    auto cx = std::int64_t(std::floor(p.x / WorldRenderer::kCellSize));
+    auto cz = std::int64_t(std::floor(p.z / WorldRenderer::kCellSize));
+    return (cx << 32) ^ (cz & 0xffffffff);
+}
+
+vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+mat4 viewOf(const Transform& t) {
+    // Cameras ignore scale: only position and rotation make the view.
+    mat4 world = glm::translate(mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::inverse(world);
+}
+
+}  // namespace
+
+struct WorldRenderer::GpuMesh {
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLsizei count = 0;
+    vec3 bmin{0.0f}, bmax{0.0f};
+    vec3 meanColor{1.0f};
+    std::weak_ptr<const Mesh> source;
+    void upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx) {
+        if (!vao) {
+            glGenVertexArrays(1, &vao);
+            glGenBuffers(1, &vbo);
+            glGenBuffers(1, &ibo);
+        }
+        glBindVertexArray(vao);
+        glBindBuffer(GL_ARRAY_BUFFER, vbo);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+        setupVertexLayout();
+        glBindVertexArray(0);
+        count = GLsizei(idx.size());
+    }
+    ~GpuMesh() {
+        if (vao) glDeleteVertexArrays(1, &vao);
+        if (vbo) glDeleteBuffers(1, &vbo);
+        if (ibo) glDeleteBuffers(1, &ibo);
+    }
+};
+
+struct WorldRenderer::Cell {
+    struct Batch {
+        GpuMesh mesh;
+        unsigned texture = 0;
+        bool castShadows = true;
+    };
+    std::vector<MeshRenderer*> members;
+    std::vector<std::unique_ptr<Batch>> batches;
+    vec3 bmin{0.0f}, bmax{0.0f};
+    bool dirty = true;
+};
+
+struct WorldRenderer::Halo {
+    vec3 center;
+    float radius;
+    vec3 color;
+};
+
+WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
+    : engine_(engine), texturesDir_(std::move(texturesDir)) {
+    Log& log = engine_.log();
+    lit_ = std::make_unique<gl::Program>(log, "lit", shaders::kLitVs, shaders::kLitFs);
+    depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
+    sky_ = std::make_unique<gl::Program>(log, "sky", shaders::kSkyVs, shaders::kSkyFs);
+    blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
+    halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
+    ok_ = lit_->ok() && depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
+    target_ = std::make_unique<gl::Target>();
+    resolve_ = std::make_unique<gl::Target>();
+
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenVertexArrays(1, &emptyVao_);
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTex_ = gl::makeTexture(1, 1, white, false, true);
+
+    engine_.system<RenderRegistry>().trackStatics(true);
+}
+
+WorldRenderer::~WorldRenderer() {
+    if (auto* reg = engine_.findSystem<RenderRegistry>()) reg->trackStatics(false);
+    cells_.clear();
+    meshes_.clear();
+    for (auto& [name, t] : textures_)
+        if (t) glDeleteTextures(1, &t);
+    if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
+    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+}
+
+WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end()) {
+        // The same address may belong to a newer mesh once the old one died.
+        if (!it->second->source.expired() && it->second->source.lock() == mesh) return it->second.get();
+        meshes_.erase(it);
+    }
+    auto g = std::make_unique<GpuMesh>();
+    std::vector<GpuVertex> v;
+    v.reserve(mesh->vertices.size());
+    for (const Vertex& src : mesh->vertices) v.push_back(gpuVertex(src, src.position, src.normal, Color::white(), 0, 0));
+    g->upload(v, mesh->indices);
+    vec3 sum(0.0f);
+    for (const Vertex& src : mesh->vertices) sum += vec3(src.color.r, src.color.g, src.color.b);
+    if (!mesh->vertices.empty()) g->meanColor = sum / float(mesh->vertices.size());
+    g->bmin = mesh->boundsMin;
+    g->bmax = mesh->boundsMax;
+    g->source = mesh;
+    GpuMesh* raw = g.get();
+    meshes_[mesh.get()] = std::move(g);
+    return raw;
+}
+
+unsigned WorldRenderer::texture(const std::string& name) {
+    if (name.empty()) return whiteTex_;
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second ? it->second : whiteTex_;
+    unsigned tex = 0;
+    std::string path = texturesDir_ + "/" + name;
+    if (!std::filesystem::exists(path)) {
+        for (const char* ext : {".png", ".svg", ".jpg"})
+            if (std::filesystem::exists(path + ext)) {
+                path += ext;
+                break;
+            }
+    }
+    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+        if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {
+            tex = gl::makeTexture(c->w, c->h, c->pixels, true, true);
+            SDL_FreeSurface(c);
+        }
+        SDL_FreeSurface(s);
+    }
+    if (!tex) engine_.log().engine("render", "texture \"" + name + "\" not found under " + texturesDir_ + "; drawn plain");
+    textures_[name] = tex;
+    return tex ? tex : whiteTex_;
+}
+
+void WorldRenderer::syncStatics() {
+    RenderRegistry& reg = engine_.system<RenderRegistry>();
+    for (MeshRenderer* r : reg.takeStaticChanges()) {
+        if (auto it = cellOf_.find(r); it != cellOf_.end()) {
+            if (auto c = cells_.find(it->second); c != cells_.end()) {
+                std::erase(c->second->members, r);
+                c->second->dirty = true;
+            }
+            cellOf_.erase(it);
+        }
+        if (!reg.statics().contains(r) || !r->mesh) continue;
+        vec3 mn, mx;
+        worldBounds(r->gameObject().transform().localToWorld(), r->mesh->boundsMin, r->mesh->boundsMax, mn, mx);
+        std::int64_t key = cellKey((mn + mx) * 0.5f);
+        auto& cell = cells_[key];
+        if (!cell) cell = std::make_unique<Cell>();
+        cell->members.push_back(r);
+        cell->dirty = true;
+        cellOf_[r] = key;
+    }
+    for (auto it = cells_.begin(); it != cells_.end();) {
+        if (it->second->members.empty()) it = cells_.erase(it);
+        else {
+            if (it->second->dirty) rebuildCell(it->first, *it->second);
+            ++it;
+        }
+    }
+}
+
+void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
+    cell.dirty = false;
+    cell.batches.clear();
+    struct Build {
+        std::vector<GpuVertex> v;
+        std::vector<std::uint32_t> i;
+        unsigned tex;
+        bool shadows;
+    };
+    std::vector<Build> builds;
+    bool first = true;
+    for (MeshRenderer* r : cell.members) {
+        const Mesh& m = *r->mesh;
+        const Material& mat = r->material;
+        unsigned tex = texture(mat.texture);
+        auto b = std::find_if(builds.begin(), builds.end(),
+                              [&](const Build& x) { return x.tex == tex && x.shadows == r->castShadows; });
+        if (b == builds.end() || b->v.size() + m.vertices.size() > 4'000'000) {
+            builds.push_back({{}, {}, tex, r->castShadows});
+            b = builds.end() - 1;
+        }
+        mat4 world = r->gameObject().transform().localToWorld();
+        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
+        auto base = std::uint32_t(b->v.size());
+        for (const Vertex& src : m.vertices)
+            b->v.push_back(gpuVertex(src, vec3(world * vec4(src.position, 1.0f)), glm::normalize(nm * src.normal),
+                                     mat.color, mat.emissive, mat.flatShaded ? 1.0f : 0.0f));
+        for (std::uint32_t i : m.indices) b->i.push_back(base + i);
+        vec3 mn, mx;
+        worldBounds(world, m.boundsMin, m.boundsMax, mn, mx);
+        if (first) cell.bmin = mn, cell.bmax = mx, first = false;
+        else cell.bmin = glm::min(cell.bmin, mn), cell.bmax = glm::max(cell.bmax, mx);
+    }
+    for (Build& b : builds) {
+        auto batch = std::make_unique<Cell::Batch>();
+        batch->mesh.upload(b.v, b.i);
+        batch->texture = b.tex;
+        batch->castShadows = b.shadows;
+        cell.batches.push_back(std::move(batch));
+    }
+}
+
+void WorldRenderer::render(int w, int h) {
+    ++frame_;
+    stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    Camera* cam = Camera::main(engine_);
+    if (!ok_ || !cam) {
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0.09f, 0.12f, 0.18f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    syncStatics();
+
+    // The environment of the camera's scene (or a clear afternoon).
+    Environment fallback;
+    const Environment* env = cam->scene().findObjectOfType<Environment>();
+    if (!env) env = &fallback;
+    skyTop_ = rgb(env->skyTop);
+    skyHorizon_ = rgb(env->skyHorizon);
+    ground_ = rgb(env->ground);
+    sunColor_ = rgb(env->sunColor) * env->sunIntensity;
+    ambient_ = env->ambient;
+    fogStart_ = env->fogStart;
+    vec3 sunDir = glm::normalize(env->sunDirection);
+
+    const QualityProfile q = engine_.system<QualitySettings>().current();
+    int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
+    int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
+    bool offscreen = q.msaa > 0 || ww != w || wh != h;
+
+    const Transform& ct = cam->gameObject().transform();
+    float farPlane = std::min(cam->farPlane, q.drawDistance);
+    mat4 view = viewOf(ct);
+    mat4 proj = glm::perspective(glm::radians(cam->fieldOfView), float(w) / float(h), cam->nearPlane, farPlane);
+    mat4 viewProj = proj * view;
+    vec3 camPos = ct.position();
+
+    mat4 lightVP(1.0f);
+    bool shadows = q.shadowMapSize > 0;
+    if (shadows) {
+        vec3 fwd = ct.forward();
+        vec3 focus = camPos + glm::normalize(vec3(fwd.x, 0.0f, fwd.z) + vec3(1e-4f)) * 25.0f;
+        renderShadowMap(q, focus, sunDir, lightVP);
+    }
+
+    if (offscreen) {
+        target_->ensure(ww, wh, q.msaa);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_->fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, ww, wh);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(skyHorizon_.r, skyHorizon_.g, skyHorizon_.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+    if (q.msaa > 0) glEnable(GL_MULTISAMPLE);
+
+    lit_->use();
+    lit_->set("uViewProj", viewProj);
+    lit_->set("uLightVP", lightVP);
+    lit_->set("uSunDir", sunDir);
+    lit_->set("uSunColor", sunColor_);
+    lit_->set("uSkyAmb", skyTop_ * ambient_ * 0.9f + vec3(0.08f));
+    lit_->set("uGroundAmb", ground_ * ambient_);
+    lit_->set("uFogColor", skyHorizon_);
+    lit_->set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
+    lit_->set("uCamPos", camPos);
+    lit_->set("uTex", 0);
+    lit_->set("uShadow", 1);
+    lit_->set("uShadowOn", shadows ? 1 : 0);
+    lit_->set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
+    lit_->set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+    drawScene(viewProj, camPos, farPlane, false, nullptr, q);
+
+    mat4 rotOnly = view;
+    rotOnly[3] = vec4(0, 0, 0, 1);
+    drawSky(glm::inverse(proj * rotOnly), sunDir);
+    if (!shadows) drawBlobs(viewProj);
+    drawHalos(view, proj);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (offscreen) {
+        GLuint src = target_->fbo;
+        // Multisampled pixels are resolved at their own size first: a resolve
+        // cannot scale, nor write to a window of another format.
+        if (q.msaa > 0) {
+            resolve_->ensure(ww, wh, 0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_->fbo);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            src = resolve_->fbo;
+        }
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, (ww == w && wh == h) ? GL_NEAREST : GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, w, h);
+}
+
+void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass,
+                              const mat4*, const QualityProfile&) {
+    Frustum fr(viewProj);
+    const gl::Program& prog = shadowPass ? *depth_ : *lit_;
+    const GLint locModel = prog.loc("uModel");
+    const GLint locNormal = shadowPass ? -1 : prog.loc("uNormalMat");
+    const GLint locTint = shadowPass ? -1 : prog.loc("uTint");
+    const GLint locExtra = shadowPass ? -1 : prog.loc("uExtra");
+    auto setModel = [&](const mat4& m) {
+        glUniformMatrix4fv(locModel, 1, GL_FALSE, &m[0][0]);
+        if (!shadowPass) {
+            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+            glUniformMatrix3fv(locNormal, 1, GL_FALSE, &nm[0][0]);
+        }
+    };
+    unsigned boundTex = ~0u;
+    auto bindTex = [&](unsigned t) {
+        if (shadowPass || t == boundTex) return;
+        glBindTexture(GL_TEXTURE_2D, t);
+        boundTex = t;
+    };
+
+    // Static areas, already in world space.
+    setModel(mat4(1.0f));
+    if (!shadowPass) {
+        glUniform4f(locTint, 1, 1, 1, 1);
+        glUniform2f(locExtra, 0, 0);
+    }
+    for (auto& [key, cell] : cells_) {
+        if (!shadowPass) ++stats_.cellsTotal;
+        if (!shadowPass && distanceToBox(camPos, cell->bmin, cell->bmax) > drawDistance) continue;
+        if (!fr.visible(cell->bmin, cell->bmax)) continue;
+        if (!shadowPass) ++stats_.cellsDrawn;
+        for (auto& b : cell->batches) {
+            if (shadowPass && !b->castShadows) continue;
+            bindTex(b->texture);
+            glBindVertexArray(b->mesh.vao);
+            glDrawElements(GL_TRIANGLES, b->mesh.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            if (!shadowPass) stats_.triangles += b->mesh.count / 3;
+        }
+    }
+
+    // Movers, each at its own transform.
+    RenderRegistry& reg = engine_.system<RenderRegistry>();
+    if (!shadowPass) halos_.clear();
+    for (MeshRenderer* r : reg.movers()) {
+        if (!r->mesh || r->mesh->indices.empty()) continue;
+        if (shadowPass && !r->castShadows) continue;
+        mat4 m = r->gameObject().transform().localToWorld();
+        vec3 mn, mx;
+        worldBounds(m, r->mesh->boundsMin, r->mesh->boundsMax, mn, mx);
+        if ((!shadowPass && distanceToBox(camPos, mn, mx) > drawDistance) || !fr.visible(mn, mx)) {
+            if (!shadowPass) ++stats_.moversCulled;
+            continue;
+        }
+        GpuMesh* g = gpuMesh(r->mesh);
+        setModel(m);
+        if (!shadowPass) {
+            const Material& mat = r->material;
+            glUniform4f(locTint, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            glUniform2f(locExtra, mat.emissive, mat.flatShaded ? 1.0f : 0.0f);
+            bindTex(texture(mat.texture));
+            ++stats_.moversDrawn;
+            stats_.triangles += g->count / 3;
+            vec3 ext = mx - mn;
+            float size = std::max({ext.x, ext.y, ext.z});
+            // Lamps (fully glowing and small) get a halo of their own colour.
+            if (mat.emissive >= 0.95f && size < 2.5f)
+                halos_.push_back({(mn + mx) * 0.5f, size * 1.4f + 0.25f, rgb(mat.color) * g->meanColor});
+        }
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP) {
+    if (shadowSize_ != q.shadowMapSize) {
+        if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
+        shadowSize_ = q.shadowMapSize;
+        glGenTextures(1, &shadowTex_);
+        glBindTexture(GL_TEXTURE_2D, shadowTex_);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+    }
+    // The map covers a square around the point the camera looks at; larger
+    // maps cover more ground at the same sharpness.
+    const float radius = 40.0f + float(shadowSize_) / 1024.0f * 10.0f;
+    vec3 up = std::abs(sunDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+    mat4 lightView = glm::lookAt(focus - sunDir * 200.0f, focus, up);
+    // Snap to whole texels so shadows do not crawl as the camera moves.
+    vec4 fc = lightView * vec4(focus, 1.0f);
+    float texel = 2.0f * radius / float(shadowSize_);
+    vec2 snap = vec2(std::round(fc.x / texel), std::round(fc.y / texel)) * texel - vec2(fc);
+    lightView = glm::translate(mat4(1.0f), vec3(snap, 0.0f)) * lightView;
+    mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 450.0f);
+    lightVP = lightProj * lightView;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDisable(GL_SCISSOR_TEST);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    depth_->use();
+    depth_->set("uViewProj", lightVP);
+    drawScene(lightVP, focus, 1e9f, true, nullptr, q);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void WorldRenderer::drawSky(const mat4& invViewRot, const vec3& sunDir) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_->use();
+    sky_->set("uInvViewProj", invViewRot);
+    sky_->set("uTop", skyTop_);
+    sky_->set("uHorizon", skyHorizon_);
+    sky_->set("uGround", ground_ * 0.8f);
+    sky_->set("uSunDir", sunDir);
+    sky_->set("uSunColor", sunColor_);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void WorldRenderer::drawBlobs(const mat4& viewProj) {
+    RenderRegistry& reg = engine_.system<RenderRegistry>();
+    if (reg.blobs().empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -4.0f);
+    blob_->use();
+    blob_->set("uViewProj", viewProj);
+    glBindVertexArray(quadVao_);
+    for (BlobShadow* b : reg.blobs()) {
+        const Transform& t = b->gameObject().transform();
+        vec3 p = t.position();
+        vec3 f = t.forward();
+        float yaw = std::atan2(-f.x, -f.z);
+        mat4 m = glm::translate(mat4(1.0f), vec3(p.x, p.y + b->groundY + 0.03f, p.z)) *
+                 glm::rotate(mat4(1.0f), yaw, vec3(0, 1, 0)) * glm::scale(mat4(1.0f), vec3(b->size.x, 1, b->size.y));
+        blob_->set("uModel", m);
+        blob_->set("uStrength", b->strength);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
+
+void WorldRenderer::drawHalos(const mat4& view, const mat4& proj) {
+    if (halos_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    halo_->use();
+    halo_->set("uProj", proj);
+    halo_->set("uAlpha", 0.75f);
+    glBindVertexArray(quadVao_);
+    for (const Halo& h : halos_) {
+        vec3 cv = vec3(view * vec4(h.center, 1.0f));
+        if (cv.z > -0.2f) continue;
+        halo_->set("uCenterView", cv);
+        halo_->set("uRadius", h.radius);
+        halo_->set("uColor", h.color);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace eng

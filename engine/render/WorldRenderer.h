@@ -1,0 +1,93 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Engine.h"
+#include "engine/render/Mesh.h"
+
+namespace eng {
+
+class MeshRenderer;
+struct QualityProfile;
+
+namespace gl {
+class Program;
+struct Target;
+}  // namespace gl
+
+// Draws the 3D world seen by the main camera: lit low-poly models, the sky,
+// distance fog, the sun's shadows (a shadow map, or soft blobs at the lowest
+// quality), glowing lamps. Static renderers are merged into one batch per
+// area and material, and areas out of view or beyond the draw distance are
+// skipped, so a street view costs a handful of draw calls.
+// Needs a current GL 3.3 core context for its whole life.
+class WorldRenderer {
+public:
+    WorldRenderer(Engine& engine, std::string texturesDir);
+    ~WorldRenderer();
+    WorldRenderer(const WorldRenderer&) = delete;
+    WorldRenderer& operator=(const WorldRenderer&) = delete;
+
+    bool ok() const { return ok_; }
+
+    // Renders into the default framebuffer of a window of w x h pixels.
+    // Without a camera the screen is cleared to a dusk colour for the UI.
+    void render(int w, int h);
+
+    struct Stats {
+        int drawCalls = 0;
+        int triangles = 0;
+        int cellsDrawn = 0;
+        int cellsTotal = 0;
+        int moversDrawn = 0;
+        int moversCulled = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
+    static constexpr float kCellSize = 96.0f;  // metres per side of a static batch area
+
+private:
+    struct GpuMesh;
+    struct Cell;
+    struct Halo;
+
+    GpuMesh* gpuMesh(const MeshPtr& mesh);
+    unsigned texture(const std::string& name);
+    void syncStatics();
+    void rebuildCell(std::int64_t key, Cell& cell);
+    void drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass,
+                   const mat4* lightVP, const QualityProfile& q);
+    void renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP);
+    void drawSky(const mat4& invViewRot, const vec3& sunDir);
+    void drawBlobs(const mat4& viewProj);
+    void drawHalos(const mat4& view, const mat4& proj);
+
+    Engine& engine_;
+    std::string texturesDir_;
+    bool ok_ = false;
+    Stats stats_;
+
+    std::unique_ptr<gl::Program> lit_, depth_, sky_, blob_, halo_;
+    std::unique_ptr<gl::Target> target_, resolve_;
+    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    int shadowSize_ = 0;
+    unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
+    unsigned whiteTex_ = 0;
+
+    std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<std::string, unsigned> textures_;
+    std::unordered_map<std::int64_t, std::unique_ptr<Cell>> cells_;
+    std::unordered_map<MeshRenderer*, std::int64_t> cellOf_;
+    std::vector<Halo> halos_;
+    std::uint64_t frame_ = 0;
+
+    // Environment of the frame being drawn.
+    vec3 skyTop_, skyHorizon_, ground_, sunColor_;
+    float ambient_ = 0.5f, fogStart_ = 0.35f;
+};
+
+}  // namespace eng

@@ -1,0 +1,196 @@
+#pragma once
+
+// GLSL of the world renderer (GL 3.3 core).
+
+namespace eng::shaders {
+
+// Vertex attributes: position, normal, uv, colour (RGBA8), extra (x glow
+// 0..1, y flat shading 0/1). Movers add their material through uniforms.
+inline constexpr const char* kLitVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec2 aExtra;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightVP;
+uniform vec4 uTint;
+uniform vec2 uExtra;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+out vec2 vExtra;
+out vec4 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv;
+    vColor = aColor * uTint;
+    vExtra = max(aExtra, uExtra);
+    vLight = uLightVP * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kLitFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+in vec2 vExtra;
+in vec4 vLight;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform int uShadowOn;
+uniform int uShadowTaps;
+uniform float uShadowTexel;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uGroundAmb;
+uniform vec3 uFogColor;
+uniform vec2 uFog;        // start, end (metres)
+uniform vec3 uCamPos;
+out vec4 oColor;
+
+float shadowAt(vec3 n) {
+    if (uShadowOn == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    float slope = 1.0 - max(dot(n, -uSunDir), 0.0);
+    float bias = uShadowTexel * (1.5 + 3.0 * slope);
+    float sum = 0.0;
+    float count = 0.0;
+    float mid = float(uShadowTaps - 1) * 0.5;
+    for (int y = 0; y < uShadowTaps; ++y)
+        for (int x = 0; x < uShadowTaps; ++x) {
+            vec2 o = (vec2(x, y) - mid) * uShadowTexel;
+            sum += texture(uShadow, vec3(p.xy + o, p.z - bias));
+            count += 1.0;
+        }
+    float s = sum / count;
+    // Fade shadows out towards the edge of the map.
+    vec2 edge = min(p.xy, 1.0 - p.xy);
+    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
+    return mix(1.0, s, fade);
+}
+
+void main() {
+    vec3 n = normalize(vNormal);
+    if (vExtra.y > 0.5) n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+    vec4 base = vColor * texture(uTex, vUv);
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    float sh = ndl > 0.0 ? shadowAt(n) : 1.0;
+    vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
+    vec3 lit = base.rgb * (amb + uSunColor * ndl * sh);
+    // A little rim of sky light keeps silhouettes readable.
+    vec3 v = normalize(uCamPos - vWorld);
+    lit += base.rgb * uSkyAmb * 0.18 * pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    float glow = vExtra.x;
+    lit = mix(lit, base.rgb * 1.35, glow);
+    float d = length(vWorld - uCamPos);
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+    f = f * f * (3.0 - 2.0 * f) * (1.0 - glow * 0.6);
+    oColor = vec4(mix(lit, uFogColor, f), 1.0);
+}
+)";
+
+inline constexpr const char* kDepthVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+inline constexpr const char* kDepthFs = R"(#version 330 core
+void main() {}
+)";
+
+// A full-screen triangle at the far plane; the direction of each pixel
+// picks its sky colour.
+inline constexpr const char* kSkyVs = R"(#version 330 core
+uniform mat4 uInvViewProj;
+out vec3 vDir;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2) * 2.0 - 1.0;
+    vec4 w = uInvViewProj * vec4(p, 1.0, 1.0);
+    vDir = w.xyz / w.w;
+    gl_Position = vec4(p, 1.0, 1.0);
+}
+)";
+
+inline constexpr const char* kSkyFs = R"(#version 330 core
+in vec3 vDir;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+out vec4 oColor;
+void main() {
+    vec3 d = normalize(vDir);
+    vec3 c;
+    if (d.y >= 0.0) c = mix(uHorizon, uTop, pow(d.y, 0.55));
+    else c = mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
+    float s = max(dot(d, -uSunDir), 0.0);
+    c += uSunColor * (pow(s, 900.0) * 3.0 + pow(s, 12.0) * 0.22);
+    oColor = vec4(c, 1.0);
+}
+)";
+
+// Soft dark ellipses on the ground (blob shadows), multiplied in.
+inline constexpr const char* kBlobVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+out vec2 vLocal;
+void main() {
+    vLocal = aCorner;
+    gl_Position = uViewProj * uModel * vec4(aCorner.x * 0.5, 0.0, aCorner.y * 0.5, 1.0);
+}
+)";
+
+inline constexpr const char* kBlobFs = R"(#version 330 core
+in vec2 vLocal;
+uniform float uStrength;
+out vec4 oColor;
+void main() {
+    float r = length(vLocal);
+    float a = (1.0 - smoothstep(0.35, 1.0, r)) * uStrength;
+    oColor = vec4(0.0, 0.0, 0.0, a);
+}
+)";
+
+// Additive glow around lit lamps, facing the camera.
+inline constexpr const char* kHaloVs = R"(#version 330 core
+layout(location = 0) in vec2 aCorner;
+uniform mat4 uProj;
+uniform vec3 uCenterView;
+uniform float uRadius;
+out vec2 vLocal;
+void main() {
+    vLocal = aCorner;
+    vec3 p = uCenterView + vec3(aCorner * uRadius, 0.0);
+    // Pull the quad towards the viewer so the lamp's own body does not hide it.
+    p += normalize(-uCenterView) * uRadius * 0.6;
+    gl_Position = uProj * vec4(p, 1.0);
+}
+)";
+
+inline constexpr const char* kHaloFs = R"(#version 330 core
+in vec2 vLocal;
+uniform vec3 uColor;
+uniform float uAlpha;
+out vec4 oColor;
+void main() {
+    float r = length(vLocal);
+    float a = pow(max(1.0 - r, 0.0), 2.2) * uAlpha;
+    oColor = vec4(uColor * a, a);
+}
+)";
+
+}  // namespace eng::shaders

@@ -1,0 +1,31 @@
+#pragma once
+
+// Builders of the four menu scenes, with what a designer tunes in them.
+
+#include "engine/core/Math.h"
+#include "engine/core/Scene.h"
+
+namespace game {
+
+struct MainMenuSceneSettings {
+    // Costly quality changes (multisampling, shadow maps) take effect at once
+    // rather than at the next scene.
+    bool applyExpensiveGraphicChanges = true;
+};
+
+struct GarageSceneSettings {
+    eng::vec3 standPosition{0.0f, 0.0f, 0.0f};  // m, centre of the turntable's top
+    float standRadius = 7.5f;                   // m
+    eng::vec3 cameraPosition{0.0f, 5.5f, 17.0f};  // m
+    eng::vec3 cameraLooksAt{0.0f, 1.6f, 0.0f};    // m
+    float cameraFieldOfView = 45.0f;              // degrees, vertical
+};
+
+void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings);
+void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& settings);
+
+// A stand-in model of bus busIndex (0..5) under parent: body, windows,
+// wheels in the bus's livery, about 12 m long, standing on y = 0.
+eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex);
+
+}  // namespace game

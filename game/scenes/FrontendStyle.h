@@ -1,0 +1,53 @@
+#pragma once
+
+// The look the menu scenes share: the palette, art with a fallback colour,
+// buttons, popups, the reward popup, the coin balance and the click sound.
+
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Widgets.h"
+#include "game/scenes/UiBuild.h"
+
+namespace game::style {
+
+using eng::Color;
+using eng::vec2;
+
+inline constexpr Color kBackground{0.07f, 0.11f, 0.20f, 1.0f};
+inline constexpr Color kPanel{0.13f, 0.19f, 0.32f, 0.97f};
+inline constexpr Color kPanelLight{0.22f, 0.30f, 0.46f, 1.0f};
+inline constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.72f};
+inline constexpr Color kBlue{0.16f, 0.45f, 0.85f, 1.0f};
+inline constexpr Color kGreen{0.18f, 0.64f, 0.27f, 1.0f};
+inline constexpr Color kRed{0.80f, 0.22f, 0.20f, 1.0f};
+inline constexpr Color kOrange{0.94f, 0.56f, 0.12f, 1.0f};
+inline constexpr Color kGold{1.0f, 0.80f, 0.22f, 1.0f};
+inline constexpr Color kGrey{0.40f, 0.43f, 0.50f, 1.0f};
+
+// Draws the named art under data/ui when the game has it, else a plain
+// rectangle of the fallback colour.
+void paint(eng::ui::Image& image, const std::string& sprite, Color fallback);
+
+// A button with art (or its colour) and a label, bound to target's op.
+eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string label, eng::Behaviour* target,
+                        std::string op, vec2 anchor, vec2 pos, vec2 size, const std::string& sprite, Color colour,
+                        eng::Value arg = {});
+
+// A full-screen dimmed panel (hidden) with a centred frame and a title;
+// returns the frame, whose parent is the panel.
+eng::GameObject& popup(eng::GameObject& canvas, std::string name, const std::string& title, vec2 frameSize);
+
+// The reward popup: panel (hidden) whose child 0 is a frame holding the
+// title text (child 0) and the message text (child 1); its close button
+// calls target's CloseReward.
+eng::GameObject& rewardPopup(eng::GameObject& canvas, eng::Behaviour& target);
+
+// A coin icon and the balance text beside it.
+eng::ui::Text& coinBalance(eng::GameObject& parent, vec2 anchor, vec2 pos);
+
+// The click the buttons play.
+eng::AudioSource& clickSound(eng::Scene& scene, const std::string& objectName);
+
+}  // namespace game::style

@@ -1,0 +1,139 @@
+#pragma once
+
+// The game's 3D models, made in code: the six coaches with their wheels,
+// door and lamps, passengers, bus stops and their markers, the fuel
+// station, buildings, trees, street furniture, parked cars, roads and
+// junction markings, and the objective arrow.
+//
+// Conventions: metres; +Y up; a model's forward is -Z. A coach's origin is
+// the centre of its footprint on the road (y = 0 where the tyres touch).
+// City props are static (merged into the renderer's batches): build them
+// where they stay. Moving parts (wheels, door leaves, limbs, markers) are
+// separate objects.
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Math.h"
+
+namespace game::models {
+
+using eng::Color;
+using eng::vec2;
+using eng::vec3;
+
+// ---------------------------------------------------------------- coaches
+
+inline constexpr int kCoachCount = 6;
+
+struct CoachSpec {
+    std::string_view name;
+    float length;       // bumper to bumper
+    float width;
+    float height;       // road to roof
+    float wheelRadius;
+    float frontAxle;    // z of the front axle (negative: ahead of the middle)
+    float rearAxle;     // z of the driven rear axle
+    float tagAxle;      // z of a third axle behind it; 0: none
+    float track;        // x between left and right wheel centres
+    float doorZ;        // z of the door's middle (front right)
+    float doorWidth;
+    float doorHeight;
+    Color body, stripe, trim;
+    int shape;          // 0 boxy city bus, 1 rounded, 2 coach, 3 high deck, 4 two window rows, 5 sleek
+};
+
+// Coach 0..5 (clamped).
+const CoachSpec& coachSpec(int busIndex);
+
+// Wheel centres in the coach's space, in the order front-left, front-right,
+// rear-left, rear-right, then tag-left, tag-right when there is a tag axle.
+std::vector<vec3> wheelPositions(int busIndex);
+// Where the door object (bus child 2) goes, and where a boarding passenger
+// stands at the step, in the coach's space.
+vec3 doorPosition(int busIndex);
+vec3 doorStep(int busIndex);
+
+// The shell of the coach (bus child 0): body, windows, bumpers, unlit lamp
+// housings, mirrors and the lit destination sign.
+void buildCoachModel(eng::GameObject& body, int busIndex);
+// One wheel on the object that the vehicle kit turns and steers: centred on
+// it, axle along X, spokes so the turning shows.
+void buildWheelModel(eng::GameObject& wheel, int busIndex);
+// The door leaves under the door object (bus child 2, at doorPosition);
+// adds the Animator (bool "DoorOpen") if there is none and the motion that
+// swings the leaves open and shut.
+void buildDoorModel(eng::GameObject& door, int busIndex);
+// Lamp groups (bus children 6, 7, 8 and 9). Each lamp is a child object
+// of its group with a glowing material; the groups' activity (hidden at
+// load) is left to the scene. Indicators: child 0 left, child 1 right.
+void buildHeadlights(eng::GameObject& group, int busIndex);
+void buildBrakeLights(eng::GameObject& group, int busIndex);
+void buildReverseLights(eng::GameObject& group, int busIndex);
+void buildIndicators(eng::GameObject& group, int busIndex);
+// Poses the cut-scene cameras (bus children 3 and 4) in the coach's space.
+void placeDoorCamera(eng::GameObject& camera, int busIndex);
+void placePassengersViewCamera(eng::GameObject& camera, int busIndex);
+
+// The whole hierarchy under an empty root: 0 body, 1 wheels (children in
+// wheelPositions order), 2 door, 3 door camera, 4 passengers-view camera
+// (both with a disabled Camera), 5 waypoint path (empty), 6 headlights,
+// 7 brake lights, 8 reversing lights, 9 indicators (0 left, 1 right);
+// lamp groups hidden. Adds a blob shadow. No physics.
+void buildCoach(eng::GameObject& root, int busIndex);
+
+// ---------------------------------------------------------------- people
+
+// A passenger: child 0 "Figure" carries the Animator that PassengersAi
+// drives ("Walk" bool or trigger, "Greet", "Sit", "Thinking" triggers) and
+// the limbs that follow it; it also walks whenever its object moves.
+// variety picks clothes, skin and hair.
+void buildPassenger(eng::GameObject& passenger, int variety);
+
+// ---------------------------------------------------------------- places
+
+// Shelter with roof, glass back, bench, and the stop sign on its pole;
+// faces -Z (the road in front), the kerb line along x.
+void buildBusStop(eng::GameObject& stop);
+// The bright marker of an objective (glowing ring, beam and a bobbing
+// arrow); not static, so it can be hidden.
+enum class MarkerKind { PickUp, DropOff, Fuel };
+void buildStopMarker(eng::GameObject& marker, MarkerKind kind, float radius = 3.0f);
+// Canopy, two pump islands, a kiosk and the price sign; the lane runs along
+// Z under the canopy.
+void buildFuelStation(eng::GameObject& station);
+
+struct BuildingStyle {
+    float width = 14.0f;   // along x
+    float depth = 12.0f;   // along z
+    int floors = 5;
+    int seed = 0;          // colours, windows and roof details
+    bool shopFront = true; // big windows and an awning on the -Z side
+};
+// A building on the ground at the object's origin, its front (-Z) to the street.
+void buildBuilding(eng::GameObject& obj, const BuildingStyle& style);
+void buildTree(eng::GameObject& obj, int seed);
+void buildStreetLamp(eng::GameObject& obj);
+void buildBench(eng::GameObject& obj);
+void buildBin(eng::GameObject& obj);
+void buildHydrant(eng::GameObject& obj);
+void buildBollard(eng::GameObject& obj);
+void buildTrafficLight(eng::GameObject& obj);
+void buildParkedCar(eng::GameObject& obj, int seed);
+
+// A straight road along Z, centred on the object: asphalt, lane markings,
+// kerbs and pavements (pavementWidth each side).
+void buildRoad(eng::GameObject& obj, float length, float width = 12.0f, float pavementWidth = 4.0f);
+// A square junction of roads of the given width: asphalt, zebra crossings
+// and stop lines on its four sides.
+void buildJunction(eng::GameObject& obj, float roadWidth = 12.0f, float pavementWidth = 4.0f);
+// A flat ground plane (grass, or any colour), its top 5 cm below y = 0
+// where roads and pavements lie.
+void buildGround(eng::GameObject& obj, vec2 size, Color color = Color(0.36f, 0.55f, 0.27f));
+
+// The objective arrow: points along -Z, glows, not static (it turns).
+void buildArrowModel(eng::GameObject& obj);
+
+}  // namespace game::models

@@ -1,0 +1,190 @@
+// The UI in a real window: what is drawn is where the pointer hits, at any
+// window size, and two fingers work two controls at once.
+#include <SDL2/SDL.h>
+
+#include "engine/render/UiText.h"
+#include "engine/render/UiRenderer.h"
+#include "engine/ui/PointerDispatcher.h"
+#include "engine/ui/Widgets.h"
+#include "tests/app/window_support.h"
+
+namespace window_test {
+namespace {
+
+using namespace eng;
+using namespace eng::ui;
+
+class WindowUi : public WindowFixture {
+protected:
+    // A scene of one canvas; build adds elements under it.
+    void load(std::function<void(GameObject&)> build) {
+        engine().setBuildList({{"UI test", [build](Scene& s) {
+                                    GameObject& c = s.createObject("Canvas");
+                                    c.addComponent<Canvas>();
+                                    c.addComponent<RectTransform>().stretch();
+                                    GameObject& bg = c.addChild("Background");
+                                    bg.addComponent<RectTransform>().stretch();
+                                    bg.addComponent<Image>().color = Color(0.1f, 0.1f, 0.15f);
+                                    build(c);
+                                }}});
+        engine().loadSceneNow(0);
+        frames(2);
+    }
+    vec2 screen() { return {float(window->width()), float(window->height())}; }
+};
+
+bool isMagenta(const std::uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] > 200; }
+
+TEST_F(WindowUi, ButtonHitRectangleStaysUnderItsArtAtTwoWindowSizes) {
+    open(1280, 720);
+    GameObject* button = nullptr;
+    load([&button](GameObject& canvas) {
+        GameObject& b = canvas.addChild("Corner button");
+        b.addComponent<RectTransform>().place({1.0f, 1.0f}, {-220.0f, -130.0f}, {300.0f, 140.0f});
+        b.addComponent<Image>().color = Color(1.0f, 0.0f, 1.0f);
+        b.addComponent<Button>();
+        button = &b;
+    });
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1024, 768}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        window->resize(w, h);
+        frames(2);
+        ASSERT_EQ(window->width(), w);
+        Rect r = button->getComponent<RectTransform>()->screenRect(screen());
+        Pixels p = grab();
+        auto& dispatcher = engine().system<PointerDispatcher>();
+        // Inside, a little in from each corner: the art, and a press lands on the button.
+        for (vec2 f : {vec2(0.5f, 0.5f), vec2(0.04f, 0.06f), vec2(0.96f, 0.06f), vec2(0.04f, 0.94f), vec2(0.96f, 0.94f)}) {
+            vec2 pt = r.min + r.size() * f;
+            EXPECT_EQ(dispatcher.pressTargetAt(pt), button) << pt.x << "," << pt.y;
+            EXPECT_TRUE(isMagenta(p.at(int(pt.x), int(pt.y)))) << pt.x << "," << pt.y;
+        }
+        // Just outside each edge: neither art nor button.
+        vec2 c = r.center();
+        for (vec2 pt : {vec2(r.min.x - 5, c.y), vec2(r.max.x + 5, c.y), vec2(c.x, r.min.y - 5), vec2(c.x, r.max.y + 5)}) {
+            if (pt.x < 0 || pt.y < 0 || pt.x >= float(w) || pt.y >= float(h)) continue;
+            EXPECT_NE(dispatcher.pressTargetAt(pt), button) << pt.x << "," << pt.y;
+            EXPECT_FALSE(isMagenta(p.at(int(pt.x), int(pt.y)))) << pt.x << "," << pt.y;
+        }
+        // The corner anchor keeps the button in the top-right corner.
+        EXPECT_NEAR(float(w) - r.max.x, (220.0f - 150.0f) * float(h) / 1080.0f, 2.0f);
+    }
+}
+
+TEST_F(WindowUi, TwoFingersHoldThePedalAndTurnTheWheelAtOnce) {
+    open(1280, 720);
+    struct State {
+        int pedalDown = 0, pedalUp = 0, wheelDown = 0, wheelDrags = 0;
+        std::vector<int> dragPointers;
+    } st;
+    GameObject *pedal = nullptr, *wheel = nullptr;
+    load([&](GameObject& canvas) {
+        GameObject& p = canvas.addChild("Race pedal");
+        p.addComponent<RectTransform>().place({1.0f, 0.0f}, {-200.0f, 200.0f}, {180.0f, 280.0f});
+        p.addComponent<Image>().sprite = "pedal_race";
+        auto& pt = p.addComponent<EventTrigger>();
+        pt.add(EventTrigger::EventType::PointerDown, {}, [&st](const PointerEventData&) { ++st.pedalDown; });
+        pt.add(EventTrigger::EventType::PointerUp, {}, [&st](const PointerEventData&) { ++st.pedalUp; });
+        pedal = &p;
+        GameObject& w = canvas.addChild("Steering wheel");
+        w.addComponent<RectTransform>().place({0.0f, 0.0f}, {260.0f, 260.0f}, {400.0f, 400.0f});
+        w.addComponent<Image>().sprite = "steering_wheel";
+        auto& wt = w.addComponent<EventTrigger>();
+        wt.add(EventTrigger::EventType::PointerDown, {}, [&st](const PointerEventData&) { ++st.wheelDown; });
+        wt.add(EventTrigger::EventType::Drag, {}, [&st](const PointerEventData& d) {
+            ++st.wheelDrags;
+            st.dragPointers.push_back(d.pointerId);
+        });
+        wheel = &w;
+    });
+    auto finger = [&](Uint32 type, SDL_FingerID id, vec2 screenPt) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = id;
+        e.tfinger.x = screenPt.x / float(window->width());
+        e.tfinger.y = 1.0f - screenPt.y / float(window->height());
+        e.tfinger.pressure = 1.0f;
+        e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+    };
+    vec2 pedalAt = pedal->getComponent<RectTransform>()->screenRect(screen()).center();
+    Rect wr = wheel->getComponent<RectTransform>()->screenRect(screen());
+    vec2 wc = wr.center();
+    float rad = wr.size().x * 0.4f;
+
+    finger(SDL_FINGERDOWN, 11, pedalAt);
+    frames(1);
+    finger(SDL_FINGERDOWN, 22, wc + vec2(0, rad));
+    frames(1);
+    // The wheel finger goes round a quarter turn while the pedal finger stays.
+    for (int i = 1; i <= 8; ++i) {
+        float a = float(i) / 8.0f * 1.5707963f;
+        finger(SDL_FINGERMOTION, 22, wc + vec2(std::sin(a), std::cos(a)) * rad);
+        frames(1);
+    }
+    EXPECT_EQ(st.pedalDown, 1);
+    EXPECT_EQ(st.pedalUp, 0) << "the pedal was let go while the wheel turned";
+    EXPECT_EQ(st.wheelDown, 1);
+    EXPECT_GE(st.wheelDrags, 6);
+    // Each finger is its own pointer: the drags come from the second one only.
+    ASSERT_FALSE(st.dragPointers.empty());
+    for (int id : st.dragPointers) EXPECT_EQ(id, st.dragPointers.front());
+    EXPECT_EQ(engine().system<PointerDispatcher>().held().size(), 2u);
+
+    finger(SDL_FINGERUP, 11, pedalAt);
+    frames(1);
+    EXPECT_EQ(st.pedalUp, 1);
+    finger(SDL_FINGERUP, 22, wc + vec2(rad, 0));
+    frames(1);
+    EXPECT_TRUE(engine().system<PointerDispatcher>().held().empty());
+}
+
+TEST_F(WindowUi, AnUnchangedTextIsRasterisedOnceAndAResizeRasterisesItSharp) {
+    open(1280, 720);
+    ui::Text* label = nullptr;
+    load([&label](GameObject& canvas) {
+        GameObject& t = canvas.addChild("Label");
+        t.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {800, 120});
+        label = &t.addComponent<Text>();
+        label->text = "Level 3";
+        label->fontSize = 64;
+    });
+    auto& text = window->ui().text();
+    auto before = text.rasterCount();
+    frames(30);
+    EXPECT_EQ(text.rasterCount(), before) << "an unchanged text was rasterised again";
+    window->resize(1920, 1080);
+    frames(2);
+    EXPECT_EQ(text.rasterCount(), before + 1) << "a new size needs one new raster at the new pixel size";
+    label->text = "Level 4";
+    frames(5);
+    EXPECT_EQ(text.rasterCount(), before + 2);
+}
+
+TEST_F(WindowUi, AMissingSpriteDrawsAPlainRectangleAndIsReportedOnce) {
+    open(640, 360);
+    int reports = 0;
+    session->log().addSink([&reports](const LogRecord& r) {
+        if (std::string(r.text).find("no-such-art") != std::string::npos) ++reports;
+    });
+    GameObject* img = nullptr;
+    load([&img](GameObject& canvas) {
+        GameObject& g = canvas.addChild("Missing");
+        g.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {400, 400});
+        auto& i = g.addComponent<Image>();
+        i.sprite = "no-such-art";
+        i.color = Color(0.0f, 1.0f, 0.0f);
+        img = &g;
+    });
+    frames(10);
+    EXPECT_EQ(reports, 1);
+    Pixels p = grab();
+    vec2 c = img->getComponent<RectTransform>()->screenRect(screen()).center();
+    const auto* px = p.at(int(c.x), int(c.y));
+    EXPECT_GT(px[1], 200);
+    EXPECT_LT(px[0], 60);
+}
+
+}  // namespace
+}  // namespace window_test
