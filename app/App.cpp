@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "game/driving/InputPath.h"
 #include "app/Headless.h"
@@ -38,10 +39,10 @@ int run(int argc, char** argv) {
     auto options = parseCommandLine(argc, argv, exitCode);
     if (!options) return exitCode;
 
-    // Test runs without --data-dir play a fresh install in a temporary
-    // folder, never on the player's saves.
+    // Test runs and the bot's demo without --data-dir play a fresh install
+    // in a temporary folder, never on the player's saves.
     TempDir temp;
-    const bool testRun = options->walk || !options->script.empty();
+    const bool testRun = options->walk || !options->script.empty() || options->autoplay;
     SessionConfig config;
     if (!options->dataDir.empty()) config.dataDir = options->dataDir;
     else if (testRun) config.dataDir = temp.create();
@@ -51,12 +52,9 @@ int run(int argc, char** argv) {
     config.readDefaultSettings = !testRun;
     GameSession session(config);
     // The command line wins over the settings file.
-    if (!options->input.empty()) game::InputPath::set(options->input);
-
     game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
 
     if (options->walk) return walkScenes(session);
-    // The command line wins over the settings file.
     const Settings& settings = session.settings();
     WindowOptions window;
     window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
@@ -73,6 +71,7 @@ int run(int argc, char** argv) {
         Inspector::install(session.engine(), options->inspector);
         return scenario::runScenario(session, options->script, driver);
     }
+    if (options->autoplay) return runAutoplay(session, *options, window);
     if (options->testGround) session.engine().loadSceneNow(game::testGroundScene());
     else session.start();
     if (options->headless) return runHeadless(session, options->seconds);

@@ -25,6 +25,13 @@ struct Options {
     bool walk = false;         // load each scene of the build list in turn and report it
     bool testGround = false;   // start on the driving test ground instead of the splash
     bool inspector = false;    // show the debug overlay from the start (F1 toggles it)
+
+    // demo: the driver bot plays
+    bool autoplay = false;
+    int level = 0;             // --level N: that level only; 0: every level (also --all-levels)
+    bool allLevels = false;
+    int bus = -1;              // garage slot the bot drives; -1: the stored choice
+    unsigned seed = 0;         // varies the bot's style repeatably; 0: its own style
     bool showVersion = false;
 };
 

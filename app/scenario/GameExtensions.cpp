@@ -3,6 +3,7 @@
 // is not built yet stands as "not available" until its installer replaces
 // it.
 
+#include "app/scenario/AutopilotExtensions.h"
 #include "app/scenario/DrivingExtensions.h"
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
@@ -46,6 +47,7 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     installPackageManager(ext);
     installUrlOpener(ext);
     installDrivingScenarioCommands(ext);
+    installAutopilotCommands(ext);
 
     // Not built yet; their issues replace these.
     const std::string ads = "the simulated ad networks are not built yet";
@@ -54,7 +56,6 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerUnavailableTarget("ad.", ads);
     ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
     ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
-    ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
 }  // namespace app::scenario

@@ -7,10 +7,15 @@ void Autopilot::setEnabled(bool on) {
     enabled_ = on;
     if (on) {
         handedBack_.clear();
-        if (!bot_) bot_ = std::make_unique<DriverBot>(engine_);
+        if (!bot_) bot_ = std::make_unique<DriverBot>(engine_, settings_);
     } else if (bot_) {
         bot_->releaseAll();
     }
+}
+
+void Autopilot::setSettings(const BotSettings& s) {
+    settings_ = s;
+    if (bot_) bot_->setSettings(s);
 }
 
 void Autopilot::processInput() {

@@ -17,6 +17,8 @@ public:
     explicit Autopilot(eng::Engine& engine) : engine_(engine) {}
 
     void setEnabled(bool on);
+    // How the bot drives; applies from the next level it binds to.
+    void setSettings(const BotSettings& s);
     bool enabled() const { return enabled_; }
     // Why it last switched itself off ("" when it did not).
     const std::string& handedBack() const { return handedBack_; }
@@ -30,6 +32,7 @@ public:
 private:
     eng::Engine& engine_;
     std::unique_ptr<DriverBot> bot_;
+    BotSettings settings_;
     bool enabled_ = false;
     std::string handedBack_;
 };

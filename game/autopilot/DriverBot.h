@@ -50,6 +50,7 @@ public:
     void releaseAll();
     // A scene load took the controls away.
     void sceneChanged();
+    void setSettings(const BotSettings& s) { s_ = s; }
 
     // What it saw on the level it plays.
     int contacts() const;           // touches of tagged obstacles (stop and fuel zones aside)
