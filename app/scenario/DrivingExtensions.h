@@ -5,8 +5,8 @@
 namespace app::scenario {
 
 // `testground`: loads the driving test ground now.
-// `teleport start|obstacle`: puts the selected bus at the start point or
-// in front of the nearest obstacle, at rest.
+// `bus.x|y|z|heading|tilt`: where the driven bus stands (read only).
+// `driving.input`: the input path, "touch" or "axes" (settable).
 void installDrivingScenarioCommands(Extensions& ext);
 
 }  // namespace app::scenario

@@ -31,9 +31,8 @@ eng::vec2 centreOf(eng::Engine& e, const eng::GameObject& o) {
 
 const DrivingKeys::KeyMap& DrivingKeys::keyMap() {
     static const KeyMap map{
-        {"Up", "W", "Pad a"},  {"Down", "S", "Pad b"}, {"Left", "A", "Pad dpleft"}, {"Right", "D", "Pad dpright"},
-        {"E", "Pad y"},        {"R", "G", "Pad x"},    {"L", "Pad back"},           {"Q", "Z", "Pad leftshoulder"},
-        {"C", "X", "Pad rightshoulder"},
+        {"Up", "W"}, {"Down", "S", "Space"}, {"Left", "A"}, {"Right", "D"}, {"E"},
+        {"R", "G"},  {"L"},                  {"Q", "Z"},    {"C", "X"},
     };
     return map;
 }

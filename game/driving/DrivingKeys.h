@@ -21,20 +21,17 @@ namespace game {
 // the game's own rules apply. Held keys hold a pedal; the steering keys
 // turn the wheel as a held pointer would, regripping hand over hand.
 //
-//   Up, W            race pedal (held)       Down, S       brake pedal (held)
-//   Left, A          turn the wheel left     Right, D      turn it right
-//   E                engine button           R, G          gear lever
-//   L                headlights              Q, Z / C, X   left / right indicator
+//   Up, W            race pedal (held)       Down, S, Space  brake pedal (held)
+//   Left, A          turn the wheel left     Right, D        turn it right
+//   E                engine button           R, G            gear lever
+//   L                headlights              Q, Z / C, X     left / right indicator
 //   Return           reset the bus (read by VehicleStandardInput, both paths)
 //
-// A gamepad reaches the same controls through the axes "Horizontal" (the
-// wheel) and "Vertical" (above 0.5: race pedal, below -0.5: brake pedal),
-// and through the key names "Pad a" (race pedal), "Pad b" (brake pedal),
-// "Pad y" (engine), "Pad x" (gear), "Pad back" (headlights),
-// "Pad leftshoulder" / "Pad rightshoulder" (indicators), "Pad dpleft" /
-// "Pad dpright" (wheel). On the axes path only the buttons are worked
-// (engine, gear, lights, indicators): the pedals and the wheel are the
-// axes' business there.
+// A gamepad speaks these keys (the window maps its buttons to them), and
+// its stick also reaches the axes "Horizontal" (the wheel, in proportion)
+// and "Vertical" (above 0.5: race pedal, below -0.5: brake pedal). On the
+// axes path only the buttons are worked (engine, gear, lights,
+// indicators): the pedals and the wheel are the axes' business there.
 class DrivingKeys : public eng::Behaviour {
 public:
     std::string_view className() const override { return "DrivingKeys"; }

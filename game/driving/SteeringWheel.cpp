@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -36,15 +38,21 @@ void SteeringWheel::start() {
     trigger->add(ET::PointerDown, {this, "PressEvent"}, [this](const eng::ui::PointerEventData& e) { PressEvent(e); });
     trigger->add(ET::Drag, {this, "DragEvent"}, [this](const eng::ui::PointerEventData& e) { DragEvent(e); });
     trigger->add(ET::PointerUp, {this, "ReleaseEvent"}, [this](const eng::ui::PointerEventData& e) { ReleaseEvent(e); });
-    if (rectT) {
-        // Once: the centre does not follow later changes of the screen.
-        vec2 c[4];
-        rectT->screenCorners(engine().input().screenSize(), c);
-        centerPoint = vec2(c[0].x + (c[2].x - c[0].x) * 0.5f, c[2].y - (c[2].y - c[0].y) * 0.5f);
-    }
+    findCentre();
+}
+
+void SteeringWheel::findCentre() {
+    if (!rectT) return;
+    centreScreen_ = engine().input().screenSize();
+    vec2 c[4];
+    rectT->screenCorners(centreScreen_, c);
+    centerPoint = vec2(c[0].x + (c[2].x - c[0].x) * 0.5f, c[2].y - (c[2].y - c[0].y) * 0.5f);
 }
 
 void SteeringWheel::PressEvent(const eng::ui::PointerEventData& data) {
+    // A window that was resized moved the wheel: a new grip finds its centre
+    // again (a phone's screen never changes, a desktop window does).
+    if (rectT && engine().input().screenSize() != centreScreen_) findCentre();
     wheelBeingHeld = true;
     wheelPrevAngle = pointerAngle(data.position);
 }
@@ -77,6 +85,14 @@ void SteeringWheel::fixedUpdate() {
     if (rectT) rectT->gameObject().transform().setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
 }
 
+namespace {
+// A pointer position for the described operations: "X Y" in screen pixels.
+bool pointAt(const eng::Value& v, eng::ui::PointerEventData& out) {
+    const auto* text = std::get_if<std::string>(&v);
+    return text && std::sscanf(text->c_str(), "%f %f", &out.position.x, &out.position.y) == 2;
+}
+}  // namespace
+
 void SteeringWheel::describe(eng::Describer& d) {
     d.field("UI_Element", UI_Element);
     d.field("rectT", rectT);
@@ -86,6 +102,18 @@ void SteeringWheel::describe(eng::Describer& d) {
     d.field("wheelAngle", wheelAngle);
     d.field("wheelPrevAngle", wheelPrevAngle);
     d.field("wheelBeingHeld", wheelBeingHeld);
+    d.op("PressEvent", [this](const eng::Value& v) {
+        eng::ui::PointerEventData e;
+        if (pointAt(v, e)) PressEvent(e);
+    });
+    d.op("DragEvent", [this](const eng::Value& v) {
+        eng::ui::PointerEventData e;
+        if (pointAt(v, e)) DragEvent(e);
+    });
+    d.op("ReleaseEvent", [this](const eng::Value& v) {
+        eng::ui::PointerEventData e;
+        if (pointAt(v, e)) ReleaseEvent(e);
+    });
 }
 
 }  // namespace game

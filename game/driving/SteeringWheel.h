@@ -38,6 +38,8 @@ public:
 
 private:
     void drag(eng::vec2 p);
+    void findCentre();
+    eng::vec2 centreScreen_{0.0f};  // the screen size centerPoint was found for
 };
 
 }  // namespace game

@@ -157,6 +157,7 @@ void VehicleManagerLocal::onClickTurnLeftIndicator() {
     if (!turnLeftIndicatorLightsStatus) {
         show(turnLeftIndicatorLights, true);
         turnLeftIndicatorLightsStatus = true;
+        ++leftChain_;
         startRoutine(TurnLeftIndicator(1.0f));
     } else {
         show(turnLeftIndicatorLights, false);
@@ -171,6 +172,7 @@ void VehicleManagerLocal::onClickTurnRightIndicator() {
     if (!turnRightIndicatorLightsStatus) {
         show(turnRightIndicatorLights, true);
         turnRightIndicatorLightsStatus = true;
+        ++rightChain_;
         startRoutine(TurnRightIndicator(1.0f));
     } else {
         show(turnRightIndicatorLights, false);
@@ -208,8 +210,9 @@ eng::Routine VehicleManagerLocal::RvrsUup(float w) {
 }
 
 eng::Routine VehicleManagerLocal::TurnLeftIndicator(float w) {
+    const int chain = leftChain_;
     co_await eng::wait(w);
-    if (turnLeftIndicatorLightsStatus) {
+    if (turnLeftIndicatorLightsStatus && chain == leftChain_) {
         play(indicator);
         if (turnLeftIndicatorLights) turnLeftIndicatorLights->setActive(!turnLeftIndicatorLights->activeSelf());
         startRoutine(TurnLeftIndicator(0.8f));
@@ -217,8 +220,9 @@ eng::Routine VehicleManagerLocal::TurnLeftIndicator(float w) {
 }
 
 eng::Routine VehicleManagerLocal::TurnRightIndicator(float w) {
+    const int chain = rightChain_;
     co_await eng::wait(w);
-    if (turnRightIndicatorLightsStatus) {
+    if (turnRightIndicatorLightsStatus && chain == rightChain_) {
         play(indicator);
         if (turnRightIndicatorLights) turnRightIndicatorLights->setActive(!turnRightIndicatorLights->activeSelf());
         startRoutine(TurnRightIndicator(0.8f));

@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/EngineAudio.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleController.h"
@@ -274,4 +276,54 @@ TEST(BusPhysics, InputsAreClampedAtEveryStep) {
         EXPECT_EQ(lot.vc->appliedBrake(), c.b);
         EXPECT_EQ(lot.vc->appliedHandbrake(), c.h);
     }
+}
+
+TEST(EngineAudio, GearAndRpmFollowTheRoadAndThePitchFollowsTheRpm) {
+    BusLot lot(3);
+    auto* audio = lot.bus->getComponent<EngineAudio>();
+    auto* sound = audio->engineSound;
+    ASSERT_TRUE(sound);
+    audio->setEnabled(true);
+    lot.seconds(2);
+    EXPECT_EQ(audio->gear, 0) << "standing";
+    EXPECT_NEAR(audio->rpm, audio->idleRpm, 20.0f);
+    const float idlePitch = sound->pitch;
+
+    lot.drive(1);
+    int lastGear = 0, shifts = 0;
+    for (int i = 0; i < 60 * 50; ++i) {  // 60 s
+        lot.steps(1);
+        ASSERT_GE(audio->rpm, audio->idleRpm - 1.0f);
+        ASSERT_LE(audio->rpm, audio->maxRpm + 1.0f);
+        ASSERT_GE(audio->gear, lastGear) << "no downshift under full throttle on the flat";
+        shifts += audio->gear != lastGear;
+        lastGear = audio->gear;
+    }
+    EXPECT_EQ(lastGear, int(audio->gearTopSpeeds.size())) << "top gear at top speed";
+    EXPECT_GE(shifts, 4);
+    EXPECT_GT(sound->pitch, idlePitch);
+
+    // Disabled (engine off) it keeps its last readouts.
+    audio->setEnabled(false);
+    const int gear = audio->gear;
+    const float rpm = audio->rpm;
+    lot.drive(0, 0, 1);
+    lot.seconds(5);
+    EXPECT_EQ(audio->gear, gear);
+    EXPECT_EQ(audio->rpm, rpm);
+
+    audio->setEnabled(true);
+    lot.drive(-1);
+    for (int i = 0; i < 500 && lot.vc->forwardSpeed() > -1.0f; ++i) lot.steps(1);
+    EXPECT_EQ(audio->gear, -1) << "reversing";
+}
+
+TEST(EngineAudio, PlayAndStopOnlyTheEngineSound) {
+    BusLot lot(0);
+    auto* audio = lot.bus->getComponent<EngineAudio>();
+    audio->PlayEngineSound();
+    EXPECT_TRUE(audio->engineSound->isPlaying());
+    EXPECT_FALSE(audio->enabled()) << "the switch is the bus controls' business";
+    audio->StopEngineSound();
+    EXPECT_FALSE(audio->engineSound->isPlaying());
 }

@@ -291,6 +291,37 @@ TEST(BusControls, IndicatorTimeline) {
     EXPECT_FALSE(left->activeSelf());
 }
 
+TEST(BusControls, SwitchedOffAndOnAgainBlinksInOneRhythm) {
+    // On, off after 0.4 s, on again at 0.8 s: the first chain's step at 1 s
+    // must not go on beside the new one, which would flip the lamps twice
+    // (at 1.8 s both would flip: the lamp stuck dark, two ticks).
+    ControlsRig r;
+    GameObject* left = r.lamp(bc::Indicators, 0);
+    const double t0 = r.f.engine.time();
+    auto until = [&](double t) {
+        while (r.f.engine.time() - t0 < t - 1e-9) r.frame();
+    };
+    r.vml->onClickTurnLeftIndicator();
+    until(0.4);
+    r.vml->onClickTurnLeftIndicator();
+    until(0.8);
+    r.vml->onClickTurnLeftIndicator();
+    const unsigned ticks = r.tick->playCount();
+    std::vector<double> flips;
+    bool lit = true;
+    while (r.f.engine.time() - t0 < 5.0) {
+        r.frame();
+        if (left->activeSelf() != lit) {
+            lit = left->activeSelf();
+            flips.push_back(r.f.engine.time() - t0);
+        }
+    }
+    ASSERT_EQ(flips.size(), 4u);
+    EXPECT_NEAR(flips[0], 1.8, 1.0 / 60.0 + 1e-9);
+    for (std::size_t i = 1; i < flips.size(); ++i) EXPECT_NEAR(flips[i] - flips[i - 1], 0.8, 1.0 / 60.0 + 1e-9);
+    EXPECT_EQ(r.tick->playCount(), ticks + flips.size()) << "one tick per flip";
+}
+
 TEST(BusControls, ASelectedIndexWithoutABusIsReportedAndIgnored) {
     ControlsRig r(3, 9);
     r.vml->onClickEngineStartStop();

@@ -126,3 +126,18 @@ TEST(SteeringWheel, ImageShowsTheAngleClockwise) {
     EXPECT_NEAR(c[1].x, 500.0f, 0.5f);
     EXPECT_NEAR(c[1].y, 500.0f, 0.5f);
 }
+
+TEST(SteeringWheel, AResizedWindowMovesTheCentreAtTheNextGrip) {
+    WheelFixture f;
+    f.engine.input().setScreenSize({960, 540});  // the canvas halves
+    EXPECT_FLOAT_EQ(f.wheel->centerPoint.x, 300.0f) << "not while nobody holds it";
+    PointerEventData e;
+    e.position = {150, 300};  // straight above the new centre (150, 150)
+    f.wheel->PressEvent(e);
+    EXPECT_FLOAT_EQ(f.wheel->centerPoint.x, 150.0f);
+    EXPECT_FLOAT_EQ(f.wheel->centerPoint.y, 150.0f);
+    EXPECT_NEAR(f.wheel->wheelPrevAngle, 0.0f, 1e-3f);
+    e.position = {300, 150};
+    f.wheel->DragEvent(e);
+    EXPECT_NEAR(f.wheel->wheelAngle, 90.0f, 1e-3f);
+}
