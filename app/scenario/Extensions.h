@@ -99,5 +99,7 @@ void installBuiltInCommands(Extensions& ext);
 // Everything of the game's subsystems: what is built, and "not available"
 // stand-ins for what is not yet.
 void installGameExtensions(Extensions& ext, GameSession& session);
+// `teleport` in the level scene.
+void installLevelCommands(Extensions& ext);
 
 }  // namespace app::scenario

@@ -48,6 +48,7 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     installUrlOpener(ext);
     installDrivingScenarioCommands(ext);
     installAutopilotCommands(ext);
+    installLevelCommands(ext);
 
     // Not built yet; their issues replace these.
     const std::string ads = "the simulated ad networks are not built yet";
@@ -55,7 +56,6 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerUnavailableCommand("ad", ads);
     ext.registerUnavailableTarget("ad.", ads);
     ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
-    ext.registerUnavailableCommand("teleport", "the level and the vehicle are not built yet");
 }
 
 }  // namespace app::scenario

@@ -1,13 +1,192 @@
+// The level scene: the city, the fifteen levels' start points and
+// objective groups, the six buses, the chase camera, the level scripts and
+// the HUD. One scene serves every level; the scripts pick by LevelId and
+// "BusSelected" when it starts.
+
+#include <map>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "engine/paths/WaypointPath.h"
+#include "engine/physics/ChaseCamera.h"
+#include "engine/platform/Assets.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/driving/SteeringWheel.h"
+#include "game/driving/VehicleManagerLocal.h"
+#include "game/level/ArrowScript.h"
+#include "game/level/BusColliderController.h"
+#include "game/level/GamePlay.h"
+#include "game/level/LevelData.h"
+#include "game/level/TargetObjectives.h"
+#include "game/level/Timer.h"
 #include "game/navigation/SceneFlow.h"
 #include "game/scenes/BuildList.h"
+#include "game/scenes/BusBuilder.h"
+#include "game/scenes/CityBuilder.h"
+#include "game/scenes/CityMesh.h"
+#include "game/scenes/DrivingControls.h"
+#include "game/scenes/HudBuilder.h"
+#include "game/scenes/LevelScene.h"
 #include "game/scenes/ShellScreen.h"
+#include "game/scenes/UiBuild.h"
+#include "game/state/GameConstantLocal.h"
 
 namespace game {
 
-void buildLevelScene(eng::Scene& scene) {
-    ShellScreen* s = nullptr;
-    buildShellScene(scene, "Level", &s);
-    s->nextScene = scenes::GameOver;
+using eng::GameObject;
+using eng::vec3;
+
+namespace {
+
+std::string dataFolder(eng::Engine& engine) {
+    const eng::Assets* assets = engine.service<eng::Assets>();
+    return assets ? assets->root : std::string("data");
 }
+
+// A refused data file leaves the player a clear screen and a way back.
+void buildRefusedLevel(eng::Scene& scene, const std::string& problem) {
+    ShellScreen* s = nullptr;
+    buildShellScene(scene, "The level data is broken", &s);
+    s->nextScene = scenes::MainMenu;
+    s->backScene = scenes::MainMenu;
+    GameObject* canvas = scene.find("Canvas");
+    ui::makeText(*canvas, "Problem", problem, ui::kCenter, {0, 0}, {1700, 400}, 36);
+}
+
+GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift) {
+    GameObject& arrow = bus.addChild("Arrow");
+    arrow.transform().setLocalPosition({0, t.look.height + lift, -t.look.length * 0.5f + 2.0f});
+    MeshBatch m;
+    const eng::Color c(1.0f, 0.85f, 0.1f);
+    m.box({0, 0, 0.5f}, {0.4f, 0.25f, 1.8f}, c);
+    m.box({0.32f, 0, -0.55f}, {0.3f, 0.25f, 1.1f}, c, -35.0f);
+    m.box({-0.32f, 0, -0.55f}, {0.3f, 0.25f, 1.1f}, c, 35.0f);
+    auto& r = arrow.addComponent<eng::MeshRenderer>();
+    r.mesh = m.finish("arrow");
+    r.material.emissive = 0.6f;
+    arrow.addComponent<ArrowScript>().tObjectives = &objectives;
+    return arrow;
+}
+
+}  // namespace
+
+const LevelContentLoad& levelContent(eng::Engine& engine) {
+    static std::map<std::string, LevelContentLoad> cache;
+    const std::string folder = dataFolder(engine);
+    auto it = cache.find(folder);
+    if (it == cache.end()) {
+        LevelContentLoad load;
+        try {
+            load.content = loadLevelContent(folder);
+        } catch (const DataError& e) {
+            load.error = e.what();
+            engine.log().engine("data", load.error + " -- the levels are refused; fix the file");
+        }
+        it = cache.emplace(folder, std::move(load)).first;
+    }
+    return it->second;
+}
+
+LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& settings) {
+    LevelSceneRefs refs;
+    eng::Engine& engine = scene.engine();
+    const LevelContentLoad& content = levelContent(engine);
+    const BusTuningLoad& tunings = busTunings(engine);
+    if (!content.ok() || !tunings.ok() || tunings.buses.size() < std::size_t(kBusCount)) {
+        buildRefusedLevel(scene, !content.ok() ? content.error : tunings.error);
+        return refs;
+    }
+    const CityData& city = content.content.city;
+    const std::vector<LevelDef>& levels = content.content.levels;
+
+    auto& fader = scene.createObject("ScreenFader").addComponent<DefaultScreenFader>();
+
+    buildCity(scene.createObject("City"), city, settings.city);
+
+    GameObject& starts = scene.createObject("Start Points");
+    for (const LevelDef& l : levels) {
+        GameObject& p = starts.addChild("Level " + std::to_string(l.level));
+        p.transform().setPosition(city.point(l.start, city.trafficLaneOffset()));
+        p.transform().setRotation(rotationOf(l.start.heading));
+    }
+
+    GameObject& objectivesObject = scene.createObject("Objectives");
+    auto& objectives = objectivesObject.addComponent<TargetObjectives>();
+    for (const LevelDef& l : levels) {
+        GameObject& group = objectivesObject.addChild("Level " + std::to_string(l.level));
+        for (std::size_t i = 0; i < l.objectives.size(); ++i)
+            buildObjective(group, city, l.objectives[i], int(i), settings.city);
+        group.setActive(false);
+    }
+
+    GameObject& camObject = scene.createObject("Main Camera");
+    camObject.addComponent<eng::Camera>();
+    camObject.addComponent<eng::ChaseCamera>();
+
+    GameObject& busList = scene.createObject("Buses");
+    auto& controls = busList.addComponent<VehicleManagerLocal>();
+    controls.tarvCam = &camObject;
+    GameObject& sounds = scene.createObject("Sounds");
+    auto& engineStart = sounds.addChild("Engine Start").addComponent<eng::AudioSource>();
+    engineStart.clip = "engine_start";
+    auto& tick = sounds.addChild("Indicator").addComponent<eng::AudioSource>();
+    tick.clip = "indicator";
+    controls.engineStartSound = &engineStart;
+    controls.indicator = &tick;
+
+    GameObject& gpObject = scene.createObject("GamePlay");
+    auto& gp = gpObject.addComponent<GamePlay>();
+    auto& timer = gpObject.addComponent<Timer>();
+
+    DrivingControlsRefs driving;
+    HudRefs hud = buildLevelHud(scene, gp, [&](GameObject& canvas) {
+        driving = buildDrivingControls(canvas, controls, busList);
+    });
+
+    for (int b = 0; b < kBusCount; ++b) {
+        const BusTuning& t = tunings.buses[std::size_t(b)];
+        GameObject& bus = buildBus(busList, b, t);
+        bus.getComponent<SteeringWheel>()->UI_Element = driving.wheel;
+        auto& path = bus.child(buschild::PassengerPath)->addComponent<eng::WaypointPath>();
+        path.points = {{1.4f, city.kerbHeight, 0.3f}, {0.2f, city.kerbHeight, 0}, {-1.3f, 0.35f, 0}};
+        auto& bcc = bus.addComponent<BusColliderController>();
+        bcc.Bus = &bus;
+        bcc.doorAnim = bus.child(buschild::Door)->getComponent<eng::Animator>();
+        bcc.busDoorCam = bus.child(buschild::DoorCamera)->getComponent<eng::Camera>();
+        bcc.busPassengersViewCam = bus.child(buschild::PassengersCamera)->getComponent<eng::Camera>();
+        bcc.waypoint = &path;
+        bcc.canvas = hud.canvas;
+        buildArrow(bus, t, objectives, settings.arrowLift);
+        bus.setActive(false);
+    }
+
+    gp.vehicleManager = &busList;
+    gp.busStopBar = hud.busStopBar;
+    gp.gasFillingBar = hud.gasFillingBar;
+    gp.screenFader = &fader;
+    gp.satisfactionBar = hud.satisfactionBar;
+    gp.buttonClick = hud.buttonClick;
+    gp.positionManager = &starts;
+    gp.pauseMenu = hud.pauseMenu;
+    gp.loadingScreen = hud.loadingScreen;
+    gp.missionScreen = hud.missionScreen;
+    gp.levelNo = hud.levelNo;
+    gp.targetObjectiveScript = &objectives;
+    gp.localAd = hud.localAd;
+    timer.timeFilled = hud.timeFilled;
+
+    const int level = GameConstantLocal::LevelId;
+    if (level >= 1 && level <= int(levels.size()) && hud.missionText)
+        hud.missionText->text = missionText(levels[std::size_t(level - 1)], city);
+
+    refs.gamePlay = &gp;
+    refs.objectives = &objectives;
+    refs.busList = &busList;
+    refs.hud = hud.canvas;
+    return refs;
+}
+
+void buildLevelScene(eng::Scene& scene) { buildLevelScene(scene, LevelSceneSettings{}); }
 
 }  // namespace game

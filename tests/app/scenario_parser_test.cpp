@@ -124,7 +124,8 @@ TEST(ScenarioRunner, ScriptErrorsNameTheLineAndExitWith2) {
         {"tap ShellScreen.onClickNope", "ERROR f.scn:1: ShellScreen has no operation onClickNope"},
         {"ads admob static on", "ERROR f.scn:1: ads is not available (the simulated ad networks are not built yet)"},
         {"expect ad.shown == 0", "ERROR f.scn:1: ad.shown is not available (the simulated ad networks are not built yet)"},
-        {"teleport objective", "ERROR f.scn:1: teleport is not available (the level and the vehicle are not built yet)"},
+        {"teleport objective", "ERROR f.scn:1: teleport needs the level scene (no GamePlay is active)"},
+        {"teleport home", "ERROR f.scn:1: teleport home: expected objective, start or obstacle"},
         {"screenshot shot.png", "ERROR f.scn:1: screenshot is not available without a window"},
     };
     for (auto [script, expected] : cases) {
