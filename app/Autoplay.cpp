@@ -1,5 +1,6 @@
 #include "app/Autoplay.h"
 
+#include <cstdlib>
 #include <iostream>
 
 #include "app/Headless.h"
@@ -18,6 +19,7 @@ int runAutoplay(GameSession& session, const Options& options, const WindowOption
         for (int l = 1; l <= game::kLevelCount; ++l) plan.levels.push_back(l);
     plan.bus = options.bus;
     plan.seed = options.seed;
+    plan.trace = std::getenv("TD_AUTOPILOT_TRACE") != nullptr;
 
     // The UI takes the frame's pointers first; the bot's taps land a frame later, as a finger's would.
     engine.system<eng::ui::PointerDispatcher>();

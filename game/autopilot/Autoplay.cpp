@@ -57,7 +57,9 @@ void Autoplay::start(AutoplayPlan plan) {
     running_ = true;
     state_ = State::Between;
     Autopilot& pilot = engine_.system<Autopilot>();
-    pilot.setSettings(styleFor(plan_.seed));
+    BotSettings style = styleFor(plan_.seed);
+    style.trace = plan_.trace;
+    pilot.setSettings(style);
     pilot.setEnabled(true);
     loadNext();
 }
@@ -109,7 +111,7 @@ void Autoplay::processInput() {
         loadNext();
         break;
     case State::Playing: {
-        const bool inLevel = engine_.findObjectOfType<GamePlay>() != nullptr;
+        const bool inLevel = engine_.hasActiveScene() && engine_.activeScene().name() == scenes::LevelListName;
         if (inLevel && G::isEnd && (G::LevelCleared || G::timesup)) {
             finish(true);
             state_ = State::Results;

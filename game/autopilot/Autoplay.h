@@ -35,6 +35,7 @@ struct AutoplayPlan {
     std::vector<int> levels;  // LevelIds, in order
     int bus = -1;             // garage slot to drive; -1: the stored choice
     unsigned seed = 0;        // 0: the bot's own style; else a varied one, the same for a seed
+    bool trace = false;       // the bot logs what it does
 };
 
 class Autoplay : public eng::EngineSystem {

@@ -76,8 +76,10 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
 
     const vec3 end = path_.back().position;
     const vec3 endDir = path_.size() >= 2 ? glm::normalize(end - path_[path_.size() - 2].position) : fwd;
-    const float toEnd = glm::dot(end - centre, endDir);
-    if (toEnd < 0.4f && progress_ + 4 >= path_.size()) {
+    // How far to go: along the path, and on the last metres past the end's line.
+    const bool nearEnd = progress_ + 4 >= path_.size();
+    const float toEnd = nearEnd ? glm::dot(end - centre, endDir) : path_.back().distance - path_[progress_].distance;
+    if (toEnd < 0.4f && nearEnd) {
         race(c, false);
         return Step::Arrived;
     }

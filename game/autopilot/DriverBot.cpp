@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <limits>
 
 #include "engine/core/Behaviour.h"
@@ -77,7 +78,18 @@ void DriverBot::sceneChanged() {
     phase_ = Phase::Setup;
     chauffeur_.setPath({});
     objectiveSeen_ = -1;
-    status_ = "waiting for the level";
+    say("waiting for the level");
+}
+
+void DriverBot::say(std::string what) {
+    if (what == status_) return;
+    status_ = std::move(what);
+    if (!s_.trace || !c_.bus) return;
+    const vec3 p = c_.bus->transform().position();
+    char where[96];
+    std::snprintf(where, sizeof where, " (t %.1f s, at %.1f %.1f, %.1f m/s)", engine_.time(), p.x, p.z,
+                  c_.vehicle->forwardSpeed());
+    engine_.log().engine("autopilot", status_ + where);
 }
 
 void DriverBot::releaseAll() {
@@ -88,7 +100,7 @@ void DriverBot::releaseAll() {
 bool DriverBot::bind() {
     if (gp_) return true;
     if (!content_) {
-        status_ = "no city data: " + contentError_;
+        say("no city data: " + contentError_);
         return false;
     }
     gp_ = engine_.findObjectOfType<GamePlay>();
@@ -106,7 +118,7 @@ bool DriverBot::bind() {
     c.gearLever = keys_->gearButton ? &keys_->gearButton->gameObject() : nullptr;
     if (!c.vehicle || !c.wheel || !c.wheel->UI_Element || !c.racePedal || !c.gearLever || !keys_->engineButton) {
         gp_ = nullptr;
-        status_ = "the level has no bus or driving controls to work";
+        say("the level has no bus or driving controls to work");
         return false;
     }
     c_ = c;
@@ -139,29 +151,29 @@ void DriverBot::think() {
     if (G::LevelCleared || G::timesup) {
         if (phase_ != Phase::Finished) releaseAll();
         phase_ = Phase::Finished;
-        status_ = G::timesup ? "time up" : "cleared";
+        if (G::LevelCleared && !G::timesup) say("cleared");  // at time up, what it was doing stays
         if (shown(gp_->localAd))
             if (auto* close = buttonNamed(*gp_->localAd, "Close")) tap(close->gameObject());
         return;
     }
     if (shown(gp_->missionScreen)) {
-        status_ = "reading the mission";
+        say("reading the mission");
         if (auto* ok = buttonNamed(*gp_->missionScreen, "OK")) tap(ok->gameObject());
         return;
     }
     if (shown(gp_->pauseMenu) || engine_.timeScale() == 0.0) {
-        status_ = "paused";
+        say("paused");
         return;
     }
     if (!controlsShown()) {
         // A cut-scene: hands off until the controls come back.
         chauffeur_.lift();
         phase_ = Phase::CutScene;
-        status_ = "watching the cut-scene";
+        say("watching the cut-scene");
         return;
     }
     if (!vm_->engineStart) {
-        status_ = "starting the engine";
+        say("starting the engine");
         tap(keys_->engineButton->gameObject());
         return;
     }
@@ -170,6 +182,11 @@ void DriverBot::think() {
         nudges_ = 0;
         objectiveSeen_ = current;
         plan(s_.standAhead);
+    }
+    if (s_.trace && std::floor(engine_.time() / 10.0) != std::floor((engine_.time() - dt) / 10.0)) {
+        const std::string now = status_;
+        status_.clear();
+        say(now);
     }
     switch (phase_) {
     case Phase::Drive: drive(dt); break;
@@ -212,16 +229,20 @@ void DriverBot::plan(float standAhead) {
     lastFill_ = -1;
     if (!target) {
         chauffeur_.setPath({});
-        status_ = "the level has no objective";
+        say("the level has no objective");
         phase_ = Phase::Finished;
         return;
     }
-    standAhead_ = standAhead;
-    chauffeur_.setPath(planToBay(content_->city, c_.bus->transform().position(), groundForward(*c_.bus),
-                                 *bayOf(target->position()), standAhead, s_.style));
+    const StreetPlace bay = *bayOf(target->position());
+    // The objective marks where to stand; stop with the bus's middle on it.
+    const CityData& city = content_->city;
+    const float marked = glm::dot(target->position() - city.point(bay, city.kerbLaneOffset()), forwardOf(bay.heading));
+    standAhead_ = standAhead + (std::abs(marked) < city.bayLength / 2 ? marked : 0.0f);
+    chauffeur_.setPath(planToBay(city, c_.bus->transform().position(), groundForward(*c_.bus), bay, standAhead_,
+                                 s_.style));
     const bool routed = !chauffeur_.path().empty();
     phase_ = routed ? Phase::Drive : Phase::Finished;
-    status_ = routed ? "driving to objective " + std::to_string(objectiveSeen_ + 1) : "no route to the objective";
+    say(routed ? "driving to objective " + std::to_string(objectiveSeen_ + 1) : "no route to the objective");
 }
 
 void DriverBot::drive(float dt) {
@@ -231,15 +252,15 @@ void DriverBot::drive(float dt) {
     case Chauffeur::Step::Arrived:
         phase_ = Phase::Arrived;
         phaseTime_ = 0;
-        status_ = "stopping at objective " + std::to_string(objectiveSeen_ + 1);
+        say("stopping at objective " + std::to_string(objectiveSeen_ + 1));
         break;
-    case Chauffeur::Step::OffPath: plan(standAhead_); break;  // thrown off the line: start again from here
+    case Chauffeur::Step::OffPath: plan(s_.standAhead); break;  // thrown off the line: start again from here
     case Chauffeur::Step::Stuck:
         phase_ = Phase::Reverse;
         phaseTime_ = 0;
         chauffeur_.startBackOff(c_);
         ++reversals_;
-        status_ = "backing off";
+        say("backing off");
         break;
     }
 }
@@ -253,12 +274,12 @@ void DriverBot::arrived(float dt) {
     if (now > lastFill_ + 1e-4f) phaseTime_ = 0;
     else phaseTime_ += dt;
     lastFill_ = now;
-    status_ = "waiting for the bar at objective " + std::to_string(objectiveSeen_ + 1);
+    say("waiting for the bar at objective " + std::to_string(objectiveSeen_ + 1));
     if (phaseTime_ > s_.barPatience) {
         // Not filling where it stands: move up the bay a little, or go round again.
         ++nudges_;
         if (nudges_ <= 3) {
-            plan(standAhead_ + 3.0f);
+            plan(s_.standAhead + 3.0f * float(nudges_));
         } else {
             nudges_ = 0;
             standAhead_ = s_.standAhead;
@@ -273,7 +294,7 @@ void DriverBot::reverse(float dt) {
     if (!gearTo(-1)) return;
     if (chauffeur_.backOff(c_, dt, s_.reverseSeconds, s_.reverseDistance)) {
         phase_ = Phase::Drive;
-        plan(standAhead_);
+        plan(s_.standAhead);
     }
 }
 

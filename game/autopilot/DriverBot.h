@@ -31,10 +31,11 @@ class BumpCounter;
 
 struct BotSettings {
     DriveStyle style;
-    float standAhead = 2.0f;        // m past the bay's middle where the bus stops
+    float standAhead = 0.0f;        // m past the objective's mark where the bus's middle stops
     float reverseSeconds = 3.0f;    // at most, per backing off
     float reverseDistance = 6.0f;   // m
     float barPatience = 2.0f;       // s at rest in the bay with no fill before moving up
+    bool trace = false;             // log each change of what it does, with where and when
 };
 
 class DriverBot {
@@ -69,6 +70,7 @@ private:
     bool gearTo(int direction);  // true once the lever shows it
     void tap(eng::GameObject& control);
     bool controlsShown() const;
+    void say(std::string what);
 
     eng::Engine& engine_;
     BotSettings s_;
