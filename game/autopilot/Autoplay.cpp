@@ -74,6 +74,7 @@ void Autoplay::loadNext() {
     current_.limit = Timer::levelTime(level).value_or(0.0f);
     levelStart_ = engine_.time();
     resultsFrames_ = 0;
+    levelRan_ = false;
     state_ = State::Playing;
     // As the garage does: the level scene stands right after it.
     engine_.loadScene(engine_.buildIndexOf(scenes::VehicleSelection) + 1);
@@ -112,7 +113,10 @@ void Autoplay::processInput() {
         break;
     case State::Playing: {
         const bool inLevel = engine_.hasActiveScene() && engine_.activeScene().name() == scenes::LevelListName;
-        if (inLevel && G::isEnd && (G::LevelCleared || G::timesup)) {
+        // The flags still hold the last level's end until this one's set-up
+        // runs; only an end after the level ran counts.
+        if (inLevel && !G::isEnd) levelRan_ = true;
+        if (inLevel && levelRan_ && G::isEnd && (G::LevelCleared || G::timesup)) {
             finish(true);
             state_ = State::Results;
             resultsSince_ = engine_.time();

@@ -68,6 +68,7 @@ private:
     std::vector<LevelResult> results_;
     double levelStart_ = 0, resultsSince_ = 0;
     int resultsFrames_ = 0;
+    bool levelRan_ = false;
 };
 
 }  // namespace game::autopilot

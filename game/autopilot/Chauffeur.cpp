@@ -108,8 +108,10 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
         ++ahead;
     const float target =
         std::min(path_[ahead].speed, std::sqrt(2.0f * kStopDecel * std::max(0.0f, toEnd - 0.3f)) + 0.2f);
-    if (v < target - 0.15f) race(c, true);
-    else if (v > target) race(c, false);
+    // A wide band: each press and release is a touch of the screen, and
+    // released the bus stands on its handbrake at once.
+    if (v < target - 0.5f) race(c, true);
+    else if (v > target + 0.1f) race(c, false);
 
     stuckFor_ = raceFinger_.down() && std::abs(v) < 0.3f ? stuckFor_ + dt : 0.0f;
     if (stuckFor_ > stuckSeconds) {
