@@ -57,8 +57,9 @@ public:
     void queuePointer(const PointerEvent& e);
     void setScreenSize(vec2 s) { screenSize_ = s; }
     bool anyInputThisFrame() const { return anyInput_; }
-    // A key, axis or pointer of the player's devices since the last frame
-    // ended (set as the host reports it, so any reader in the frame sees it).
+    // A press or release of a key, a moved axis or a pointer event of the
+    // player's devices since the last frame ended (set as the host reports
+    // it, so any reader in the frame sees it; a held key restated is none).
     bool deviceInputThisFrame() const { return deviceInput_; }
 
     // --- engine side ---
