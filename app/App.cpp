@@ -6,9 +6,9 @@
 
 #include "app/Autoplay.h"
 #include "app/GameSession.h"
-#include "game/driving/InputPath.h"
 #include "app/Headless.h"
 #include "app/Inspector.h"
+#include "app/monkey/Monkey.h"
 #include "app/Options.h"
 #include "app/Window.h"
 #include "app/WindowDriver.h"
@@ -42,7 +42,7 @@ int run(int argc, char** argv) {
     // Test runs and the bot's demo without --data-dir play a fresh install
     // in a temporary folder, never on the player's saves.
     TempDir temp;
-    const bool testRun = options->walk || !options->script.empty() || options->autoplay;
+    const bool testRun = options->walk || !options->script.empty() || options->monkey || options->autoplay;
     SessionConfig config;
     if (!options->dataDir.empty()) config.dataDir = options->dataDir;
     else if (testRun) config.dataDir = temp.create();
@@ -50,6 +50,15 @@ int run(int argc, char** argv) {
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
     config.settingsFile = options->settingsFile;
     config.readDefaultSettings = !testRun;
+    if (options->monkey) {
+        monkey::MonkeyConfig m;
+        m.seed = options->monkeySeed;
+        m.events = options->monkeyEvents;
+        m.trace = options->trace;
+        m.session = config;
+        m.session.echoLog = false;  // the monkey prints the engine's lines itself
+        return monkey::runMonkey(m, std::cout);
+    }
     GameSession session(config);
     // The command line wins over the settings file.
     game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
@@ -57,10 +66,10 @@ int run(int argc, char** argv) {
     if (options->walk) return walkScenes(session);
     const Settings& settings = session.settings();
     WindowOptions window;
-    window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
-    window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
-    window.fullscreen = options->fullscreen || settings.fullscreen;
-    window.audioDriver = settings.audioDevice;
+    window.window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
+    window.window.height = options->windowHeight > 0 ? options->windowHeight : settings.windowHeight;
+    window.window.fullscreen = options->fullscreen || settings.fullscreen;
+    window.audio.driver = settings.audioDevice;
     if (!options->script.empty()) {
         if (options->headless) {
             scenario::HeadlessDriver driver(session);

@@ -18,6 +18,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.footer("Examples:\n"
                "  transit-driver                         play in a window\n"
                "  transit-driver --headless --script tests/scenarios/fresh_install.scn\n"
+               "  transit-driver --headless --monkey 7 --events 200000\n"
                "  transit-driver --autoplay --all-levels --headless   the bot plays every level\n");
 
     const std::string game = "Game";
@@ -50,6 +51,15 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_flag("--test-ground", o.testGround, "Start on the driving test ground: a flat lot, the six buses, the controls (e.g. --test-ground)")
         ->group(testing);
     cli.add_flag("--walk", o.walk, "Load every scene of the build list in turn and print what it shows (e.g. --walk)")->group(testing);
+    auto* monkey = cli.add_option("--monkey", o.monkeySeed,
+                                  "Seeded random play with checks after every frame (e.g. --headless --monkey 7)")
+                       ->needs(cli.get_option("--headless"))
+                       ->group(testing);
+    cli.add_option("--events", o.monkeyEvents, "Events of a monkey run, default 10000 (e.g. --events 200000)")
+        ->check(CLI::PositiveNumber)
+        ->needs(monkey)
+        ->group(testing);
+    cli.add_flag("--trace", o.trace, "Print each monkey event as it is sent (e.g. --monkey 7 --trace)")->needs(monkey)->group(testing);
 
     const std::string demo = "Demo";
     cli.add_flag("--autoplay", o.autoplay,
@@ -83,6 +93,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         exitCode = 2;
         return std::nullopt;
     }
+    o.monkey = monkey->count() > 0;
     exitCode = 0;
     return o;
 }

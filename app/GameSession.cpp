@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "game/ads/AdsManagerVN.h"
 #include "game/scenes/BuildList.h"
 
 #ifndef TD_SOURCE_DATA_DIR
@@ -54,6 +55,9 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     engine_->provide<eng::PackageManager>(&packages_);
     engine_->provide<game::GameSettings>(&settings_.links);
     engine_->provide<game::AdsSettings>(&settings_.ads);
+    movies_ = std::make_unique<eng::MoviePlayer>(assets_, log_);
+    engine_->provide<eng::MoviePlayer>(movies_.get());
+    configureAdNetworks();
     engine_->setBuildList(game::buildList());
 }
 
@@ -72,6 +76,8 @@ void GameSession::loadSettings() {
 }
 
 GameSession::~GameSession() {
+    // The ad manager's class-wide handles belong to this engine's networks.
+    game::AdsManagerVN::resetStatics();
     engine_.reset();
     logFile_.detach(log_);
 }
@@ -81,6 +87,20 @@ void GameSession::setUrlOpener(std::unique_ptr<eng::UrlOpener> opener) {
     engine_->provide<eng::UrlOpener>(urlOpener_.get());
 }
 
+void GameSession::configureAdNetworks() {
+    eng::ads::AdsConfig networks;
+    std::string error;
+    if (!game::networksConfig(settings_.ads, networks, error)) log_.engine("ads", error + "; no network has an ad");
+    for (const std::string& problem : game::identifierProblems(settings_.ads)) log_.engine("ads", problem);
+    ads().configure(networks);
+}
+
 void GameSession::start() { engine_->loadSceneNow(0); }
+
+void GameSession::frame(double realDt) {
+    if (movies_->hostFrame(*engine_, realDt)) return;
+    if (ads().screen().hostFrame(*engine_, realDt)) return;
+    engine_->frame(realDt);
+}
 
 }  // namespace app

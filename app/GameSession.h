@@ -8,6 +8,8 @@
 #include "engine/platform/Assets.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/KeyStore.h"
+#include "engine/platform/MoviePlayer.h"
+#include "engine/platform/ads/AdPlatform.h"
 #include "app/LogFile.h"
 #include "app/Settings.h"
 
@@ -41,12 +43,22 @@ public:
     eng::ListPackageManager& packages() { return packages_; }
     eng::UrlOpener& urlOpener() { return *urlOpener_; }
     void setUrlOpener(std::unique_ptr<eng::UrlOpener> opener);
+    // The simulated ad networks, set up from the [ads] settings.
+    eng::ads::AdPlatform& ads() { return engine_->system<eng::ads::AdPlatform>(); }
+    // The window turns playback on and, while a movie plays, draws
+    // movies().currentFrame() over movies().background().
+    eng::MoviePlayer& movies() { return *movies_; }
 
     // Opens the game at build index 0, as every launch does.
     void start();
+    // One frame of the host, realDt seconds: the game's frame, unless the
+    // intro movie or a full-screen ad holds the game, as the phone's own
+    // players do. Every front door runs its frames through here.
+    void frame(double realDt);
 
 private:
     void loadSettings();
+    void configureAdNetworks();
     SessionConfig config_;
     eng::Log log_;
     LogFile logFile_;
@@ -56,6 +68,7 @@ private:
     // Device services; the window replaces the URL opener with the desktop's.
     std::unique_ptr<eng::UrlOpener> urlOpener_ = std::make_unique<eng::RecordingUrlOpener>();
     eng::ListPackageManager packages_;
+    std::unique_ptr<eng::MoviePlayer> movies_;
     std::unique_ptr<eng::Engine> engine_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "app/QuitSignal.h"
 #include "engine/ui/Widgets.h"
 
 namespace app {
@@ -25,8 +26,16 @@ int runHeadless(GameSession& session, double seconds) {
     int id = engine.addSceneLoadedListener(
         [](eng::Scene& s) { std::cout << "scene " << s.buildIndex() << ": " << s.name() << std::endl; });
     std::cout << "scene " << engine.activeBuildIndex() << ": " << engine.activeScene().name() << std::endl;
+    QuitSignal signals;
     const auto frames = static_cast<long long>(seconds / kHeadlessFrame + 0.5);
-    for (long long i = 0; (seconds <= 0 || i < frames) && !engine.quitRequested(); ++i) engine.frame(kHeadlessFrame);
+    for (long long i = 0; (seconds <= 0 || i < frames) && !engine.quitRequested(); ++i) {
+        if (QuitSignal::received()) {
+            engine.log().engine("app", "asked to quit by a signal");
+            engine.quit();
+            break;
+        }
+        session.frame(kHeadlessFrame);
+    }
     engine.removeSceneLoadedListener(id);
     return 0;
 }
@@ -42,7 +51,7 @@ int walkScenes(GameSession& session) {
         eng::Scene& s = engine.activeScene();
         std::cout << "scene " << i << ": " << s.name() << " - \"" << titleOf(s) << "\", " << s.objectCount()
                   << " objects";
-        for (int f = 0; f < 60; ++f) engine.frame(kHeadlessFrame);
+        for (int f = 0; f < 60; ++f) session.frame(kHeadlessFrame);
         std::cout << "; after 1 s: " << engine.activeScene().name() << std::endl;
     }
     return failures == 0 ? 0 : 1;

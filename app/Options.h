@@ -25,6 +25,10 @@ struct Options {
     bool walk = false;         // load each scene of the build list in turn and report it
     bool testGround = false;   // start on the driving test ground instead of the splash
     bool inspector = false;    // show the debug overlay from the start (F1 toggles it)
+    bool monkey = false;       // seeded random play (--monkey SEED)
+    unsigned long long monkeySeed = 0;
+    long monkeyEvents = 10000;  // events of a monkey run
+    bool trace = false;        // monkey: print each event
 
     // demo: the driver bot plays
     bool autoplay = false;

@@ -167,7 +167,7 @@ const std::vector<Entry>& entries() {
         flag("ads", "test_mode_videonet", "VideoNet test mode.",
              [](Settings& s) -> bool& { return s.ads.testModeVideoNet; }),
         list("ads", "fill",
-             "Ad slots the simulated networks can serve: admob.banner, admob.static, admob.video, adcolony.video, "
+             "Ad slots the simulated networks can serve: admob.banner, admob.static, admob.video, adcolony.skippable, "
              "adcolony.rewarded, videonet.video, videonet.rewardedVideo. Empty: no network has an ad.",
              [](Settings& s) -> std::vector<std::string>& { return s.ads.fill; }, adSlotName),
         text("ads", "internet", "How the device reaches the internet: none, carrier or wifi.",

@@ -17,6 +17,13 @@
 #include "engine/render/WorldRenderer.h"
 #include "game/scenes/Sounds.h"
 
+// The device's movie player comes with the splash scene's work; until it is
+// in the tree the window has no movie to host.
+#if __has_include("engine/platform/MoviePlayer.h")
+#include "engine/platform/MoviePlayer.h"
+#define TD_HAVE_MOVIE_PLAYER 1
+#endif
+
 namespace app {
 
 namespace fs = std::filesystem;
@@ -50,11 +57,11 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    fullscreen_ = options_.fullscreen;
+    fullscreen_ = options_.window.fullscreen;
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     window_ = SDL_CreateWindow("Transit Driver", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options_.width, 320), std::max(options_.height, 240), flags);
+                               std::max(options_.window.width, 320), std::max(options_.window.height, 240), flags);
     if (!window_) {
         log.engine("window", std::string("cannot open a window: ") + SDL_GetError());
         return;
@@ -70,8 +77,8 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return;
     }
     // Virtual displays refuse a swap interval: the frame cap holds then.
-    vsync_ = options_.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options_.vsync) SDL_GL_SetSwapInterval(0);
+    vsync_ = options_.window.vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!options_.window.vsync) SDL_GL_SetSwapInterval(0);
     SDL_SetWindowMinimumSize(window_, 320, 240);
 
     eng::Engine& engine = session_.engine();
@@ -84,7 +91,8 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
     }
     input_ = std::make_unique<InputDevices>(engine);
     game::sounds::defineAll(engine.system<eng::SoundClips>());
-    if (options_.audio) audio_ = std::make_unique<eng::AudioDevice>(engine, assets + "/sounds", options_.audioDriver);
+    if (options_.audio.enabled)
+        audio_ = std::make_unique<eng::AudioDevice>(engine, assets + "/sounds", options_.audio.driver, options_.audio.device);
     if (options_.quality >= 0) engine.system<eng::QualitySettings>().set(options_.quality, true);
     SDL_GL_GetDrawableSize(window_, &w_, &h_);
     ok_ = true;
@@ -147,6 +155,7 @@ bool GameWindow::frame(double dt) {
     input_->update(dt);
     eng::Engine& engine = session_.engine();
     engine.input().setScreenSize(eng::vec2(float(w_), float(h_)));
+    if (hostMovie(dt)) return !engine.quitRequested();
     engine.frame(dt);
     if (audio_) audio_->update();
     render();
@@ -161,10 +170,42 @@ bool GameWindow::frame(double dt) {
     return !engine.quitRequested();
 }
 
+bool GameWindow::hostMovie(double dt) {
+#ifdef TD_HAVE_MOVIE_PLAYER
+    eng::Engine& engine = session_.engine();
+    eng::MoviePlayer* movie = engine.service<eng::MoviePlayer>();
+    if (!movie) return false;
+    // A window can show movies; headless runs skip them.
+    movie->setPlaybackEnabled(true);
+    // While a movie plays the game waits, as under the phone's player.
+    if (!movie->hostFrame(engine, dt)) return false;
+    eng::MovieFrame f = movie->currentFrame();
+    ui_->renderMovie(w_, h_, f.rgba, f.width, f.height, f.serial, movie->background());
+    if (audio_) audio_->update();
+    SDL_GL_SwapWindow(window_);
+    return true;
+#else
+    (void)dt;
+    return false;
+#endif
+}
+
 void GameWindow::render() {
     world_->render(w_, h_);
     ui_->setFocus(input_->focus());
     ui_->render(w_, h_);
+}
+
+void GameWindow::clearAndSwap() {
+    if (!ok_) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handle(e);
+    SDL_GL_GetDrawableSize(window_, &w_, &h_);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w_, h_);
+    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    SDL_GL_SwapWindow(window_);
 }
 
 std::vector<std::uint8_t> GameWindow::readPixels(int& w, int& h) {
@@ -198,12 +239,12 @@ int runWindowed(GameSession& session, const WindowOptions& options) {
     if (!window.ok()) return 1;
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
-    const auto budget = std::chrono::duration<double>(1.0 / std::max(options.maxFps, 10));
+    const auto budget = std::chrono::duration<double>(1.0 / std::max(options.window.maxFps, 10));
     for (;;) {
         auto now = clock::now();
-        double dt = options.fixedFrameTime > 0 ? options.fixedFrameTime : std::chrono::duration<double>(now - last).count();
+        // The engine clamps a long stall, so it fires no burst of physics steps.
+        double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        if (options.onFrame && !options.onFrame(session.engine())) break;
         if (!window.frame(dt)) break;
         // Without vsync, hold the frame rate so a fast machine does not spin.
         if (!window.vsyncOn()) {

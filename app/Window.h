@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,21 +20,27 @@ namespace app {
 
 class InputDevices;
 
-struct WindowOptions {
+// The window as the settings file describes it (the settings loader fills
+// it; the command line may override fields).
+struct WindowSettings {
     int width = 1280;    // window pixels (ignored when fullscreen)
     int height = 720;
-    bool fullscreen = false;
+    bool fullscreen = false;  // F11 toggles it while playing
     bool vsync = true;   // where the driver allows it; otherwise the frame cap holds
-    int quality = -1;    // 0..4 to force a quality level; -1: the game's own setting
     int maxFps = 60;     // frame cap without vsync
-    std::string audioDriver;  // SDL audio driver to try first; empty: SDL's default
-    bool audio = true;        // false: no sound device at all (tests)
-    // Scripted runs: each frame advances exactly this much time (seconds),
-    // however long it really took; 0: real time, clamped.
-    double fixedFrameTime = 0.0;
-    // Called before each frame's engine step; returning false ends the run
-    // (the scenario runner drives the window through it).
-    std::function<bool(eng::Engine&)> onFrame;
+};
+
+// The sound output as the settings file describes it.
+struct AudioSettings {
+    bool enabled = true;  // false: no sound device at all (tests)
+    std::string driver;   // SDL audio driver to try first ("pulseaudio", "alsa"...); empty: SDL's choice
+    std::string device;   // output device name as SDL lists it; empty: the system's default
+};
+
+struct WindowOptions {
+    WindowSettings window;
+    AudioSettings audio;
+    int quality = -1;    // 0..4 to force a quality level; -1: the game's own setting
 };
 
 // Runs the game in a window until the player quits or closes the window.
@@ -63,6 +68,10 @@ public:
     // game asked to quit.
     bool frame(double dt);
 
+    // A bare frame: clear the screen and swap, nothing else (the floor that
+    // the frame-time benchmark compares the game's frames with).
+    void clearAndSwap();
+
     // The current state drawn again, as RGB, top row first.
     std::vector<std::uint8_t> readPixels(int& w, int& h);
     bool saveScreenshot(const std::string& path);
@@ -82,6 +91,9 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    // One frame of the movie player in place of the game's; false when no
+    // movie plays.
+    bool hostMovie(double dt);
     void render();
     bool writeShot(const std::string& path, bool redraw);
 

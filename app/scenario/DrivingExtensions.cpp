@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/core/GameObject.h"
+#include "engine/physics/VehicleController.h"
 #include "game/driving/InputPath.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/TestGround.h"
@@ -12,12 +13,14 @@ namespace app::scenario {
 namespace {
 
 // bus.x, bus.y, bus.z (metres), bus.heading (degrees clockwise seen from
-// above, 0 along -Z) and bus.tilt (degrees off upright) of the driven bus.
+// above, 0 along -Z), bus.tilt (degrees off upright) and bus.speed (forward,
+// m/s) of the driven bus.
 Target busTarget(Run& run, std::string_view name) {
     eng::Engine* engine = &run.engine();
     const std::string what(name.substr(4));
-    if (what != "x" && what != "y" && what != "z" && what != "heading" && what != "tilt")
-        throw ScriptError("unknown target " + std::string(name) + " (bus.x, bus.y, bus.z, bus.heading, bus.tilt)");
+    if (what != "x" && what != "y" && what != "z" && what != "heading" && what != "tilt" && what != "speed")
+        throw ScriptError("unknown target " + std::string(name) +
+                          " (bus.x, bus.y, bus.z, bus.heading, bus.tilt, bus.speed)");
     return {[engine, what]() -> eng::Value {
                 auto* controls = engine->findObjectOfType<game::VehicleManagerLocal>();
                 eng::GameObject* bus = controls ? controls->bus() : nullptr;
@@ -27,6 +30,10 @@ Target busTarget(Run& run, std::string_view name) {
                 if (what == "x") return p.x;
                 if (what == "y") return p.y;
                 if (what == "z") return p.z;
+                if (what == "speed") {
+                    auto* vc = bus->getComponent<eng::VehicleController>();
+                    return vc ? vc->forwardSpeed() : 0.0f;
+                }
                 if (what == "heading") {
                     const eng::vec3 f = t.forward();
                     return glm::degrees(std::atan2(f.x, -f.z));

@@ -75,11 +75,13 @@ std::string dumpState(Run& run) {
         j[name] = f.out;
     }
     json keys = json::object();
-    for (auto& [key, value] : run.session().store().entries())
+    for (auto& entry : run.session().store().entries()) {
+        const std::string& key = entry.first;  // clang captures no structured bindings
         std::visit([&keys, &key](const auto& v) {
             if constexpr (std::is_same_v<std::decay_t<decltype(v)>, float>) keys[key] = shortDouble(v);
             else keys[key] = v;
-        }, value);
+        }, entry.second);
+    }
     j["keys"] = keys;
     j["scripts"] = scripts(engine);
     return j.dump();

@@ -101,5 +101,7 @@ void installBuiltInCommands(Extensions& ext);
 void installGameExtensions(Extensions& ext, GameSession& session);
 // `teleport` in the level scene.
 void installLevelCommands(Extensions& ext);
+// `ads`, `ad close`, `network` and the `ad.*` targets (AdCommands.cpp).
+void installAdScenarioCommands(Extensions& ext);
 
 }  // namespace app::scenario

@@ -7,6 +7,7 @@
 #include "app/scenario/DrivingExtensions.h"
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
+#include "game/frontend/Policy.h"
 
 namespace app::scenario {
 
@@ -44,18 +45,14 @@ void installUrlOpener(Extensions& ext) {
 
 void installGameExtensions(Extensions& ext, GameSession&) {
     ext.registerClassWide("AdsManagerVN", game::AdsManagerVN::describeStatics);
+    ext.registerClassWide("Policy", game::Policy::describeStatics);
     installPackageManager(ext);
     installUrlOpener(ext);
     installDrivingScenarioCommands(ext);
     installAutopilotCommands(ext);
     installLevelCommands(ext);
 
-    // Not built yet; their issues replace these.
-    const std::string ads = "the simulated ad networks are not built yet";
-    ext.registerUnavailableCommand("ads", ads);
-    ext.registerUnavailableCommand("ad", ads);
-    ext.registerUnavailableTarget("ad.", ads);
-    ext.registerUnavailableCommand("network", "internet reachability is not simulated yet");
+    installAdScenarioCommands(ext);
 }
 
 }  // namespace app::scenario

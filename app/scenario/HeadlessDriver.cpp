@@ -3,6 +3,6 @@
 
 namespace app::scenario {
 
-void HeadlessDriver::frame() { session_.engine().frame(kHeadlessFrame); }
+void HeadlessDriver::frame() { session_.frame(kHeadlessFrame); }
 
 }  // namespace app::scenario

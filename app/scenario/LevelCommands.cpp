@@ -86,20 +86,7 @@ eng::Value objectiveValue(Run& run, std::string_view name) {
 }  // namespace
 
 void installLevelCommands(Extensions& ext) {
-    ext.registerTarget("bus.", [](Run& run, std::string_view name, const eng::Value*) -> Target {
-        if (name != "bus.speed" && name != "bus.x" && name != "bus.z")
-            throw ScriptError("unknown target " + std::string(name) + " (bus.speed, bus.x, bus.z)");
-        const std::string n(name);
-        return {[&run, n] {
-                    game::GamePlay* gp = nullptr;
-                    eng::GameObject& bus = drivenBus(run, gp);
-                    if (n == "bus.x") return eng::Value(bus.transform().position().x);
-                    if (n == "bus.z") return eng::Value(bus.transform().position().z);
-                    auto* vc = bus.getComponent<eng::VehicleController>();
-                    return eng::Value(vc ? vc->forwardSpeed() : 0.0f);
-                },
-                {}};
-    });
+    // bus.* (where the driven bus stands, its speed) is the driving extension's.
     ext.registerTarget("objective.", [](Run& run, std::string_view name, const eng::Value*) -> Target {
         if (name != "objective.ahead" && name != "objective.across" && name != "objective.yaw")
             throw ScriptError("unknown target " + std::string(name) + " (objective.ahead, objective.across, objective.yaw)");

@@ -72,8 +72,9 @@ void renderChannel(int, void* stream, int len, void* udata) {
     }
 }
 
-bool openMixer(int& rate) {
-    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) return false;
+bool openMixer(int& rate, const std::string& device) {
+    if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, device.empty() ? nullptr : device.c_str(), 0) != 0)
+        return false;
     int freq = 0, chans = 0;
     Uint16 fmt = 0;
     Mix_QuerySpec(&freq, &fmt, &chans);
@@ -83,11 +84,15 @@ bool openMixer(int& rate) {
 
 }  // namespace
 
-AudioDevice::AudioDevice(Engine& engine, std::string soundsDir, const std::string& driver)
+AudioDevice::AudioDevice(Engine& engine, std::string soundsDir, const std::string& driver, const std::string& device)
     : engine_(engine), soundsDir_(std::move(soundsDir)) {
     Log& log = engine_.log();
     if (!driver.empty()) SDL_setenv("SDL_AUDIODRIVER", driver.c_str(), 1);
-    bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer(deviceRate_);
+    bool up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer(deviceRate_, device);
+    if (!up && !device.empty() && SDL_WasInit(SDL_INIT_AUDIO)) {
+        log.engine("audio", "the sound device \"" + device + "\" does not open (" + SDL_GetError() + "); trying the default one");
+        up = openMixer(deviceRate_, {});
+    }
     if (!up) {
         std::string why = SDL_GetError();
         // No sound card (a server, a container, a virtual display): play
@@ -95,7 +100,7 @@ AudioDevice::AudioDevice(Engine& engine, std::string soundsDir, const std::strin
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         SDL_setenv("SDL_AUDIODRIVER", "dummy", 1);
-        up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer(deviceRate_);
+        up = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 && openMixer(deviceRate_, {});
         log.engine("audio", "no sound device (" + why + "); playing silently on the dummy driver");
         if (!up) {
             log.engine("audio", std::string("the dummy audio driver does not open either (") + SDL_GetError() +

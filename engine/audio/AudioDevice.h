@@ -19,8 +19,10 @@ struct SoundClip;
 // game runs the same. Headless runs make none of this.
 class AudioDevice {
 public:
-    // driver: an SDL audio driver name to ask for first (empty: SDL's default).
-    AudioDevice(Engine& engine, std::string soundsDir, const std::string& driver = {});
+    // driver: an SDL audio driver name to ask for first (empty: SDL's
+    // default); device: an output device of it (empty: the default one).
+    AudioDevice(Engine& engine, std::string soundsDir, const std::string& driver = {},
+                const std::string& device = {});
     ~AudioDevice();
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;

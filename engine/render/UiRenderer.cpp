@@ -109,6 +109,7 @@ UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (white_) glDeleteTextures(1, &white_);
+    if (movieTex_) glDeleteTextures(1, &movieTex_);
 }
 
 void UiRenderer::bind(unsigned texture) {
@@ -198,6 +199,47 @@ void UiRenderer::render(int w, int h) {
     glBindVertexArray(0);
     glDisable(GL_BLEND);
     text_->endFrame();
+}
+
+void UiRenderer::renderMovie(int w, int h, const std::uint8_t* rgba, int pw, int ph, std::uint64_t serial,
+                             Color background) {
+    w_ = w;
+    h_ = h;
+    drawCalls_ = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    glClearColor(background.r, background.g, background.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (!ok_ || !rgba || pw <= 0 || ph <= 0) return;
+    if (!movieTex_ || pw != movieW_ || ph != movieH_) {
+        if (movieTex_) glDeleteTextures(1, &movieTex_);
+        movieTex_ = gl::makeTexture(pw, ph, rgba, false, false);
+        movieW_ = pw, movieH_ = ph, movieSerial_ = serial;
+    } else if (serial != movieSerial_) {
+        glBindTexture(GL_TEXTURE_2D, movieTex_);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, pw, ph, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+        movieSerial_ = serial;
+    }
+    // Fitted whole, bars of the background colour where the shapes differ.
+    float k = std::min(float(w) / float(pw), float(h) / float(ph));
+    vec2 size{float(pw) * k, float(ph) * k};
+    vec2 lo = (vec2(float(w), float(h)) - size) * 0.5f, hi = lo + size;
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    prog_->use();
+    prog_->set("uScreen", vec2(float(w), float(h)));
+    prog_->set("uTex", 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    bound_ = movieTex_;
+    vec2 cs[4] = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
+    // The picture's first row is its top: v runs down the screen.
+    quad(cs, {0, 1}, {1, 0}, {0, 0}, {1, 1}, Color::white(), vec4(0));
+    flush();
+    bound_ = 0;
+    glBindVertexArray(0);
 }
 
 void UiRenderer::drawObject(GameObject& g, vec2 screen) {

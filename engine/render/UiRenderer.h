@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,6 +35,10 @@ public:
 
     bool ok() const { return ok_; }
     void render(int w, int h);
+    // A full-screen movie picture (RGBA, top row first, pw x ph) fitted to
+    // the screen over the background colour, in place of the game. The
+    // picture is uploaded again only when serial changes.
+    void renderMovie(int w, int h, const std::uint8_t* rgba, int pw, int ph, std::uint64_t serial, Color background);
 
     // The control the d-pad has moved to (highlighted), or nullptr.
     void setFocus(GameObject* obj) { focus_ = obj; }
@@ -63,6 +68,9 @@ private:
     std::unique_ptr<UiSprites> sprites_;
     std::unique_ptr<UiText> text_;
     unsigned vao_ = 0, vbo_ = 0, white_ = 0;
+    unsigned movieTex_ = 0;
+    int movieW_ = 0, movieH_ = 0;
+    std::uint64_t movieSerial_ = 0;
     unsigned bound_ = 0;
     std::vector<Vertex> verts_;
     int w_ = 0, h_ = 0;

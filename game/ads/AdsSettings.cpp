@@ -29,7 +29,7 @@ bool admobUnit(std::string_view id) {
 
 const std::vector<std::string_view>& adSlotNames() {
     static const std::vector<std::string_view> names = {
-        "admob.banner",   "admob.static",      "admob.video",           "adcolony.video",
+        "admob.banner",   "admob.static",      "admob.video",           "adcolony.skippable",
         "adcolony.rewarded", "videonet.video", "videonet.rewardedVideo",
     };
     return names;
@@ -39,12 +39,20 @@ std::optional<AdSlot> adSlot(const AdsSettings& s, std::string_view name) {
     if (name == "admob.banner") return AdSlot{Network::AdMob, s.bannerAdmob};
     if (name == "admob.static") return AdSlot{Network::AdMob, s.staticInterstitialAdmob};
     if (name == "admob.video") return AdSlot{Network::AdMob, s.videoInterstitialAdmob};
-    if (name == "adcolony.video") return AdSlot{Network::AdColony, s.normalVideoZoneAdColony};
+    if (name == "adcolony.skippable") return AdSlot{Network::AdColony, s.normalVideoZoneAdColony};
     if (name == "adcolony.rewarded") return AdSlot{Network::AdColony, s.rewardedVideoZoneAdColony};
     // The two placements are VideoNet's own names, not settings.
     if (name == "videonet.video") return AdSlot{Network::VideoNet, "video"};
     if (name == "videonet.rewardedVideo") return AdSlot{Network::VideoNet, "rewardedVideo"};
     return std::nullopt;
+}
+
+std::string_view slotOf(const AdsSettings& s, Network network, std::string_view id) {
+    for (std::string_view name : adSlotNames()) {
+        auto slot = adSlot(s, name);
+        if (slot->network == network && slot->id == id) return name;
+    }
+    return {};
 }
 
 bool networksConfig(const AdsSettings& s, eng::ads::AdsConfig& out, std::string& error) {
@@ -53,7 +61,7 @@ bool networksConfig(const AdsSettings& s, eng::ads::AdsConfig& out, std::string&
         auto slot = adSlot(s, name);
         if (!slot) {
             error = "ads: unknown ad slot \"" + name + "\" in fill (known: admob.banner, admob.static, "
-                    "admob.video, adcolony.video, adcolony.rewarded, videonet.video, videonet.rewardedVideo)";
+                    "admob.video, adcolony.skippable, adcolony.rewarded, videonet.video, videonet.rewardedVideo)";
             return false;
         }
         auto& list = slot->network == Network::AdMob      ? c.admobFill

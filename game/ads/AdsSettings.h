@@ -37,7 +37,7 @@ struct AdsSettings {
 };
 
 // The game's ad slots by name: "admob.banner", "admob.static",
-// "admob.video", "adcolony.video", "adcolony.rewarded", "videonet.video",
+// "admob.video", "adcolony.skippable", "adcolony.rewarded", "videonet.video",
 // "videonet.rewardedVideo".
 struct AdSlot {
     eng::ads::Network network;
@@ -45,6 +45,8 @@ struct AdSlot {
 };
 const std::vector<std::string_view>& adSlotNames();
 std::optional<AdSlot> adSlot(const AdsSettings& s, std::string_view name);
+// The slot an ad of that network and identifier fills; "" when none.
+std::string_view slotOf(const AdsSettings& s, eng::ads::Network network, std::string_view id);
 
 // The simulated networks' configuration. False, with a message that names
 // the bad value, for an unknown slot or internet word.

@@ -108,7 +108,12 @@ void GameOVer::updateScores() {
 
 void GameOVer::rateUsPopUp() {
     eng::KeyStore& store = engine().store();
-    const int r = store.getInt(keys::RateUs);
+    int r = store.getInt(keys::RateUs);
+    if (r < 0) {
+        // Counting down from below 0 would never ask again nor stop.
+        engine().log().engine("rating", "stored RateUs " + std::to_string(r) + " is not 0..4; read as 0");
+        r = 0;
+    }
     if (r > 3) return;
     if (r == 0) store.setInt(keys::RateUs, 1);
     else if (r == 1) show(rateUsScreen);

@@ -25,10 +25,14 @@ void LevelSelection::start() {
 
     int cleared = engine().store().getInt(keys::Levels);
     if (cleared < 0 || cleared > kLevels) {
+        // Stored back: the level scene unlocks the next level only when the
+        // one cleared is "Levels" + 1, which a count below 0 never meets.
         engine().log().engine("progress", "stored Levels " + std::to_string(cleared) +
-                                              " is not a count of levels 0..15; read as " +
-                                              std::to_string(std::clamp(cleared, 0, kLevels)));
+                                              " is not a count of levels 0..15; " +
+                                              std::to_string(std::clamp(cleared, 0, kLevels)) +
+                                              " is used and stored");
         cleared = std::clamp(cleared, 0, kLevels);
+        engine().store().setInt(keys::Levels, cleared);
     }
     // Once every level is cleared there is no level 16: the last one stays
     // preselected.

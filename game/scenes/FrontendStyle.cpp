@@ -1,5 +1,6 @@
 #include "game/scenes/FrontendStyle.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/Engine.h"
@@ -29,7 +30,12 @@ eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string l
                                         pos, size, sprite, std::move(arg));
     paint(*b.gameObject().getComponent<eng::ui::Image>(), sprite, colour);
     if (eng::GameObject* l = b.gameObject().child(0))
-        if (auto* t = l->getComponent<eng::ui::Text>()) t->bold = true;
+        if (auto* t = l->getComponent<eng::ui::Text>()) {
+            t->bold = true;
+            // A label on one line: a bold capital is up to about 0.8 em wide.
+            const float fits = (size.x - 30.0f) / (0.8f * float(std::max<std::size_t>(t->text.size(), 1)));
+            t->fontSize = std::min(t->fontSize, fits);
+        }
     return b;
 }
 
@@ -46,12 +52,12 @@ eng::GameObject& popup(eng::GameObject& canvas, std::string name, const std::str
 }
 
 eng::GameObject& rewardPopup(eng::GameObject& canvas, eng::Behaviour& target) {
-    eng::GameObject& frame = popup(canvas, "Reward", "", {1000, 560});
+    eng::GameObject& frame = popup(canvas, "Reward", "", {1000, 620});
     // The title made by popup() is child 0; the message follows as child 1.
     eng::ui::Text& message =
-        ui::makeText(frame, "Message", "", ui::kCenter, {0, 10}, {880, 200}, 50, Color::white());
+        ui::makeText(frame, "Message", "", ui::kCenter, {0, 40}, {880, 200}, 50, Color::white());
     message.align = eng::ui::Text::Align::Center;
-    eng::ui::Image& coin = ui::makeImage(frame, "Coin", ui::kCenter, {0, -120}, {90, 90});
+    eng::ui::Image& coin = ui::makeImage(frame, "Coin", ui::kCenter, {0, -110}, {80, 80});
     paint(coin, "coin", kGold);
     button(frame, "Close", "OK", &target, "CloseReward", ui::kBottom, {0, 90}, {300, 110}, "button_green", kGreen);
     return *frame.parent();
@@ -64,7 +70,7 @@ eng::ui::Text& coinBalance(eng::GameObject& parent, vec2 anchor, vec2 pos) {
     eng::ui::Image& coin = ui::makeImage(box, "Coin", ui::kLeft, {55, 0}, {76, 76});
     paint(coin, "coin", kGold);
     coin.raycastTarget = false;
-    eng::ui::Text& t = ui::makeText(box, "Cash", "x 0", ui::kLeft, {245, 0}, {300, 90}, 52, kGold);
+    eng::ui::Text& t = ui::makeText(box, "Cash", "x 0", ui::kLeft, {265, 0}, {290, 90}, 52, kGold);
     t.align = eng::ui::Text::Align::Left;
     t.bold = true;
     return t;

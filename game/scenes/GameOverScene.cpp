@@ -103,11 +103,11 @@ void buildGameOverScene(eng::Scene& scene) {
     results.total = &scoreRow(mission, "Total", -230, "Total");
     results.total->fontSize = 60;
     results.total->color = style::kGold;
-    eng::GameObject& faces = ui::makeRect(mission, "Faces", ui::kCenter, {60, 120}, {90, 90});
+    eng::GameObject& faces = ui::makeRect(mission, "Faces", ui::kCenter, {185, 120}, {80, 80});
     const eng::Color faceColours[] = {{0.85f, 0.2f, 0.2f, 1}, {0.95f, 0.5f, 0.2f, 1}, {0.95f, 0.85f, 0.3f, 1},
                                       {0.3f, 0.85f, 0.35f, 1}};
     for (int i = 0; i < 4; ++i) {
-        Image& face = ui::makeImage(faces, "Face " + std::to_string(i), ui::kCenter, {0, 0}, {90, 90});
+        Image& face = ui::makeImage(faces, "Face " + std::to_string(i), ui::kCenter, {0, 0}, {80, 80});
         style::paint(face, "face_" + std::to_string(i), faceColours[i]);
         face.raycastTarget = false;
         face.gameObject().setActive(false);

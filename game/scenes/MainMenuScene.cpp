@@ -6,12 +6,7 @@
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
 #include "game/scenes/HouseAdPanel.h"
-// The cross-promotion button comes with the splash and ad work; the menu
-// carries it as soon as that builder is in the tree.
-#if __has_include("game/scenes/OtherGamesButton.h")
 #include "game/scenes/OtherGamesButton.h"
-#define TD_MENU_HAS_OTHER_GAMES 1
-#endif
 
 namespace game {
 
@@ -125,7 +120,7 @@ void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings
 
     button(canvas, "Play", "PLAY", &menu, "OnClickPlay", ui::kCenter, {0, -20}, {560, 200}, "button_green",
            style::kGreen);
-    button(canvas, "RewardedVideo", "FREE COINS", &menu, "onClickRewardedVideo", ui::kTopRight, {-230, -100},
+    button(canvas, "RewardedVideo", "FREE COINS", &menu, "onClickRewardedVideo", ui::kRight, {-230, 160},
            {380, 120}, "button_orange", style::kOrange);
     button(canvas, "Settings", "SETTINGS", &menu, "onClickSettings", ui::kBottomLeft, {200, 100}, {320, 120},
            "button_blue", style::kBlue);
@@ -138,14 +133,14 @@ void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings
     button(canvas, "Twitter", "t", &menu, "onClickTweeter", ui::kBottom, {0, 100}, {130, 110}, "button_twitter",
            eng::Color(0.11f, 0.63f, 0.95f, 1.0f));
 
-#ifdef TD_MENU_HAS_OTHER_GAMES
     // Left of Play, clear of the settings button below it.
     buildOtherGamesButton(canvas, menu.ButtonSound, ui::kLeft, {230, -20}, 220.0f);
-#endif
 
     // The way back to the consent panel; bound once the panel exists.
     Button& review = button(canvas, "Privacy", "PRIVACY", nullptr, "", ui::kBottom, {250, 100}, {300, 110},
                             "button_grey", style::kGrey);
+
+    buildOtherGamesButton(canvas, menu.ButtonSound, ui::kLeft, {190, -20}, 220);
 
     buildSettingsPanel(canvas, menu);
     menu.reward = &style::rewardPopup(canvas, menu);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Math.h"
 
 namespace game::models {
@@ -135,5 +136,18 @@ void buildGround(eng::GameObject& obj, vec2 size, Color color = Color(0.36f, 0.5
 
 // The objective arrow: points along -Z, glows, not static (it turns).
 void buildArrowModel(eng::GameObject& obj);
+
+// ---------------------------------------------------------------- a street
+
+// A street as a level shows it, for tests, benchmarks and backdrops: a road
+// and a junction, buildings, trees and furniture, a stop with its marker
+// and four passengers, the fuel station, parked cars, the coach (busIndex)
+// at the stop under the objective arrow, and a chase-view camera.
+struct DemoStreet {
+    eng::GameObject* coach = nullptr;
+    eng::GameObject* camera = nullptr;
+    std::vector<eng::GameObject*> passengers;
+};
+DemoStreet buildDemoStreet(eng::Scene& scene, int busIndex);
 
 }  // namespace game::models

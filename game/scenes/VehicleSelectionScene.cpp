@@ -8,6 +8,12 @@
 #include "game/scenes/BuildList.h"
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
+// The coach models come with the render work; until they are in the tree
+// the garage shows stand-ins of the same size.
+#if __has_include("game/scenes/Models.h")
+#include "game/scenes/Models.h"
+#define TD_GARAGE_HAS_COACH_MODELS 1
+#endif
 
 namespace game {
 
@@ -40,12 +46,12 @@ constexpr Livery kLiveries[] = {
 };
 
 eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
-    eng::GameObject& panel = ui::makeRect(canvas, "BusProperties", ui::kTopRight, {-360, -330}, {560, 300});
+    eng::GameObject& panel = ui::makeRect(canvas, "BusProperties", ui::kTopRight, {-360, -290}, {560, 250});
     style::paint(panel.addComponent<Image>(), "panel", eng::Color(0.0f, 0.0f, 0.0f, 0.45f));
     panel.getComponent<Image>()->raycastTarget = false;
     const char* names[] = {"Speed", "Braking", "Acceleration"};
     for (int i = 0; i < 3; ++i) {
-        Image& bar = ui::makeImage(panel, names[i], ui::kRight, {-170, 80.0f - 80.0f * float(i)}, {290, 36});
+        Image& bar = ui::makeImage(panel, names[i], ui::kRight, {-170, 70.0f - 70.0f * float(i)}, {290, 36});
         style::paint(bar, "bar_back", eng::Color(0.05f, 0.07f, 0.12f, 1.0f));
         bar.raycastTarget = false;
         // Child 0: the fill.
@@ -64,8 +70,16 @@ eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
 }  // namespace
 
 eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex) {
-    const Livery& l = kLiveries[std::size_t(busIndex) % std::size(kLiveries)];
     eng::GameObject& bus = parent.addChild("Bus " + std::to_string(busIndex));
+#ifdef TD_GARAGE_HAS_COACH_MODELS
+    models::buildCoachModel(bus.addChild("Body"), busIndex);
+    for (vec3 p : models::wheelPositions(busIndex)) {
+        eng::GameObject& w = bus.addChild("Wheel");
+        w.transform().setLocalPosition(p);
+        models::buildWheelModel(w, busIndex);
+    }
+#else
+    const Livery& l = kLiveries[std::size_t(busIndex) % std::size(kLiveries)];
     // Longer and taller the dearer the bus, a little.
     const float length = 11.5f + 0.25f * float(busIndex);
     const float height = 3.1f + 0.06f * float(busIndex);
@@ -81,6 +95,7 @@ eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex) {
             eng::GameObject& w = meshPart(bus, "Wheel", wheel, {x, 0.55f, z}, eng::Color(0.08f, 0.08f, 0.08f));
             w.transform().setLocalEulerAngles({0, 0, 90});
         }
+#endif
     bus.addComponent<BusRotator>();
     bus.setActive(false);  // the garage shows one at a time
     return bus;

@@ -116,14 +116,19 @@ TEST(ScenarioRunner, ScriptErrorsNameTheLineAndExitWith2) {
         {"set time.scale -1", "ERROR f.scn:1: time.scale takes a number of 0 or more, not -1"},
         {"expect scene == 1", "ERROR f.scn:1: cannot compare scene (a string) with 1 (an integer)"},
         {"expect Nobody.field == 1", "ERROR f.scn:1: no active instance of Nobody"},
-        {"expect ShellScreen.nope == 1", "ERROR f.scn:1: unknown target ShellScreen.nope: ShellScreen has no field nope"},
-        {"expect ShellScreen/0.text == \"\"", "ERROR f.scn:1: ShellScreen: object \"Shell\" has 0 children, no child 0"},
-        {"expect ShellScreen.nextScene.text == \"\"",
-         "ERROR f.scn:1: ShellScreen.nextScene is not an object: it takes no child index or suffix"},
-        {"expect hidden ShellScreen.nextScene", "ERROR f.scn:1: ShellScreen.nextScene names a value, not an object"},
-        {"tap ShellScreen.onClickNope", "ERROR f.scn:1: ShellScreen has no operation onClickNope"},
-        {"ads admob static on", "ERROR f.scn:1: ads is not available (the simulated ad networks are not built yet)"},
-        {"expect ad.shown == 0", "ERROR f.scn:1: ad.shown is not available (the simulated ad networks are not built yet)"},
+        {"expect VornGameScript.nope == 1", "ERROR f.scn:1: unknown target VornGameScript.nope: VornGameScript has no field nope"},
+        {"expect VornGameScript/0.text == \"\"", "ERROR f.scn:1: VornGameScript: object \"VornGameScript\" has 0 children, no child 0"},
+        {"expect DefaultScreenFader.opacity.text == \"\"",
+         "ERROR f.scn:1: DefaultScreenFader.opacity is not an object: it takes no child index or suffix"},
+        {"expect hidden DefaultScreenFader.opacity", "ERROR f.scn:1: DefaultScreenFader.opacity names a value, not an object"},
+        {"tap VornGameScript.onClickNope", "ERROR f.scn:1: VornGameScript has no operation onClickNope"},
+        {"ads admob popup on",
+         "ERROR f.scn:1: ads admob: unknown kind popup (admob banner|static|video, adcolony skippable|rewarded, "
+         "videonet video|rewardedVideo)"},
+        {"ads videonet result watched", "ERROR f.scn:1: ads videonet result: expected finished, skipped or failed, got watched"},
+        {"ad open", "ERROR f.scn:1: ad: expected close, got open"},
+        {"network moon", "ERROR f.scn:1: network: expected none, wifi or carrier, got moon"},
+        {"expect ad.nope == 0", "ERROR f.scn:1: unknown target ad.nope (ad.showing, ad.shown, ad.last, ad.banner)"},
         {"teleport objective", "ERROR f.scn:1: teleport needs the level scene (no GamePlay is active)"},
         {"teleport home", "ERROR f.scn:1: teleport home: expected objective, start or obstacle"},
         {"screenshot shot.png", "ERROR f.scn:1: screenshot is not available without a window"},
@@ -200,13 +205,14 @@ TEST(ScenarioRunner, UntilWaitsForAnInstanceThatExpectRequires) {
 
 TEST(ScenarioRunner, TapFailsAsAnExpectationWhenNoControlMatches) {
     ScenarioFixture f;
-    EXPECT_EQ(f.run("load #4\n"
-                    "tap ShellScreen.onClickNext 3\n"  // no control is bound with that argument
-                    "tap ShellScreen.onClickBack\n"
+    EXPECT_EQ(f.run("load #3\n"
+                    "frames 1\n"
+                    "tap VehicleSelection.OnClickSelect 3\n"  // no control is bound with that argument
+                    "tap VehicleSelection.OnClickBack\n"
                     "echo after\n"),
               1);
     EXPECT_EQ(f.output,
-              "FAIL f.scn:2: tap ShellScreen.onClickNext 3 (got no control bound to it)\n"
+              "FAIL f.scn:3: tap VehicleSelection.OnClickSelect 3 (got no control bound to it)\n"
               "after\n"
               "1 passed, 1 failed\n");
 }
@@ -271,6 +277,5 @@ TEST(ScenarioRunner, DumpPrintsTheStateAsOneJsonLine) {
     EXPECT_EQ(j["keys"]["MasterVolume"], 0.8) << "floats in their short form";
     EXPECT_EQ(j["AdsManagerVN"]["rewardedVideoAvailability"], false);
     ASSERT_FALSE(j["scripts"].empty());
-    EXPECT_EQ(j["scripts"][0]["class"], "ShellScreen");
-    EXPECT_EQ(j["scripts"][0]["fields"]["nextScene"], "MainMenu");
+    EXPECT_EQ(j["scripts"][0]["class"], "VornGameScript");
 }

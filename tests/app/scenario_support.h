@@ -31,6 +31,9 @@ public:
         config.assetsDir = TD_SOURCE_DATA_DIR;
         config.echoLog = false;
         session = std::make_unique<app::GameSession>(config);
+        // The sibling game is installed: the splash goes on to the main menu
+        // by itself, with no house ad on the way.
+        session->packages().set(game::GameConstantLocal::localAdId, eng::ListPackageManager::Answer::Yes);
     }
     ~ScenarioFixture() {
         session.reset();

@@ -66,12 +66,13 @@ protected:
         config.assetsDir = TD_SOURCE_DATA_DIR;
         config.echoLog = std::getenv("TD_TEST_ECHO_LOG") != nullptr;
         session = std::make_unique<app::GameSession>(config);
+        session->log().addSink([this](const eng::LogRecord& r) { logLines.emplace_back(r.text); });
         app::WindowOptions o;
-        o.width = w;
-        o.height = h;
-        o.vsync = false;
+        o.window.width = w;
+        o.window.height = h;
+        o.window.vsync = false;
         o.quality = quality;
-        o.audioDriver = "dummy";
+        o.audio.driver = audioDriver;
         window = std::make_unique<app::GameWindow>(*session, o);
         ASSERT_TRUE(window->ok()) << "no window: is there a display (DISPLAY, or xvfb-run)?";
     }
@@ -96,6 +97,15 @@ protected:
     }
     eng::Engine& engine() { return session->engine(); }
 
+    // How many log lines so far contain part.
+    int logged(const std::string& part) const {
+        int n = 0;
+        for (const std::string& l : logLines) n += l.find(part) != std::string::npos;
+        return n;
+    }
+
+    std::string audioDriver = "dummy";  // set before open()
+    std::vector<std::string> logLines;
     std::string dataDir;
     std::unique_ptr<app::GameSession> session;
     std::unique_ptr<app::GameWindow> window;

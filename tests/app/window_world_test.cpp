@@ -16,94 +16,11 @@ namespace {
 using namespace eng;
 namespace m = game::models;
 
-// A street as the level shows it: road and junction, buildings, trees and
-// furniture, a stop with its marker, the fuel station, parked cars, the
-// coach with passengers at the stop.
-struct Street {
-    GameObject* coach = nullptr;
-    GameObject* camera = nullptr;
-    std::vector<GameObject*> passengers;
-};
-
-void buildStreet(Scene& s, Street& out, int busIndex) {
-    m::buildGround(s.createObject("Ground"), {600, 600});
-    GameObject& road = s.createObject("Road");
-    m::buildRoad(road, 240.0f);
-    road.transform().setLocalPosition({0, 0, -60});
-    GameObject& cross = s.createObject("Cross road");
-    m::buildRoad(cross, 200.0f);
-    cross.transform().setLocalPosition({0, 0, -196});
-    cross.transform().setLocalEulerAngles({0, 90, 0});
-    GameObject& junction = s.createObject("Junction");
-    m::buildJunction(junction);
-    junction.transform().setLocalPosition({0, 0, -186});
-    for (int i = 0; i < 16; ++i) {
-        for (float side : {-1.0f, 1.0f}) {
-            GameObject& b = s.createObject("Building");
-            m::BuildingStyle st;
-            st.seed = i * 2 + (side > 0);
-            st.floors = 3 + (i * 7 + int(side > 0) * 3) % 6;
-            st.width = 13.0f + float((i * 3) % 4) * 2.0f;
-            b.transform().setLocalPosition({side * 20.0f, 0, 40.0f - float(i) * 16.5f});
-            b.transform().setLocalEulerAngles({0, side > 0 ? 90.0f : -90.0f, 0});
-            m::buildBuilding(b, st);
-            GameObject& t = s.createObject("Tree");
-            t.transform().setLocalPosition({side * 9.5f, 0.14f, 48.0f - float(i) * 16.5f});
-            m::buildTree(t, i + (side > 0 ? 3 : 0));
-            GameObject& l = s.createObject("Lamp");
-            l.transform().setLocalPosition({side * 7.0f, 0.14f, 40.0f - float(i) * 16.5f});
-            l.transform().setLocalEulerAngles({0, side > 0 ? -90.0f : 90.0f, 0});
-            m::buildStreetLamp(l);
-        }
-        if (i % 3 == 0) {
-            GameObject& car = s.createObject("Parked car");
-            car.transform().setLocalPosition({-4.6f, 0, 30.0f - float(i) * 16.0f});
-            m::buildParkedCar(car, i);
-        }
-    }
-    GameObject& stop = s.createObject("Bus stop");
-    stop.transform().setLocalPosition({8.4f, 0.0f, -20.0f});
-    stop.transform().setLocalEulerAngles({0, -90.0f, 0});
-    m::buildBusStop(stop);
-    GameObject& marker = s.createObject("Marker");
-    marker.transform().setLocalPosition({3.0f, 0.0f, -22.0f});
-    m::buildStopMarker(marker, m::MarkerKind::PickUp);
-    for (int i = 0; i < 4; ++i) {
-        GameObject& p = s.createObject("Passenger");
-        p.transform().setLocalPosition({8.0f + float(i % 2) * 0.9f, 0.18f, -18.5f - float(i) * 1.1f});
-        p.transform().setLocalEulerAngles({0, -90.0f, 0});
-        m::buildPassenger(p, i);
-        out.passengers.push_back(&p);
-    }
-    GameObject& station = s.createObject("Fuel station");
-    station.transform().setLocalPosition({-30.0f, 0.0f, -120.0f});
-    m::buildFuelStation(station);
-    for (auto [x, z] : {std::pair{7.5f, -8.0f}, std::pair{7.5f, -30.0f}}) {
-        GameObject& b = s.createObject("Bench");
-        b.transform().setLocalPosition({x, 0.14f, z});
-        b.transform().setLocalEulerAngles({0, -90.0f, 0});
-        m::buildBench(b);
-    }
-    GameObject& coach = s.createObject("Coach");
-    m::buildCoach(coach, busIndex);
-    coach.transform().setLocalPosition({3.0f, 0.0f, -10.0f});
-    out.coach = &coach;
-    GameObject& arrow = s.createObject("Arrow");
-    arrow.transform().setLocalPosition({3.0f, 5.2f, -10.0f});
-    m::buildArrowModel(arrow);
-    // A chase view from behind and above the coach.
-    GameObject& cam = s.createObject("Camera");
-    cam.transform().setLocalPosition({3.0f, 6.5f, 8.0f});
-    cam.transform().lookAt({3.0f, 1.8f, -12.0f});
-    cam.addComponent<Camera>().depth = 1;
-    out.camera = &cam;
-}
-
 class WindowWorld : public WindowFixture {
 protected:
-    Street street;
+    m::DemoStreet street;
     void loadStreet(int busIndex = 0) {
-        engine().setBuildList({{"Street", [this, busIndex](Scene& s) { buildStreet(s, street, busIndex); }}});
+        engine().setBuildList({{"Street", [this, busIndex](Scene& s) { street = m::buildDemoStreet(s, busIndex); }}});
         engine().loadSceneNow(0);
         frames(3);
     }

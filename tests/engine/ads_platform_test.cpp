@@ -147,3 +147,56 @@ TEST(AdPlatform, BannerShowsOnceLoadedUnlessHidden) {
     banner.show();
     EXPECT_FALSE(f.ads().screen().bannerVisible()) << "a destroyed view shows nothing";
 }
+
+// While an ad is up the host runs hostFrame() in place of the game's frame:
+// the game waits, the ad counts its time and takes the touches.
+TEST(AdPlatform, TheGameWaitsUnderAnAdUntilItsCloseButtonIsUsed) {
+    Platform f;
+    InterstitialAd ad = f.ads().admob().createInterstitial("static");
+    ad.loadAd({});
+    f.frames(5);
+    ad.show();
+    AdScreen& screen = f.ads().screen();
+    const auto framesBefore = f.engine.frameCount();
+    const double timeBefore = f.engine.time();
+    auto hostTap = [&](vec2 p) {
+        f.engine.input().queuePointer({1, PointerAction::Down, p, true});
+        f.engine.input().queuePointer({1, PointerAction::Up, p, true});
+        return screen.hostFrame(f.engine, testing_support::EngineFixture::kFrame);
+    };
+    EXPECT_TRUE(hostTap(f.closeButton()));
+    EXPECT_TRUE(screen.showing()) << "not closable yet";
+    for (int i = 0; i < 60 * 5; ++i) EXPECT_TRUE(screen.hostFrame(f.engine, testing_support::EngineFixture::kFrame));
+    EXPECT_TRUE(hostTap({500, 500}));
+    EXPECT_TRUE(screen.showing()) << "a touch beside the button does nothing";
+    EXPECT_TRUE(hostTap(f.closeButton()));
+    EXPECT_FALSE(screen.showing());
+    EXPECT_EQ(f.engine.frameCount(), framesBefore) << "no game frame ran";
+    EXPECT_EQ(f.engine.time(), timeBefore);
+    EXPECT_EQ(f.gameClicks, 0);
+    EXPECT_FALSE(screen.hostFrame(f.engine, testing_support::EngineFixture::kFrame)) << "the game runs again";
+}
+
+TEST(AdPlatform, OfflineNothingLoadsAndAFailedVideoReportsFailed) {
+    Platform f;
+    f.ads().setReachability(NetworkReachability::NotReachable);
+    InterstitialAd ad = f.ads().admob().createInterstitial("static");
+    ad.loadAd({});
+    VideoNet& vn = f.ads().videonet();
+    vn.initialize("1234567", false);
+    f.frames(5);
+    EXPECT_FALSE(ad.isLoaded());
+    EXPECT_FALSE(vn.isReady("rewardedVideo"));
+    f.ads().setReachability(NetworkReachability::ReachableViaCarrierDataNetwork);
+    f.frames(5);
+    ASSERT_TRUE(vn.isReady("rewardedVideo")) << "VideoNet loads by itself once online";
+    f.ads().setReachability(NetworkReachability::NotReachable);
+    EXPECT_TRUE(vn.isReady("rewardedVideo")) << "a loaded ad stays";
+
+    std::vector<ShowResult> results;
+    vn.show("rewardedVideo", ShowOptions{[&](ShowResult r) { results.push_back(r); }});
+    f.ads().screen().fail();
+    EXPECT_FALSE(f.ads().screen().showing());
+    f.frames(1);
+    EXPECT_EQ(results, std::vector<ShowResult>{ShowResult::Failed});
+}

@@ -18,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/KeyStore.h"
+#include "tests/support/SqlitePragma.h"
 #include "tests/support/StoreFile.h"
 
 using namespace eng;
@@ -30,22 +31,7 @@ namespace {
 
 using Entries = std::map<std::string, KeyStore::Value>;
 
-// One row of PRAGMA pragma on the database at path, as another program reads it.
-std::string pragma(const std::string& path, const char* pragma) {
-    sqlite3* db = nullptr;
-    std::string result = "cannot open";
-    if (sqlite3_open(path.c_str(), &db) == SQLITE_OK) {
-        sqlite3_stmt* st = nullptr;
-        std::string sql = std::string("PRAGMA ") + pragma;
-        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
-            result = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
-        else
-            result = sqlite3_errmsg(db);
-        sqlite3_finalize(st);
-    }
-    sqlite3_close(db);
-    return result;
-}
+std::string pragma(const std::string& path, const char* what) { return testing_support::sqlitePragma(path, what); }
 
 std::string key(int round, int i) { return "r" + std::to_string(round) + "-" + std::to_string(i); }
 

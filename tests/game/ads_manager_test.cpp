@@ -67,7 +67,7 @@ TEST(AdsManagerVN, InterstitialFallbacks) {
             if (c.admobStatic) fill.push_back("admob.static");
             if (c.admobVideo) fill.push_back("admob.video");
             if (c.videonet) fill.push_back("videonet.video");
-            if (c.adcolony) fill.push_back("adcolony.video");
+            if (c.adcolony) fill.push_back("adcolony.skippable");
             AdsFixture f(fill);
             f.startAdsManager();
             if (staticKind) AdsManagerVN::ShowStaticInterstitial();
@@ -177,7 +177,7 @@ TEST(AdsManagerVN, NoRewardedVideoAnywhere) {
 // However many ads were shown before, a close makes one request for its
 // zone, one registration, and each handler runs once.
 TEST(AdsManagerVN, EachAdColonyCloseRequestsItsZoneOnceAndRegistersOnce) {
-    AdsFixture f({"adcolony.video", "adcolony.rewarded"});
+    AdsFixture f({"adcolony.skippable", "adcolony.rewarded"});
     f.startAdsManager();
     auto& ac = f.ads().adcolony();
     const int subscribers = ac.subscriberCount();
@@ -253,7 +253,7 @@ TEST(AdsManagerVN, RefillEveryFifteenSecondsOfGameTimeWhenReachable) {
     EXPECT_EQ(f.log.countEqual("Called CallBacks_AdColony"), 3);
 
     // Held ads are not asked for again.
-    f.fill("adcolony.video", true);
+    f.fill("adcolony.skippable", true);
     f.fill("adcolony.rewarded", true);
     f.fill("admob.static", true);
     f.fill("admob.video", true);

@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "engine/audio/AudioSource.h"
 #include "game/frontend/LevelSelection.h"
 #include "tests/game/frontend_support.h"
@@ -42,7 +44,8 @@ TEST(LevelSelection, UnlocksFromTheClearedCountAndPreselectsTheNewest) {
         }
         if (c.stored != -100 && (c.stored < 0 || c.stored > 15)) {
             EXPECT_TRUE(g.reported({"Levels", std::to_string(c.stored)}));
-            EXPECT_EQ(g.store.getInt("Levels"), c.stored) << "reported, not rewritten";
+            EXPECT_EQ(g.store.getInt("Levels"), std::clamp(c.stored, 0, 15))
+                << "stored back, so that clearing the newest level unlocks the next";
         }
     }
 }

@@ -1,3 +1,5 @@
+#include "engine/platform/ads/AdPlatform.h"
+#include "game/ads/AdsSettings.h"
 #include "game/frontend/Policy.h"
 #include "game/state/GameSettings.h"
 #include "tests/game/frontend_support.h"
@@ -74,4 +76,47 @@ TEST(Policy, TheQuestionCoversTheMenu) {
     g.frames(60);
     EXPECT_EQ(g.engine.activeScene().name(), "MainMenu");
     EXPECT_TRUE(g.asking());
+}
+
+// The banner stays away while a consent panel is up, and comes back with
+// every way of closing one.
+TEST(Policy, BannerHiddenWhileAPanelIsUp) {
+    Consent g;
+    // The ad manager's handles go before the engine does, however the test ends.
+    struct DropAds {
+        ~DropAds() { game::AdsManagerVN::resetStatics(); }
+    } dropAds;
+    game::AdsSettings ads;
+    ads.fill = {"admob.banner"};
+    g.engine.provide<game::AdsSettings>(&ads);
+    eng::ads::AdsConfig config;
+    std::string error;
+    ASSERT_TRUE(game::networksConfig(ads, config, error)) << error;
+    auto& platform = g.engine.system<eng::ads::AdPlatform>();
+    platform.configure(config);
+    // The splash makes the ad manager; the banner loads before the menu.
+    g.load("LevelSelection");
+    game::instantiateAdsManager(g.engine);
+    g.frames(10);
+    auto banner = [&] { return platform.screen().bannerVisible(); };
+    ASSERT_TRUE(banner());
+
+    g.load("MainMenu");
+    EXPECT_TRUE(g.asking());
+    EXPECT_FALSE(banner()) << "fresh install: asked, no banner";
+    g.tap("Canvas/Policy/ConsentRequest/Frame/Later");
+    EXPECT_TRUE(banner());
+    g.tap("Canvas/Privacy");
+    EXPECT_FALSE(banner());
+    g.tap("Canvas/Policy/ConsentRequest/Frame/Accept");
+    EXPECT_TRUE(banner());
+    g.tap("Canvas/Privacy");
+    EXPECT_FALSE(banner());
+    g.tap("Canvas/Policy/ConsentGiven/Frame/Ok");
+    EXPECT_TRUE(banner());
+    g.tap("Canvas/Privacy");
+    g.tap("Canvas/Policy/ConsentGiven/Frame/Optout");
+    EXPECT_TRUE(banner());
+    g.load("MainMenu");
+    EXPECT_TRUE(banner()) << "opted out this run: not asked, banner shown";
 }

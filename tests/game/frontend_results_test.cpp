@@ -171,6 +171,16 @@ TEST(Results, RateUsCounterAcrossClearedLevels) {
     }
 }
 
+TEST(Results, ANegativeRateUsCounterStartsOver) {
+    Results g;
+    g.store.setInt("RateUs", -2);
+    g.clearLevel();
+    EXPECT_EQ(g.store.getInt("RateUs"), 1);
+    EXPECT_TRUE(g.reported({"RateUs", "-2"}));
+    g.clearLevel();
+    EXPECT_TRUE(g.shown("Canvas/RateUsScreen"));
+}
+
 TEST(Results, RateButtonEndsTheQuestionsFromAnyState) {
     Results g;
     g.store.setInt("RateUs", 2);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/platform/Device.h"
+#include "engine/platform/ads/AdPlatform.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsManagerVN.h"
@@ -85,10 +86,15 @@ public:
         engine.system<ui::PointerDispatcher>();
         engine.provide<UrlOpener>(&urls);
         engine.provide<PackageManager>(&packages);
+        // Past the splash the ad manager always exists: every network empty.
+        engine.system<ads::AdPlatform>();
+        game::instantiateAdsManager(engine);
         log.addSink([this](const LogRecord& r) {
             if (!r.isGameLine()) engineLines.emplace_back(r.text);
         });
     }
+    // The ad manager's class-wide handles go before the networks do.
+    ~Game() { game::AdsManagerVN::resetStatics(); }
 
     // Whether an engine message containing every one of the words was logged.
     bool reported(std::initializer_list<std::string_view> words) const {

@@ -24,7 +24,10 @@ void raise(const Map& handlers, const Args&... args) {
 AdColony::AdColony(MainThreadQueue& queue, AdScreen& screen, const AdsConfig& config)
     : queue_(queue), screen_(screen), config_(config) {}
 
-bool AdColony::fills(std::string_view zone) const { return listed(config_.adcolonyFill, zone); }
+// Offline, every request goes unanswered.
+bool AdColony::fills(std::string_view zone) const {
+    return config_.reachability != NetworkReachability::NotReachable && listed(config_.adcolonyFill, zone);
+}
 bool AdColony::rewarded(std::string_view zone) const { return listed(config_.adcolonyRewardedZones, zone); }
 
 void AdColony::configure(std::string_view appId, const AppOptions& options, std::vector<std::string> zoneIds) {
@@ -69,6 +72,7 @@ void AdColony::showAd(const AdColonyInterstitial& ad) {
     waiting_.erase(it);
     AdShowing s;
     s.network = "AdColony";
+    s.id = ad.zoneId;
     if (rewarded(ad.zoneId)) {
         s.kind = "Rewarded video";
         s.lengthSeconds = config_.rewardedVideoSeconds;

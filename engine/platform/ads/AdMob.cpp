@@ -176,7 +176,9 @@ InterstitialAd AdMob::createInterstitial(std::string_view adUnitId) {
 }
 
 bool AdMob::fills(const std::string& unit) const {
-    return std::find(config_.admobFill.begin(), config_.admobFill.end(), unit) != config_.admobFill.end();
+    // Offline, every load fails.
+    return config_.reachability != NetworkReachability::NotReachable &&
+           std::find(config_.admobFill.begin(), config_.admobFill.end(), unit) != config_.admobFill.end();
 }
 
 int AdMob::loadRequests(std::string_view adUnitId) const {
@@ -216,6 +218,7 @@ void AdMob::showInterstitial(std::uint64_t id) {
     if (it == interstitials_.end() || !it->second.loaded || screen_.showing()) return;
     AdShowing ad;
     ad.network = "AdMob";
+    ad.id = it->second.unit;
     const auto& videos = config_.admobVideoUnits;
     if (std::find(videos.begin(), videos.end(), it->second.unit) != videos.end()) {
         ad.kind = "Video interstitial";

@@ -66,6 +66,11 @@ void AdPlatform::setFill(Network n, std::string_view id, bool on) {
     if (n == Network::VideoNet) videonet_.fillChanged();
 }
 
+void AdPlatform::setReachability(NetworkReachability r) {
+    config_.reachability = r;
+    videonet_.fillChanged();  // VideoNet loads by itself once it can
+}
+
 bool AdPlatform::fills(Network n, std::string_view id) const {
     const auto& list = fillList(config_, n);
     return std::find(list.begin(), list.end(), id) != list.end();
@@ -85,7 +90,7 @@ void AdPlatform::refreshStatus() {
     status_.secondsLeft = s.secondsLeft();
     status_.canClose = s.canClose();
     status_.banner = s.bannerVisible();
-    status_.adsShown = admob_.interstitialsShown() + adcolony_.adsShown() + videonet_.totalShows();
+    status_.adsShown = s.shownCount();
 }
 
 void AdPlatform::describe(Describer& d) {

@@ -37,7 +37,7 @@ public:
     // What a network can serve, while the game runs.
     void setFill(Network n, std::string_view id, bool fills);
     bool fills(Network n, std::string_view id) const;
-    void setReachability(NetworkReachability r) { config_.reachability = r; }
+    void setReachability(NetworkReachability r);
 
     AdMob& admob() { return admob_; }
     AdColony& adcolony() { return adcolony_; }

@@ -84,6 +84,7 @@ bool AdScreen::show(AdShowing ad) {
     if (showing_) return false;
     ad_ = std::move(ad);
     showing_ = true;
+    ++shownCount_;
     elapsed_ = 0;
     header_->text = ad_.network + " \u00b7 " + ad_.kind;
     creativeBack_->color = colourOf(ad_.network);
@@ -114,6 +115,16 @@ bool AdScreen::pressClose() {
     return true;
 }
 
+void AdScreen::fail() {
+    if (!showing_) return;
+    auto closed = std::move(ad_.closed);
+    auto failed = std::move(ad_.failed);
+    showing_ = false;
+    root_->setActive(false);
+    if (failed) failed();
+    else if (closed) closed(false);
+}
+
 void AdScreen::watchToEnd() {
     if (!showing_) return;
     elapsed_ = std::max(elapsed_, std::max(ad_.lengthSeconds, ad_.closableAfter));
@@ -124,6 +135,21 @@ void AdScreen::tick(double realDt) {
     if (!showing_) return;
     elapsed_ += realDt;
     refresh();
+}
+
+bool AdScreen::hostFrame(Engine& engine, double realDt) {
+    if (!showing_) return false;
+    const ui::Rect button = close_->gameObject().getComponent<RectTransform>()->screenRect(engine.input().screenSize());
+    for (const PointerEvent& e : engine.input().takePointerEvents()) {
+        if (!showing_) break;
+        if (e.action == PointerAction::Down && button.contains(e.position)) closePressedBy_ = e.pointerId;
+        if (e.action != PointerAction::Up || e.pointerId != closePressedBy_) continue;
+        closePressedBy_ = -1;
+        if (button.contains(e.position)) pressClose();
+    }
+    engine.input().endFrame();
+    tick(std::clamp(realDt, 0.0, Engine::kMaxFrameDelta));
+    return true;
 }
 
 void AdScreen::refresh() {

@@ -17,18 +17,21 @@ namespace eng::ads {
 struct AdShowing {
     std::string network;        // "AdMob", "AdColony", "VideoNet"
     std::string kind;           // "Interstitial", "Video", "Rewarded video"
+    std::string id;             // the ad unit, zone or placement it came from
     double lengthSeconds = 0;   // length of the video; 0: a still ad with no end
     double closableAfter = 0;   // real seconds before the close (or skip) button works
     std::string reward;         // for a rewarded video: what watching to the end pays
     // The player closed it; watchedToEnd tells a finished video from a
     // skipped one (a still ad counts as seen).
     std::function<void(bool watchedToEnd)> closed;
+    // Playback broke off (optional; without it a failure counts as a skip).
+    std::function<void()> failed;
 };
 
 // The full-screen ad screen and the banner strip: canvases of the
-// persistent scene above everything the game draws, so pointers land on the
-// ad and not on the game, which goes on running underneath as on a phone.
-// Counts in real time, so an ad can be closed while the game time stands still.
+// persistent scene above everything the game draws. While an ad is up the
+// game waits, as a phone's ad activity holds it: the host calls hostFrame()
+// instead of the engine's frame. Counts in real time.
 class AdScreen {
 public:
     static constexpr int kSortOrder = 32000;
@@ -54,9 +57,20 @@ public:
     bool pressClose();
     // Plays the video to its end at once (scenarios that watch an ad).
     void watchToEnd();
+    // The ad breaks off as a failed playback would; it goes at once.
+    void fail();
+
+    // Ads put on the screen so far, and the last one (also after it went).
+    int shownCount() const { return shownCount_; }
+    const AdShowing& last() const { return ad_; }
 
     // Counts real time and keeps the texts current; frame step 1.
     void tick(double realDt);
+
+    // One frame of the host while an ad is up: only the ad counts its time
+    // and takes the player's touches (a press and release on its close
+    // button closes it). False when no ad is up: the host runs the game.
+    bool hostFrame(Engine& engine, double realDt);
 
     void setBanner(bool visible, const std::string& label);
     bool bannerVisible() const { return bannerVisible_; }
@@ -82,6 +96,8 @@ private:
     bool showing_ = false;
     bool bannerVisible_ = false;
     double elapsed_ = 0;
+    int shownCount_ = 0;
+    int closePressedBy_ = -1;  // the pointer held down on the close button
 };
 
 }  // namespace eng::ads

@@ -41,7 +41,9 @@ void VideoNet::fillChanged() {
 
 void VideoNet::loadIfDue(const std::string& placementId) {
     Placement& p = placements_[placementId];
-    if (p.ready || p.loading || p.onScreen || !fills(placementId)) return;
+    // Offline nothing loads; an ad loaded before stays ready.
+    const bool online = config_.reachability != NetworkReachability::NotReachable;
+    if (p.ready || p.loading || p.onScreen || !online || !fills(placementId)) return;
     p.loading = true;
     queue_.post(
         [this, placementId] {
@@ -73,6 +75,7 @@ void VideoNet::show(std::string_view placementId, ShowOptions options) {
     Placement& p = it->second;
     AdShowing s;
     s.network = "VideoNet";
+    s.id = id;
     if (listed(config_.videonetRewardedPlacements, placementId)) {
         s.kind = "Rewarded video";
         s.lengthSeconds = config_.rewardedVideoSeconds;
@@ -83,12 +86,13 @@ void VideoNet::show(std::string_view placementId, ShowOptions options) {
         s.lengthSeconds = config_.videoSeconds;
         s.closableAfter = config_.videoSkippableAfter;
     }
-    s.closed = [this, id, callback](bool watched) {
+    auto ended = [this, id, callback](ShowResult result) {
         placements_[id].onScreen = false;
         loadIfDue(id);  // the next ad of the placement
-        if (callback)
-            queue_.post([callback, watched] { callback(watched ? ShowResult::Finished : ShowResult::Skipped); });
+        if (callback) queue_.post([callback, result] { callback(result); });
     };
+    s.closed = [ended](bool watched) { ended(watched ? ShowResult::Finished : ShowResult::Skipped); };
+    s.failed = [ended] { ended(ShowResult::Failed); };
     if (!screen_.show(std::move(s))) return;
     p.ready = false;
     p.onScreen = true;

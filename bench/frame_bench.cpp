@@ -1,0 +1,116 @@
+// Frame time of the level in a window at 1280x720, at quality levels 0 and
+// 4, beside the same run's bare clear-and-swap loop. Targets: quality 0 at
+// most 16.7 ms and within 3x the bare loop; quality 4 at most 33 ms.
+//
+// Run it on a display, or as CI does on a virtual one with two rasteriser
+// threads (LP_NUM_THREADS=2 is set here unless you set it):
+//   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/bench --benchmark_filter=LevelFrame
+// Without a display it reports an error and skips.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/GameSession.h"
+#include "app/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/WorldRenderer.h"
+#include "game/scenes/Models.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct Stage {
+    std::string dataDir;
+    std::unique_ptr<app::GameSession> session;
+    std::unique_ptr<app::GameWindow> window;
+    bool demo = false;  // the level scene has no 3D view yet: a street of the game's models stands in
+
+    Stage() {
+        setenv("LP_NUM_THREADS", "2", 0);
+        char tmpl[] = "/tmp/td-bench-XXXXXX";
+        dataDir = mkdtemp(tmpl);
+        app::SessionConfig config;
+        config.dataDir = dataDir;
+        config.assetsDir = TD_SOURCE_DATA_DIR;
+        session = std::make_unique<app::GameSession>(config);
+        app::WindowOptions o;
+        o.window.width = 1280;
+        o.window.height = 720;
+        o.window.vsync = false;  // measure the work, not the display's rate
+        o.audio.enabled = false;
+        window = std::make_unique<app::GameWindow>(*session, o);
+        if (!window->ok()) return;
+        eng::Engine& engine = session->engine();
+        session->start();
+        engine.loadSceneNow(4);  // the level scene
+        window->frame(1.0 / 60.0);
+        if (!eng::Camera::main(engine)) {
+            demo = true;
+            engine.setBuildList({{"Street", [](eng::Scene& s) { game::models::buildDemoStreet(s, 0); }}});
+            engine.loadSceneNow(0);
+        }
+    }
+    ~Stage() {
+        window.reset();
+        session.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(dataDir, ec);
+    }
+};
+
+Stage& stage() {
+    static Stage s;
+    return s;
+}
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[v.size() / 2];
+}
+
+template <class F>
+double timeMs(F&& f) {
+    auto t0 = Clock::now();
+    f();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+}
+
+void LevelFrame(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.window || !s.window->ok()) {
+        state.SkipWithError("no window: run under xvfb-run (or on a desktop)");
+        return;
+    }
+    const int quality = int(state.range(0));
+    s.session->engine().system<eng::QualitySettings>().set(quality, true);
+    for (int i = 0; i < 30; ++i) s.window->frame(1.0 / 60.0);  // buffers, shaders and textures settle
+
+    std::vector<double> bare;
+    for (int i = 0; i < 120; ++i) bare.push_back(timeMs([&] { s.window->clearAndSwap(); }));
+
+    std::vector<double> frames;
+    for (auto _ : state) {
+        double ms = timeMs([&] { s.window->frame(1.0 / 60.0); });
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    const double m = median(frames), b = median(bare);
+    state.counters["median_ms"] = m;
+    state.counters["bare_ms"] = b;
+    state.counters["ratio"] = b > 0 ? m / b : 0.0;
+    state.counters["draws"] = double(s.window->world().stats().drawCalls);
+    state.counters["triangles"] = double(s.window->world().stats().triangles);
+    std::string label = quality == 0 ? "target <= 16.7 ms and ratio <= 3" : "target <= 33 ms";
+    if (s.demo) label += "; demo street (the level scene has no 3D view yet)";
+    state.SetLabel(label);
+}
+BENCHMARK(LevelFrame)->Arg(0)->Arg(4)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

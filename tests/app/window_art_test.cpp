@@ -1,0 +1,99 @@
+// The game's UI art: every file under data/ui loads and draws something
+// that is neither empty nor a plain block; every pressed look has its control.
+#include <algorithm>
+#include <filesystem>
+
+#include "engine/render/UiRenderer.h"
+#include "engine/render/UiSprites.h"
+#include "engine/ui/Widgets.h"
+#include "tests/app/window_support.h"
+
+namespace window_test {
+namespace {
+
+using namespace eng;
+using namespace eng::ui;
+
+std::vector<std::string> artNames() {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(TD_SOURCE_DATA_DIR) + "/ui"))
+        if (e.path().extension() == ".svg" || e.path().extension() == ".png") names.push_back(e.path().stem().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class WindowArt : public WindowFixture {
+protected:
+    // One page of the sheet: cells of 180 canvas units, a grey ground.
+    void sheet(const std::vector<std::string>& names, std::vector<GameObject*>& cells) {
+        engine().setBuildList({{"Art sheet", [&names, &cells](Scene& s) {
+                                    GameObject& c = s.createObject("Canvas");
+                                    c.addComponent<Canvas>();
+                                    c.addComponent<RectTransform>().stretch();
+                                    GameObject& bg = c.addChild("Background");
+                                    bg.addComponent<RectTransform>().stretch();
+                                    bg.addComponent<Image>().color = Color(0.5f, 0.5f, 0.5f);
+                                    for (std::size_t i = 0; i < names.size(); ++i) {
+                                        GameObject& g = c.addChild(names[i]);
+                                        float x = 110.0f + 190.0f * float(i % 10), y = -110.0f - 190.0f * float(i / 10);
+                                        g.addComponent<RectTransform>().place({0.0f, 1.0f}, {x, y}, {170.0f, 170.0f});
+                                        g.addComponent<Image>().sprite = names[i];
+                                        cells.push_back(&g);
+                                    }
+                                }}});
+        engine().loadSceneNow(0);
+        frames(2);
+    }
+};
+
+TEST_F(WindowArt, EveryArtFileLoadsAndDrawsAPicture) {
+    open(1920, 1080);
+    std::vector<std::string> all = artNames();
+    ASSERT_GT(all.size(), 40u);
+    for (std::size_t page = 0; page * 50 < all.size(); ++page) {
+        std::vector<std::string> names(all.begin() + long(page * 50),
+                                       all.begin() + long(std::min(all.size(), page * 50 + 50)));
+        std::vector<GameObject*> cells;
+        sheet(names, cells);
+        Pixels p = grab();
+        keep("art-" + std::to_string(page));
+        const vec2 screen{float(window->width()), float(window->height())};
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            SCOPED_TRACE(names[i]);
+            EXPECT_TRUE(window->ui().sprites().exists(names[i]));
+            Rect r = cells[i]->getComponent<RectTransform>()->screenRect(screen);
+            // Drawn art changes the grey ground somewhere in its cell, and is
+            // more than one flat colour.
+            int changed = 0;
+            std::vector<bool> seen(4096, false);
+            int colours = 0;
+            for (int y = int(r.min.y) + 1; y < int(r.max.y) - 1; y += 2)
+                for (int x = int(r.min.x) + 1; x < int(r.max.x) - 1; x += 2) {
+                    const auto* px = p.at(x, y);
+                    if (std::abs(px[0] - 127) + std::abs(px[1] - 127) + std::abs(px[2] - 127) > 30) ++changed;
+                    int k = (px[0] >> 4) << 8 | (px[1] >> 4) << 4 | (px[2] >> 4);
+                    if (!seen[std::size_t(k)]) seen[std::size_t(k)] = true, ++colours;
+                }
+            EXPECT_GT(changed, 40);
+            EXPECT_GT(colours, 2);
+        }
+    }
+}
+
+TEST_F(WindowArt, EveryPressedLookBelongsToAControl) {
+    open(1280, 720);
+    auto& sprites = window->ui().sprites();
+    int pairs = 0;
+    for (const std::string& n : artNames()) {
+        if (!n.ends_with("_pressed")) continue;
+        std::string base = n.substr(0, n.size() - 8);
+        SCOPED_TRACE(n);
+        ASSERT_TRUE(sprites.exists(base));
+        ++pairs;
+    }
+    // Pedals, menu buttons, round buttons and the driving buttons.
+    EXPECT_GE(pairs, 10);
+}
+
+}  // namespace
+}  // namespace window_test

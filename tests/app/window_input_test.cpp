@@ -1,0 +1,93 @@
+// Devices in a real window: a gamepad plugged in while the game runs works
+// the driving keys and axes, and unplugging it lets go of everything.
+#include <SDL2/SDL.h>
+
+#include "app/InputDevices.h"
+#include "tests/app/window_support.h"
+
+namespace window_test {
+namespace {
+
+class WindowInput : public WindowFixture {
+protected:
+    // A virtual pad with the standard buttons and axes (SDL maps them in
+    // the controller's own order).
+    int plugPad() {
+        int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                              SDL_CONTROLLER_BUTTON_MAX, 0);
+        if (index < 0) return -1;
+        joystick = SDL_JoystickOpen(index);
+        return index;
+    }
+    void unplugPad(int index) {
+        if (joystick) SDL_JoystickClose(joystick);
+        joystick = nullptr;
+        SDL_JoystickDetachVirtual(index);
+    }
+    void button(SDL_GameControllerButton b, bool down) {
+        SDL_JoystickSetVirtualButton(joystick, b, down ? 1 : 0);
+        frames(1);
+    }
+    void axis(SDL_GameControllerAxis a, Sint16 v) {
+        SDL_JoystickSetVirtualAxis(joystick, a, v);
+        frames(1);
+    }
+    SDL_Joystick* joystick = nullptr;
+};
+
+TEST_F(WindowInput, APadPluggedInWhilePlayingDrivesAndUnpluggingLetsGo) {
+    open(640, 360);
+    session->start();
+    frames(2);
+    ASSERT_EQ(window->input().gamepadCount(), 0);
+    int pad = plugPad();
+    if (pad < 0) GTEST_SKIP() << "SDL cannot make a virtual gamepad here: " << SDL_GetError();
+    frames(2);
+    ASSERT_EQ(window->input().gamepadCount(), 1);
+    auto& in = engine().input();
+
+    // Face buttons are the driving buttons' keys; a press is one key-down.
+    button(SDL_CONTROLLER_BUTTON_A, true);
+    EXPECT_TRUE(in.getKey("E"));
+    button(SDL_CONTROLLER_BUTTON_A, false);
+    EXPECT_FALSE(in.getKey("E"));
+    button(SDL_CONTROLLER_BUTTON_Y, true);
+    EXPECT_TRUE(in.getKey("G"));
+    button(SDL_CONTROLLER_BUTTON_Y, false);
+
+    // The right trigger is the race pedal, the left stick the wheel.
+    axis(SDL_CONTROLLER_AXIS_TRIGGERRIGHT, 30000);
+    EXPECT_TRUE(in.getKey("Up"));
+    EXPECT_GT(in.getAxis("Vertical"), 0.8f);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, -32000);
+    EXPECT_TRUE(in.getKey("Left"));
+    EXPECT_LT(in.getAxis("Horizontal"), -0.9f);
+    // The shoulder turns the wheel too.
+    button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+    EXPECT_TRUE(in.getKey("Right"));
+
+    // Pulled out mid-drive: nothing stays held.
+    unplugPad(pad);
+    frames(2);
+    EXPECT_EQ(window->input().gamepadCount(), 0);
+    EXPECT_FALSE(in.getKey("Up"));
+    EXPECT_FALSE(in.getKey("Left"));
+    EXPECT_FALSE(in.getKey("Right"));
+    frames(30);
+    EXPECT_EQ(in.getAxis("Vertical"), 0.0f);
+    EXPECT_EQ(in.getAxis("Horizontal"), 0.0f);
+
+    // Plugged in again, it works again.
+    pad = plugPad();
+    ASSERT_GE(pad, 0);
+    frames(2);
+    EXPECT_EQ(window->input().gamepadCount(), 1);
+    button(SDL_CONTROLLER_BUTTON_X, true);
+    EXPECT_TRUE(in.getKey("L"));
+    button(SDL_CONTROLLER_BUTTON_X, false);
+    unplugPad(pad);
+    frames(1);
+}
+
+}  // namespace
+}  // namespace window_test
