@@ -13,6 +13,7 @@
 #include "app/Window.h"
 #include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
+#include "engine/platform/DesktopUrlOpener.h"
 #include "game/driving/InputPath.h"
 #include "game/scenes/TestGround.h"
 
@@ -85,6 +86,8 @@ int run(int argc, char** argv) {
     else session.start();
     if (options->headless) return runHeadless(session, options->seconds);
 
+    // A player's window: web pages to the browser, store links in a panel.
+    session.setUrlOpener(std::make_unique<eng::DesktopUrlOpener>(session.engine()));
     Inspector::install(session.engine(), options->inspector);
     return runWindowed(session, window);
 }

@@ -67,8 +67,10 @@ Entry text(const char* section, const char* key, const char* doc, Field<std::str
 Entry number(const char* section, const char* key, const char* doc, Field<int> f, int lo, int hi) {
     return {section, key, doc, [f](const Settings& s) { return std::to_string(f(const_cast<Settings&>(s))); },
             [f, lo, hi](const toml::node& n, Settings& s) -> std::string {
-                auto v = n.value<std::int64_t>();
-                if (!n.is_integer() || !v || *v < lo || *v > hi)
+                // Only an integer node is read as one: toml++ converts a float
+                // such as 1e80 by a cast that is undefined beyond int64.
+                auto v = n.is_integer() ? n.value<std::int64_t>() : std::nullopt;
+                if (!v || *v < lo || *v > hi)
                     return "expected a whole number from " + std::to_string(lo) + " to " + std::to_string(hi);
                 f(s) = static_cast<int>(*v);
                 return "";

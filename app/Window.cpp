@@ -156,18 +156,21 @@ bool GameWindow::frame(double dt) {
     eng::Engine& engine = session_.engine();
     engine.input().setScreenSize(eng::vec2(float(w_), float(h_)));
     if (hostMovie(dt)) return !engine.quitRequested();
-    engine.frame(dt);
+    session_.frame(dt);  // a full-screen ad holds the game, as on a phone
     if (audio_) audio_->update();
     render();
     if (!ui_->focusSeen()) input_->clearFocus();
-    if (!pendingShot_.empty()) {
-        std::string path = pendingShot_;
-        pendingShot_.clear();
-        if (writeShot(path, false)) session_.log().engine("window", "screenshot written to " + path);
-        else session_.log().engine("window", "cannot write the screenshot " + path);
-    }
+    writePendingShot();
     SDL_GL_SwapWindow(window_);
     return !engine.quitRequested();
+}
+
+void GameWindow::writePendingShot() {
+    if (pendingShot_.empty()) return;
+    std::string path = pendingShot_;
+    pendingShot_.clear();
+    if (writeShot(path, false)) session_.log().engine("window", "screenshot written to " + path);
+    else session_.log().engine("window", "cannot write the screenshot " + path);
 }
 
 bool GameWindow::hostMovie(double dt) {
@@ -182,6 +185,7 @@ bool GameWindow::hostMovie(double dt) {
     eng::MovieFrame f = movie->currentFrame();
     ui_->renderMovie(w_, h_, f.rgba, f.width, f.height, f.serial, movie->background());
     if (audio_) audio_->update();
+    writePendingShot();  // the movie as it is on the screen
     SDL_GL_SwapWindow(window_);
     return true;
 #else

@@ -96,6 +96,7 @@ private:
     bool hostMovie(double dt);
     void render();
     bool writeShot(const std::string& path, bool redraw);
+    void writePendingShot();  // the screenshot asked for, of the frame just drawn
 
     GameSession& session_;
     WindowOptions options_;

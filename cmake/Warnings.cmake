@@ -5,7 +5,9 @@ if(TD_WERROR)
 endif()
 
 if(TD_SANITIZE)
-  set(_san -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  # float-cast-overflow is not part of GCC's "undefined"; a float too large
+# for its integer once came in through the settings file.
+set(_san -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer -fno-sanitize-recover=undefined,float-cast-overflow)
   target_compile_options(td_options INTERFACE ${_san})
   target_link_options(td_options INTERFACE ${_san})
 endif()

@@ -3,7 +3,9 @@
 # in $TD_FUZZ_BUILD, and runs one of them.
 #
 #   tools/fuzz.sh --build-only
-#   tools/fuzz.sh scenario [libFuzzer options...]     e.g. -max_total_time=3600
+#   tools/fuzz.sh TARGET [libFuzzer options...]     e.g. scenario -max_total_time=3600
+#
+# Targets: scenario, settings, city, levels, buses (fuzz/FuzzTargets.h).
 #
 # Inputs it finds go to build/fuzz/corpus/<target>; a crash is written to
 # build/fuzz/crash-*: copy it into fuzz/regressions/<target>/ so the test
@@ -12,7 +14,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$PWD
 build=${TD_FUZZ_BUILD:-$root/build/fuzz}
-targets=(scenario)
+targets=(scenario settings city levels buses)
 
 if [[ ! -f $build/CMakeCache.txt ]]; then
   cmake -S "$root" -B "$build" -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
@@ -26,6 +28,7 @@ target=${1:?usage: tools/fuzz.sh --build-only | TARGET [libFuzzer options]}
 shift
 case $target in
   scenario) seeds=$root/tests/scenarios ;;
+  settings|city|levels|buses) seeds=$root/fuzz/seeds/$target ;;
   *) echo "unknown fuzz target $target (${targets[*]})" >&2; exit 2 ;;
 esac
 # TD_FUZZ_FRESH=1 (CTest's short runs): start from the seeds alone, in a
@@ -38,4 +41,5 @@ else
   mkdir -p "$corpus"
 fi
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0}
-"$build/fuzz/${target}_fuzzer" -artifact_prefix="$build/" "$@" "$corpus" "$seeds" "$root/fuzz/regressions/$target"
+mkdir -p "$root/fuzz/regressions/$target"
+"$build/fuzz/${target}_fuzzer" -artifact_prefix="$build/$target-" "$@" "$corpus" "$seeds" "$root/fuzz/regressions/$target"

@@ -1,5 +1,6 @@
 #include "app/monkey/Invariants.h"
 
+#include <climits>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -36,6 +37,8 @@ std::string explainCash(const GameSnapshot& before, const GameSnapshot& now) {
         if (before.bus[b] != 1 && now.bus[b] == 1 && delta == -kBusPrices[b]) return "purchase";
     if (delta == kMenuRewardedVideo && inScene(before, now, game::scenes::MainMenu)) return "rewarded video";
     if (delta == kResultsRewardedVideo && inScene(before, now, game::scenes::GameOver)) return "rewarded video";
+    const bool paying = inScene(before, now, game::scenes::MainMenu) || inScene(before, now, game::scenes::GameOver);
+    if (paying && delta > 0 && now.cash == INT_MAX) return "reward stopped at the largest balance";
     if (now.levelCleared && inScene(before, now, game::scenes::GameOver) &&
         delta == levelPayout(now.levelId, now.satisfaction, now.busSelected, now.timer))
         return "level payout";

@@ -18,6 +18,7 @@
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
 #include "game/ads/AdsManagerVN.h"
+#include "game/frontend/Policy.h"
 #include "game/state/GameConstantLocal.h"
 
 // Sanitizer builds report a crash themselves and then call this back.
@@ -91,7 +92,7 @@ void installCrashNote() {
 
 // ---------------------------------------------------------------- the player
 
-enum class Kind { Tap, Hold, Drag, TwoFingers, Key, Axis, Idle, ForcedLoad, Ad, Resize, Relaunch };
+enum class Kind { Tap, Hold, Drag, TwoFingers, Key, Axis, Idle, ForcedLoad, Ad, LevelEnd, Resize, Relaunch };
 
 struct KindInfo {
     Kind kind;
@@ -99,7 +100,7 @@ struct KindInfo {
     int weight;  // out of the sum of all weights
 };
 
-constexpr std::array<KindInfo, 11> kKinds{{
+constexpr std::array<KindInfo, 12> kKinds{{
     {Kind::Tap, "tap", 380},
     {Kind::Hold, "hold", 90},
     {Kind::Drag, "drag", 110},
@@ -109,6 +110,7 @@ constexpr std::array<KindInfo, 11> kKinds{{
     {Kind::Idle, "idle", 120},
     {Kind::ForcedLoad, "forced load", 30},
     {Kind::Ad, "ad", 60},
+    {Kind::LevelEnd, "level end", 25},
     {Kind::Resize, "resize", 20},
     {Kind::Relaunch, "relaunch", 10},
 }};
@@ -129,6 +131,7 @@ public:
     int play() {
         gNote.seed = config_.seed;
         installCrashNote();
+        resetClassWideState();
         launch();
         for (event_ = 1; event_ <= config_.events; ++event_) {
             const KindInfo& k = pick();
@@ -170,6 +173,7 @@ private:
         });
         engine.addSceneLoadedListener([this](eng::Scene& s) { ++scenesEntered_[s.name()]; });
         engine.system<eng::ui::PointerDispatcher>();
+        if (config_.adNetworks) prepareAdNetworks(engine);
         session_->start();
         const GameSnapshot now = GameSnapshot::take(engine, session_->store());
         if (started_) {
@@ -192,7 +196,13 @@ private:
         // The ad manager's handles go before the engine that made them.
         game::AdsManagerVN::resetStatics();
         session_.reset();
+        resetClassWideState();
+    }
+
+    // What a new process would start with.
+    static void resetClassWideState() {
         game::GameConstantLocal::resetToDefaults();
+        game::Policy::resetStatics();
     }
 
     eng::Engine& engine() { return session_->engine(); }
@@ -200,6 +210,7 @@ private:
     // One frame, then the checks. False when one broke.
     bool frame() {
         if (!violation_.empty()) return false;
+        settleAdNetworks(engine());
         engine().frame(kHeadlessFrame);
         ++frames_;
         const GameSnapshot now = GameSnapshot::take(engine(), session_->store());
@@ -354,6 +365,11 @@ private:
                 return frame();
             case Kind::Ad: {
                 const std::string what = config_.adOutcome ? config_.adOutcome(engine(), rng_) : "no ad hook";
+                if (config_.trace) out_ << "  " << what << std::endl;
+                return frame();
+            }
+            case Kind::LevelEnd: {
+                const std::string what = config_.levelOutcome ? config_.levelOutcome(engine(), rng_) : "no level hook";
                 if (config_.trace) out_ << "  " << what << std::endl;
                 return frame();
             }

@@ -4,9 +4,40 @@
 
 #include "app/monkey/Monkey.h"
 #include "engine/platform/ads/AdPlatform.h"
+#include "game/ads/AdsManagerVN.h"
 #include "game/ads/AdsSettings.h"
+#include "game/state/GameConstantLocal.h"
 
 namespace app::monkey {
+
+void prepareAdNetworks(eng::Engine& engine) {
+    if (!engine.findSystem<eng::ads::AdPlatform>()) {
+        eng::ads::AdsConfig config;
+        std::string error;
+        if (game::networksConfig(game::adsSettingsOf(engine), config, error))
+            engine.system<eng::ads::AdPlatform>().configure(config);
+        else
+            engine.log().engine("monkey", "ad settings refused: " + error);
+    }
+    game::instantiateAdsManager(engine);
+}
+
+void settleAdNetworks(eng::Engine& engine) {
+    if (auto* ads = engine.findSystem<eng::ads::AdPlatform>()) ads->admob().flushPlatformThread();
+}
+
+std::string flagLevelOutcome(eng::Engine& engine, Rng& rng) {
+    using G = game::GameConstantLocal;
+    if (engine.activeScene().name() != "Level") return "not in a level";
+    if (rng() % 4 == 0) {
+        G::timesup = true;
+        return "time is up";
+    }
+    G::passengersSatisfactionInt = float(rng() % 25) * 5.0f;
+    G::timer = float(rng() % 3000) / 10.0f;
+    G::LevelCleared = true;
+    return "level cleared";
+}
 
 std::string simulatedAdOutcome(eng::Engine& engine, Rng& rng) {
     auto* ads = engine.findSystem<eng::ads::AdPlatform>();

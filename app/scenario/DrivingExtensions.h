@@ -5,7 +5,8 @@
 namespace app::scenario {
 
 // `testground`: loads the driving test ground now.
-// `bus.x|y|z|heading|tilt`: where the driven bus stands (read only).
+// `bus.speed|x|y|z|heading|tilt`: the driven bus, in the level scene or
+// the test ground (read only).
 // `driving.input`: the input path, "touch" or "axes" (settable).
 void installDrivingScenarioCommands(Extensions& ext);
 

@@ -8,6 +8,7 @@
 #include "game/ads/HouseAd.h"
 #include "game/frontend/FrontendUi.h"
 #include "game/navigation/SceneFlow.h"
+#include "game/state/Coins.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/state/GameSettings.h"
 #include "game/state/Keys.h"
@@ -100,8 +101,7 @@ void GameOVer::updateScores() {
     totalInt = m + passengerSatisfactionInt + coachBonusInt + timeBonusint;
     setText(total, totalInt);
 
-    eng::KeyStore& store = engine().store();
-    store.setInt(keys::CurrentCash, store.getInt(keys::CurrentCash) + totalInt);
+    addCoins(engine().store(), totalInt);
     showCash();
     show(missionScreen);
 }
@@ -211,8 +211,7 @@ void GameOVer::onClickRewardedVideo() {
 
 void GameOVer::RewardedVideoStatus(bool completed) {
     if (!completed) return;
-    eng::KeyStore& store = engine().store();
-    store.setInt(keys::CurrentCash, store.getInt(keys::CurrentCash) + kRewardedCash);
+    addCoins(engine().store(), kRewardedCash);
     // The balance on screen follows the grant.
     showCash();
     setRewardPopupTexts(reward, "Congrats!", "You Have Successfully Earned 6200 Coins");

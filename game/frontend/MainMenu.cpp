@@ -10,6 +10,7 @@
 #include "game/ads/HouseAd.h"
 #include "game/frontend/FrontendUi.h"
 #include "game/navigation/SceneFlow.h"
+#include "game/state/Coins.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/state/GameSettings.h"
 #include "game/state/Keys.h"
@@ -199,8 +200,7 @@ void MainMenu::onClickRewardedVideo() {
 
 void MainMenu::RewardedVideoStatus(bool completed) {
     if (!completed) return;
-    eng::KeyStore& store = engine().store();
-    store.setInt(keys::CurrentCash, store.getInt(keys::CurrentCash) + rewardedCash);
+    addCoins(engine().store(), rewardedCash);
     setRewardPopupTexts(reward, "Congrats!", rewardedText);
     show(reward);
 }

@@ -11,9 +11,14 @@ nlohmann::json readJsonFile(const std::string& filePath, const std::string& show
     if (!in) throw DataError(shownName, {}, "cannot be read (missing or not allowed); it belongs in the data folder");
     std::stringstream text;
     text << in.rdbuf();
+    return parseJsonText(text.str(), shownName);
+}
+
+nlohmann::json parseJsonText(std::string_view text, const std::string& shownName) {
     try {
-        return nlohmann::json::parse(text.str());
-    } catch (const nlohmann::json::parse_error& e) {
+        return nlohmann::json::parse(text);
+    } catch (const nlohmann::json::exception& e) {
+        // Syntax errors, and numbers too large for a double (out_of_range).
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 5: ..."
         if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);

@@ -28,6 +28,9 @@ private:
 
 // Reads and parses a file; throws DataError when it is missing or not JSON.
 nlohmann::json readJsonFile(const std::string& filePath, const std::string& shownName);
+// Parses text of the file shownName; throws DataError when it is not JSON
+// (a syntax error, or a number beyond any double: 9E898).
+nlohmann::json parseJsonText(std::string_view text, const std::string& shownName);
 
 // A value of a parsed file together with where it sits. Every accessor
 // throws DataError naming the file and the path when the value is absent

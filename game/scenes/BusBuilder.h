@@ -21,8 +21,9 @@ inline constexpr std::size_t ReverseLights = 8;
 inline constexpr std::size_t Indicators = 9;        // child 0 left lamps, child 1 right lamps
 }  // namespace buschild
 
-// Builds bus busIndex under parent, active, at the parent's origin: the root
-// carries the RigidBody, the VehicleController, the EngineAudio (disabled:
+// Builds bus busIndex under parent, active, at the parent's origin: the
+// coach's model (models::buildCoach, whose sizes the tuning shares) and on
+// the root the RigidBody, the VehicleController, the EngineAudio (disabled:
 // the engine is off), the VehicleStandardInput and the SteeringWheel (its
 // UI_Element is the scene's to set). The chassis is a solid box; a trigger
 // box a little larger reports the bus's bumps to the root's behaviours.

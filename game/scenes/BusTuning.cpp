@@ -161,6 +161,12 @@ BusTuningLoad parseBusTunings(std::string_view text, std::string_view fileName) 
     } catch (const json::parse_error& e) {
         out.error = file + ": not valid JSON near byte " + std::to_string(e.byte);
         return out;
+    } catch (const json::exception& e) {
+        // A number too large for a double ("9E898") is out_of_range, not a parse_error.
+        std::string what = e.what();
+        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
+        out.error = file + ": not valid JSON: " + what;
+        return out;
     }
     try {
         const Node root{doc, ""};

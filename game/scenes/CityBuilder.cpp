@@ -49,54 +49,70 @@ const Color kShirts[] = {{0.8f, 0.2f, 0.2f}, {0.2f, 0.4f, 0.8f}, {0.9f, 0.75f, 0
                          {0.6f, 0.3f, 0.6f}, {0.9f, 0.9f, 0.9f}};
 
 // Static scenery gathered per city tile and kind: one object (carrying the
-// kind's tag and every box collider of the tile) and one merged mesh.
+// kind's tag and every box collider of the tile) and one merged mesh. The
+// city is generated once per data set and then only instantiated, so a
+// restart does not build its meshes again.
+struct SceneryGroup {
+    std::string tile, kind, tag;
+    eng::MeshPtr mesh;
+    std::vector<std::pair<vec3, vec3>> boxes;  // centre, size; world frame
+};
+
 class Scenery {
 public:
-    Scenery(GameObject& root, const CityData& city) : root_(root), city_(city) {}
+    explicit Scenery(const CityData& city) : city_(city) {}
 
     MeshBatch& mesh(const char* kind, const char* tag, vec3 at) { return group(kind, tag, at).batch; }
     // A drawn box; collides unless collide is false.
     void box(const char* kind, const char* tag, vec3 centre, vec3 size, Color c, bool collide = true) {
         Group& g = group(kind, tag, centre);
         g.batch.box(centre, size, c);
-        if (collide) {
-            auto& col = g.object->addComponent<eng::BoxCollider>();
-            col.center = centre;
-            col.size = size;
-        }
+        if (collide) g.data.boxes.emplace_back(centre, size);
     }
-    void finish() {
+    std::vector<SceneryGroup> finish() {
+        std::vector<SceneryGroup> out;
         for (auto& [key, g] : groups_) {
-            if (g.batch.empty()) continue;
-            auto& r = g.object->addComponent<eng::MeshRenderer>();
-            r.mesh = g.batch.finish(g.object->name());
-            r.isStatic = true;
+            if (!g.batch.empty()) g.data.mesh = g.batch.finish(g.data.kind);
+            out.push_back(std::move(g.data));
         }
+        return out;
     }
 
 private:
     struct Group {
-        GameObject* object = nullptr;
+        SceneryGroup data;
         MeshBatch batch;
     };
     Group& group(const char* kind, const char* tag, vec3 at) {
         const int tx = std::clamp(int(std::floor(at.x / city_.blockPitch)), -1, city_.blocksEast);
         const int tz = std::clamp(int(std::floor(at.z / city_.blockPitch)), -1, city_.blocksSouth);
         Group& g = groups_[{std::string(kind), tx, tz}];
-        if (!g.object) {
-            const std::string tileName = "Tile " + std::to_string(tx) + "," + std::to_string(tz);
-            GameObject* tile = root_.findChild(tileName);
-            if (!tile) tile = &root_.addChild(tileName);
-            g.object = &tile->addChild(kind);
-            g.object->setTag(tag);
-        }
+        if (g.data.kind.empty()) g.data = {"Tile " + std::to_string(tx) + "," + std::to_string(tz), kind, tag, {}, {}};
         return g;
     }
 
-    GameObject& root_;
     const CityData& city_;
     std::map<std::tuple<std::string, int, int>, Group> groups_;
 };
+
+void instantiate(GameObject& root, const std::vector<SceneryGroup>& groups) {
+    for (const SceneryGroup& g : groups) {
+        GameObject* tile = root.findChild(g.tile);
+        if (!tile) tile = &root.addChild(g.tile);
+        GameObject& o = tile->addChild(g.kind);
+        o.setTag(g.tag);
+        for (const auto& [centre, size] : g.boxes) {
+            auto& col = o.addComponent<eng::BoxCollider>();
+            col.center = centre;
+            col.size = size;
+        }
+        if (g.mesh) {
+            auto& r = o.addComponent<eng::MeshRenderer>();
+            r.mesh = g.mesh;
+            r.isStatic = true;
+        }
+    }
+}
 
 // Sizes and places along a street: `along` the street, `across` it.
 vec3 sized(bool northSouth, float along, float height, float across) {
@@ -118,13 +134,9 @@ bool reserved(const std::vector<KerbSpan>& spans, const StreetPlace& p, float at
     return std::any_of(spans.begin(), spans.end(), [&](const KerbSpan& s) { return s.overlaps(probe); });
 }
 
-void buildGround(Scenery& s, GameObject& root, const CityData& c, const CitySettings& set) {
+void buildGround(Scenery& s, const CityData& c, const CitySettings& set) {
     const float W = c.widthEast(), S = c.widthSouth(), rim = c.kerbOffset() + c.pavementWidth;
-    GameObject& ground = root.addChild("Ground");
-    auto& col = ground.addComponent<eng::BoxCollider>();
-    col.size = {W + 2 * rim + 200, 1, S + 2 * rim + 200};
-    col.center = {W / 2, -0.5f, S / 2};
-    s.box("Grass", "Untagged", {W / 2, -0.52f, S / 2}, col.size - vec3(0, 0.04f, 0), kGrass, false);
+    s.box("Ground", "Untagged", {W / 2, -0.5f, S / 2}, {W + 2 * rim + 200, 1, S + 2 * rim + 200}, kGrass);
     s.box("Road", "Untagged", {W / 2, -0.25f, S / 2}, {W + 2 * rim, 0.5f, S + 2 * rim}, kAsphalt, false);
 
     const float kh = c.kerbHeight, k = c.kerbOffset(), P = c.blockPitch;
@@ -341,14 +353,26 @@ vec3 standCentre(const CityData& city, const StreetPlace& place, const BayLayout
     return city.point(q, city.kerbLaneOffset());
 }
 
-void buildCity(GameObject& root, const CityData& city, const CitySettings& settings) {
-    Scenery s(root, city);
-    buildGround(s, root, city, settings);
+struct CityGeometry {
+    std::vector<SceneryGroup> groups;
+};
+
+std::shared_ptr<const CityGeometry> generateCity(const CityData& city, const CitySettings& settings) {
+    Scenery s(city);
+    buildGround(s, city, settings);
     buildBuildings(s, city);
     buildFurniture(s, city, settings);
     for (const CityStop& stop : city.stops) buildBayScenery(s, city, stop.place, false, settings.bay);
     if (city.fuelStation) buildBayScenery(s, city, *city.fuelStation, true, settings.bay);
-    s.finish();
+    auto g = std::make_shared<CityGeometry>();
+    g->groups = s.finish();
+    return g;
+}
+
+void instantiateCity(GameObject& root, const CityGeometry& geometry) { instantiate(root, geometry.groups); }
+
+void buildCity(GameObject& root, const CityData& city, const CitySettings& settings) {
+    instantiateCity(root, *generateCity(city, settings));
 }
 
 GameObject& buildObjective(GameObject& group, const CityData& city, const LevelObjective& o, int index,

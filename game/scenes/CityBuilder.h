@@ -9,6 +9,8 @@
 // The objective objects (stops and station as the levels use them) are
 // built separately, by buildObjective(), under the level's group.
 
+#include <memory>
+
 #include "engine/core/GameObject.h"
 #include "game/level/CityData.h"
 #include "game/level/LevelData.h"
@@ -53,6 +55,12 @@ struct CitySettings {
 // The stand's centre of a place's bay (on the road, y = 0) and its
 // orientation (forward the way traffic goes).
 eng::vec3 standCentre(const CityData& city, const StreetPlace& place, const BayLayout& bay = {});
+
+// The city's merged meshes and collider boxes, generated once per data set
+// (the level scene keeps them, so a restart only instantiates them).
+struct CityGeometry;
+std::shared_ptr<const CityGeometry> generateCity(const CityData& city, const CitySettings& settings = {});
+void instantiateCity(eng::GameObject& root, const CityGeometry& geometry);
 
 // Builds the city under root (at the origin).
 void buildCity(eng::GameObject& root, const CityData& city, const CitySettings& settings = {});

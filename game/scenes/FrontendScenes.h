@@ -19,13 +19,15 @@ struct GarageSceneSettings {
     eng::vec3 cameraPosition{0.0f, 5.5f, 17.0f};  // m
     eng::vec3 cameraLooksAt{0.0f, 1.6f, 0.0f};    // m
     float cameraFieldOfView = 45.0f;              // degrees, vertical
+    float busStartYaw = 145.0f;  // degrees about the vertical; 180 shows a bus's front to the camera
 };
 
 void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings);
 void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& settings);
 
-// A stand-in model of bus busIndex (0..5) under parent: body, windows,
-// wheels in the bus's livery, about 12 m long, standing on y = 0.
+// The garage's model of bus busIndex (0..5) under parent: the coach's shell
+// and wheels as the level drives it, standing on y = 0, with its BusRotator;
+// hidden.
 eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex);
 
 }  // namespace game

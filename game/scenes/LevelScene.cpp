@@ -57,21 +57,23 @@ void buildRefusedLevel(eng::Scene& scene, const std::string& problem) {
 GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift) {
     GameObject& arrow = bus.addChild("Arrow");
     arrow.transform().setLocalPosition({0, t.look.height + lift, -t.look.length * 0.5f + 2.0f});
+    // The model dips its nose so the chase camera, behind and above, sees
+    // its face rather than its edge when it points down the street.
+    GameObject& model = arrow.addChild("Model");
+    model.transform().setLocalEulerAngles({-30, 0, 0});
     MeshBatch m;
     const eng::Color c(1.0f, 0.85f, 0.1f);
-    m.box({0, 0, 0.5f}, {0.4f, 0.25f, 1.8f}, c);
-    m.box({0.32f, 0, -0.55f}, {0.3f, 0.25f, 1.1f}, c, -35.0f);
-    m.box({-0.32f, 0, -0.55f}, {0.3f, 0.25f, 1.1f}, c, 35.0f);
-    auto& r = arrow.addComponent<eng::MeshRenderer>();
+    m.box({0, 0, 0.8f}, {0.6f, 0.3f, 2.6f}, c);
+    m.box({0.5f, 0, -0.8f}, {0.45f, 0.3f, 1.7f}, c, -38.0f);
+    m.box({-0.5f, 0, -0.8f}, {0.45f, 0.3f, 1.7f}, c, 38.0f);
+    auto& r = model.addComponent<eng::MeshRenderer>();
     r.mesh = m.finish("arrow");
     r.material.emissive = 0.6f;
     arrow.addComponent<ArrowScript>().tObjectives = &objectives;
     return arrow;
 }
 
-}  // namespace
-
-const LevelContentLoad& levelContent(eng::Engine& engine) {
+LevelContentLoad& levelContentCache(eng::Engine& engine) {
     static std::map<std::string, LevelContentLoad> cache;
     const std::string folder = dataFolder(engine);
     auto it = cache.find(folder);
@@ -88,10 +90,14 @@ const LevelContentLoad& levelContent(eng::Engine& engine) {
     return it->second;
 }
 
+}  // namespace
+
+const LevelContentLoad& levelContent(eng::Engine& engine) { return levelContentCache(engine); }
+
 LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& settings) {
     LevelSceneRefs refs;
     eng::Engine& engine = scene.engine();
-    const LevelContentLoad& content = levelContent(engine);
+    LevelContentLoad& content = levelContentCache(engine);
     const BusTuningLoad& tunings = busTunings(engine);
     if (!content.ok() || !tunings.ok() || tunings.buses.size() < std::size_t(kBusCount)) {
         buildRefusedLevel(scene, !content.ok() ? content.error : tunings.error);
@@ -102,7 +108,8 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
 
     auto& fader = scene.createObject("ScreenFader").addComponent<DefaultScreenFader>();
 
-    buildCity(scene.createObject("City"), city, settings.city);
+    if (!content.geometry) content.geometry = generateCity(city, settings.city);
+    instantiateCity(scene.createObject("City"), *content.geometry);
 
     GameObject& starts = scene.createObject("Start Points");
     for (const LevelDef& l : levels) {

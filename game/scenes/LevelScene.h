@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -13,11 +14,12 @@ class TargetObjectives;
 
 struct LevelSceneSettings {
     CitySettings city;
-    float arrowLift = 1.4f;  // m above the bus's roof
+    float arrowLift = 2.0f;  // m above the bus's roof
 };
 
 struct LevelContentLoad {
     LevelContent content;
+    std::shared_ptr<const CityGeometry> geometry;  // generated on first use
     std::string error;  // the file, the path of the bad value and what is wrong; empty when read
     bool ok() const { return error.empty(); }
 };

@@ -133,13 +133,11 @@ void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings
     button(canvas, "Twitter", "t", &menu, "onClickTweeter", ui::kBottom, {0, 100}, {130, 110}, "button_twitter",
            eng::Color(0.11f, 0.63f, 0.95f, 1.0f));
 
-    // Left of Play, clear of the settings button below it.
-    buildOtherGamesButton(canvas, menu.ButtonSound, ui::kLeft, {230, -20}, 220.0f);
-
     // The way back to the consent panel; bound once the panel exists.
     Button& review = button(canvas, "Privacy", "PRIVACY", nullptr, "", ui::kBottom, {250, 100}, {300, 110},
                             "button_grey", style::kGrey);
 
+    // Left of Play, clear of the settings button below it.
     buildOtherGamesButton(canvas, menu.ButtonSound, ui::kLeft, {190, -20}, 220);
 
     buildSettingsPanel(canvas, menu);

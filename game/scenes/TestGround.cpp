@@ -10,7 +10,7 @@
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/BusBuilder.h"
 #include "game/scenes/BusTuning.h"
-#include "game/scenes/DrivingHud.h"
+#include "game/scenes/DrivingControls.h"
 #include "game/scenes/UiBuild.h"
 
 namespace game {
@@ -76,7 +76,7 @@ void buildTestGround(eng::Scene& s, const TestGroundSettings& set) {
     controls.tarvCam = &cam;
 
     GameObject& canvas = ui::makeCanvas(s, "HUD");
-    buildDrivingControls(canvas, controls);
+    buildDrivingControls(canvas, controls, busList);
 }
 
 eng::SceneEntry testGroundScene() {

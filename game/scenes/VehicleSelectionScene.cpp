@@ -8,12 +8,7 @@
 #include "game/scenes/BuildList.h"
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
-// The coach models come with the render work; until they are in the tree
-// the garage shows stand-ins of the same size.
-#if __has_include("game/scenes/Models.h")
 #include "game/scenes/Models.h"
-#define TD_GARAGE_HAS_COACH_MODELS 1
-#endif
 
 namespace game {
 
@@ -32,18 +27,6 @@ eng::GameObject& meshPart(eng::GameObject& parent, std::string name, eng::MeshPt
     r.material.color = colour;
     return o;
 }
-
-struct Livery {
-    eng::Color body, stripe;
-};
-constexpr Livery kLiveries[] = {
-    {{0.93f, 0.93f, 0.90f}, {0.16f, 0.38f, 0.78f}},  // 0 city white and blue
-    {{0.98f, 0.78f, 0.12f}, {0.20f, 0.20f, 0.22f}},  // 1 yellow
-    {{0.78f, 0.14f, 0.14f}, {0.95f, 0.95f, 0.95f}},  // 2 red
-    {{0.15f, 0.55f, 0.30f}, {0.92f, 0.88f, 0.55f}},  // 3 green
-    {{0.95f, 0.48f, 0.10f}, {0.15f, 0.15f, 0.18f}},  // 4 orange
-    {{0.72f, 0.74f, 0.78f}, {0.08f, 0.08f, 0.10f}},  // 5 silver
-};
 
 eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
     eng::GameObject& panel = ui::makeRect(canvas, "BusProperties", ui::kTopRight, {-360, -290}, {560, 250});
@@ -71,31 +54,12 @@ eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
 
 eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex) {
     eng::GameObject& bus = parent.addChild("Bus " + std::to_string(busIndex));
-#ifdef TD_GARAGE_HAS_COACH_MODELS
     models::buildCoachModel(bus.addChild("Body"), busIndex);
     for (vec3 p : models::wheelPositions(busIndex)) {
         eng::GameObject& w = bus.addChild("Wheel");
         w.transform().setLocalPosition(p);
         models::buildWheelModel(w, busIndex);
     }
-#else
-    const Livery& l = kLiveries[std::size_t(busIndex) % std::size(kLiveries)];
-    // Longer and taller the dearer the bus, a little.
-    const float length = 11.5f + 0.25f * float(busIndex);
-    const float height = 3.1f + 0.06f * float(busIndex);
-    meshPart(bus, "Body", eng::meshes::box({2.55f, height, length}), {0, 0.55f + height * 0.5f, 0}, l.body);
-    meshPart(bus, "Windows", eng::meshes::box({2.6f, 0.95f, length - 1.2f}), {0, 0.55f + height * 0.68f, -0.2f},
-             eng::Color(0.10f, 0.14f, 0.20f));
-    meshPart(bus, "Windscreen", eng::meshes::box({2.3f, 1.5f, 0.1f}), {0, 0.55f + height * 0.6f, -length * 0.5f},
-             eng::Color(0.10f, 0.14f, 0.20f));
-    meshPart(bus, "Stripe", eng::meshes::box({2.6f, 0.3f, length + 0.02f}), {0, 1.2f, 0}, l.stripe);
-    auto wheel = eng::meshes::cylinder(0.55f, 0.4f, 18);
-    for (float z : {-length * 0.32f, length * 0.3f})
-        for (float x : {-1.2f, 1.2f}) {
-            eng::GameObject& w = meshPart(bus, "Wheel", wheel, {x, 0.55f, z}, eng::Color(0.08f, 0.08f, 0.08f));
-            w.transform().setLocalEulerAngles({0, 0, 90});
-        }
-#endif
     bus.addComponent<BusRotator>();
     bus.setActive(false);  // the garage shows one at a time
     return bus;
@@ -121,7 +85,8 @@ void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& se
 
     eng::GameObject& buses = scene.createObject("Buses");
     buses.transform().setPosition(settings.standPosition);
-    for (int i = 0; i < int(VehicleSelection::kBuses.size()); ++i) buildGarageBusModel(buses, i);
+    for (int i = 0; i < int(VehicleSelection::kBuses.size()); ++i)
+        buildGarageBusModel(buses, i).transform().setLocalEulerAngles({0.0f, settings.busStartYaw, 0.0f});
     garage.Buses = &buses;
 
     // The canvas.

@@ -139,9 +139,10 @@ TEST(CrashKill, AKilledGameLeavesTheProgressOfAMomentOfTheSession) {
     ASSERT_GE(moments.size(), 5u) << "the session writes too little progress to test";
 
     // How long the session takes here once the game has opened its store
-    // (start-up before that writes nothing): kills land anywhere in it.
-    std::chrono::microseconds span{};
-    {
+    // (start-up before that writes nothing): kills land anywhere in it. The
+    // shortest of three runs, as the first pays for cold caches.
+    std::chrono::microseconds span = std::chrono::hours(1);
+    for (int i = 0; i < 3; ++i) {
         TempFolder dir;
         const std::string data = dir.file("data");
         pid_t pid = startGame(data);
@@ -150,7 +151,7 @@ TEST(CrashKill, AKilledGameLeavesTheProgressOfAMomentOfTheSession) {
         const auto opened = std::chrono::steady_clock::now();
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        span = std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - opened);
+        span = std::min(span, std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - opened));
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the session fails on its own: " << status;
     }
 
@@ -161,7 +162,10 @@ TEST(CrashKill, AKilledGameLeavesTheProgressOfAMomentOfTheSession) {
     std::mt19937 rng(seed);
     int killed = 0;
     std::set<Progress> seen;
-    for (int k = 0; k < kills; ++k) {
+    // Runs that end before their kill test the finished session only; go on
+    // until the kills asked for have landed mid-session.
+    int runs = 0;
+    for (int k = 0; killed < kills && k < 4 * kills; ++k, ++runs) {
         TempFolder dir;
         const std::string data = dir.file("data"), store = data + "/store.db";
         const auto after = std::chrono::microseconds(std::uniform_int_distribution<long>(0, span.count())(rng));
@@ -190,7 +194,7 @@ TEST(CrashKill, AKilledGameLeavesTheProgressOfAMomentOfTheSession) {
     }
     RecordProperty("kills", killed);
     RecordProperty("distinct_moments", int(seen.size()));
-    std::cout << killed << " of " << kills << " runs killed mid-session, leaving " << seen.size() << " of "
+    std::cout << killed << " of " << runs << " runs killed mid-session, leaving " << seen.size() << " of "
               << moments.size() << " moments of the session" << std::endl;
-    EXPECT_GE(killed, kills / 2) << "most kills came after the session had ended: nothing was tested";
+    EXPECT_EQ(killed, kills) << "most kills came after the session had ended";
 }

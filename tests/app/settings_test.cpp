@@ -62,6 +62,9 @@ TEST(Settings, EachProblemNamesFileLineAndKeyAndTheDefaultStands) {
     } cases[] = {
         {"[window]\n\nwidth = \"wide\"\n", "s.toml:3: window.width: expected a whole number from 320 to 7680; the default 1280 is used"},
         {"[window]\nheight = 100000\n", "s.toml:2: window.height: expected a whole number from 240 to 4320; the default 720 is used"},
+        // A float beyond any whole number once reached an undefined cast in toml++.
+        {"[window]\nheight = 1e80\n", "s.toml:2: window.height: expected a whole number from 240 to 4320; the default 720 is used"},
+        {"[window]\nwidth = 1280.0\n", "s.toml:2: window.width: expected a whole number from 320 to 7680; the default 1280 is used"},
         {"[window]\nfullscreen = 1\n", "s.toml:2: window.fullscreen: expected true or false; the default false is used"},
         {"[input]\npath = \"joystick\"\n", "s.toml:2: input.path: expected one of touch, axes; the default \"touch\" is used"},
         {"[links]\ntwitter = \"javascript:alert(1)\"\n", "s.toml:2: links.twitter: expected a web address starting with https:// or http://; the default \"https://twitter.com/vorngames\" is used"},

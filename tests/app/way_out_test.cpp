@@ -53,7 +53,9 @@ TEST(WayOut, ASignalToQuitClosesTheStoreCleanlyAndExitsWith0) {
         const std::string data = dir.file("data"), store = data + "/store.db";
         {
             eng::Log log;
-            eng::openKeyStore(store, log)->setInt("CurrentCash", 777);
+            auto saves = eng::openKeyStore(store, log);
+            saves->setInt("StartingReward", 1);  // the first-run grant is done
+            saves->setInt("CurrentCash", 777);
         }
         pid_t pid = startHeadless(data);
         ASSERT_GT(pid, 0);

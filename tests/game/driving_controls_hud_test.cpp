@@ -12,7 +12,7 @@
 #include "game/driving/SpeedoMeter.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
-#include "game/scenes/DrivingHud.h"
+#include "game/scenes/DrivingControls.h"
 #include "game/scenes/TestGround.h"
 #include "game/state/GameConstantLocal.h"
 #include "tests/support/EngineFixture.h"
@@ -54,7 +54,7 @@ struct Ground {
 
 }  // namespace
 
-TEST(DrivingHud, NineControlsInOrderBoundToTheBusControls) {
+TEST(DrivingControls, NineControlsInOrderBoundToTheBusControls) {
     Ground g;
     ASSERT_TRUE(g.controls && g.canvas);
     ASSERT_EQ(g.canvas->childCount(), dc::Count);
@@ -95,7 +95,7 @@ TEST(DrivingHud, NineControlsInOrderBoundToTheBusControls) {
     EXPECT_EQ(keys->wheelImage, &image->gameObject());
 }
 
-TEST(DrivingHud, TestGroundDrivesTheSelectedBusAndTheCameraFollowsIt) {
+TEST(DrivingControls, TestGroundDrivesTheSelectedBusAndTheCameraFollowsIt) {
     Ground g(4);
     GameObject* bus = g.controls->bus();
     ASSERT_TRUE(bus);
