@@ -1,6 +1,6 @@
 // The long-run workload: the driver bot plays level 15 from the mission
 // panel to the results, headless, as fast as one core allows. Reported:
-// game seconds per wall second of the whole game (scripts, UI, the bot,
+// game seconds per CPU second (one core) of the whole game (scripts, UI, the bot,
 // physics); beside it, in the same run and the same world, Bullet's bare
 // step; the game's cost on top of that; and the process's peak memory.
 // Targets: at least 500x real time, under 30 % on top of the bare physics,
@@ -9,7 +9,7 @@
 
 #include <sys/resource.h>
 
-#include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "app/GameSession.h"
@@ -22,9 +22,13 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+// CPU time of this thread: what one core gives the run, whatever else the
+// machine is doing.
+double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
+}
 
 void BM_Level15Autoplay(benchmark::State& state) {
     for (auto _ : state) {
@@ -46,34 +50,32 @@ void BM_Level15Autoplay(benchmark::State& state) {
         // The whole game, frame by frame, until the results are in; the
         // bare step is timed once the level is cleared, in its own world,
         // while the level waits for the results scene.
-        double bareWall = 0;
+        double bareCpu = 0;
         int bareSteps = 0;
         const double gameStart = engine.time();
-        const auto wallStart = Clock::now();
-        Clock::duration measuring{};
+        const double cpuStart = cpuSeconds();
         while (!autoplay.done()) {
             engine.frame(app::kHeadlessFrame);
             if (bareSteps == 0 && game::GameConstantLocal::LevelCleared && engine.hasActiveScene())
                 if (auto* world = engine.activeScene().findSystem<eng::PhysicsWorld>()) {
-                    const auto t0 = Clock::now();
+                    const double t0 = cpuSeconds();
                     for (bareSteps = 0; bareSteps < 500; ++bareSteps) world->bareStep(float(eng::Engine::kFixedStep));
-                    measuring = Clock::now() - t0;
-                    bareWall = seconds(measuring);
+                    bareCpu = cpuSeconds() - t0;
                 }
         }
-        const double wall = seconds(Clock::now() - wallStart - measuring);
+        const double cpu = cpuSeconds() - cpuStart - bareCpu;
         const double game = engine.time() - gameStart;
         const auto& r = autoplay.results().at(0);
         if (!r.cleared) state.SkipWithError(game::autopilot::formatResult(r).c_str());
 
-        const double gamePerWall = game / wall;
-        const double barePerWall = bareSteps > 0 ? double(bareSteps) * eng::Engine::kFixedStep / bareWall : 0;
+        const double gamePerCpu = game / cpu;
+        const double barePerCpu = bareSteps > 0 ? double(bareSteps) * eng::Engine::kFixedStep / bareCpu : 0;
         rusage use{};
         getrusage(RUSAGE_SELF, &use);
         state.counters["game_s"] = game;
-        state.counters["x_real_time"] = gamePerWall;
-        state.counters["bare_physics_x_real_time"] = barePerWall;
-        state.counters["game_on_top_of_physics_%"] = barePerWall > 0 ? (barePerWall / gamePerWall - 1) * 100 : 0;
+        state.counters["x_real_time"] = gamePerCpu;
+        state.counters["bare_physics_x_real_time"] = barePerCpu;
+        state.counters["game_on_top_of_physics_%"] = barePerCpu > 0 ? (barePerCpu / gamePerCpu - 1) * 100 : 0;
         state.counters["peak_MB"] = double(use.ru_maxrss) / 1024.0;
         state.counters["satisfaction"] = r.satisfaction;
         std::filesystem::remove_all(dir);

@@ -11,6 +11,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/VehicleController.h"
+#include "engine/platform/Assets.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "game/autopilot/Chauffeur.h"
 #include "game/driving/DrivingKeys.h"
@@ -29,6 +30,7 @@ namespace {
 struct Ground {
     Ground() {
         GameConstantLocal::resetToDefaults();
+        f.engine.provide<eng::Assets>(&assets);
         f.engine.system<eng::ui::PointerDispatcher>();
         f.addScene("TestGround", [](eng::Scene& s) { buildTestGround(s); });
         f.engine.loadSceneNow(0);
@@ -49,6 +51,7 @@ struct Ground {
     }
     vec3 at() const { return c.bus->transform().position(); }
 
+    eng::Assets assets{TD_SOURCE_DATA_DIR};
     testing_support::EngineFixture f;
     VehicleManagerLocal* vm = nullptr;
     DrivingKeys* keys = nullptr;
