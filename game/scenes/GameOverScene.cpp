@@ -85,9 +85,9 @@ void buildGameOverScene(eng::Scene& scene) {
     // The links along the bottom.
     button(canvas, "MoreGames", "MORE GAMES", &results, "OnClickMoreGames", ui::kBottom, {-480, 90}, {330, 110},
            "button_blue", style::kBlue);
-    button(canvas, "Facebook", "f", &results, "OnFaceBook", ui::kBottom, {-220, 90}, {130, 110}, "button_facebook",
+    button(canvas, "Facebook", "", &results, "OnFaceBook", ui::kBottom, {-220, 90}, {130, 110}, "button_facebook",
            eng::Color(0.23f, 0.35f, 0.6f, 1.0f));
-    button(canvas, "Twitter", "t", &results, "OnTweeter", ui::kBottom, {-60, 90}, {130, 110}, "button_twitter",
+    button(canvas, "Twitter", "", &results, "OnTweeter", ui::kBottom, {-60, 90}, {130, 110}, "button_twitter",
            eng::Color(0.11f, 0.63f, 0.95f, 1.0f));
     button(canvas, "RateUs", "RATE US", &results, "OnClickRateUS", ui::kBottom, {200, 90}, {330, 110},
            "button_green", style::kGreen);
@@ -108,7 +108,8 @@ void buildGameOverScene(eng::Scene& scene) {
                                       {0.3f, 0.85f, 0.35f, 1}};
     for (int i = 0; i < 4; ++i) {
         Image& face = ui::makeImage(faces, "Face " + std::to_string(i), ui::kCenter, {0, 0}, {80, 80});
-        style::paint(face, "face_" + std::to_string(i), faceColours[i]);
+        static const char* const kFaceArt[] = {"face_angry", "face_sad", "face_neutral", "face_happy"};
+        style::paint(face, kFaceArt[i], faceColours[i]);
         face.raycastTarget = false;
         face.gameObject().setActive(false);
     }

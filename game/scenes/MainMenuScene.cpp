@@ -128,9 +128,9 @@ void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings
            style::kRed);
     button(canvas, "MoreGames", "MORE GAMES", &menu, "OnClickMoreGames", ui::kBottom, {-420, 100}, {330, 110},
            "button_blue", style::kBlue);
-    button(canvas, "Facebook", "f", &menu, "onClickFacebook", ui::kBottom, {-160, 100}, {130, 110}, "button_facebook",
+    button(canvas, "Facebook", "", &menu, "onClickFacebook", ui::kBottom, {-160, 100}, {130, 110}, "button_facebook",
            eng::Color(0.23f, 0.35f, 0.6f, 1.0f));
-    button(canvas, "Twitter", "t", &menu, "onClickTweeter", ui::kBottom, {0, 100}, {130, 110}, "button_twitter",
+    button(canvas, "Twitter", "", &menu, "onClickTweeter", ui::kBottom, {0, 100}, {130, 110}, "button_twitter",
            eng::Color(0.11f, 0.63f, 0.95f, 1.0f));
 
     // The way back to the consent panel; bound once the panel exists.
