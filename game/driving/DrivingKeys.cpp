@@ -32,7 +32,7 @@ eng::vec2 centreOf(eng::Engine& e, const eng::GameObject& o) {
 const DrivingKeys::KeyMap& DrivingKeys::keyMap() {
     static const KeyMap map{
         {"Up", "W"}, {"Down", "S", "Space"}, {"Left", "A"}, {"Right", "D"}, {"E"},
-        {"R", "G"},  {"L"},                  {"Q", "Z"},    {"C", "X"},
+        {"R", "G"},  {"L"},                  {"Q", "Z"},    {"C", "X"}, {"Escape", "P"},
     };
     return map;
 }
@@ -48,6 +48,9 @@ void DrivingKeys::update() {
     click(headLightsButton, m.lights);
     click(leftIndicatorButton, m.leftIndicator);
     click(rightIndicatorButton, m.rightIndicator);
+    // One key both ways: Resume while the pause menu is up, else pause.
+    if (resumeButton && resumeButton->isActiveAndEnabled()) click(resumeButton, m.pause);
+    else click(pauseButton, m.pause);
 
     if (!InputPath::isTouch()) {
         onDisable();

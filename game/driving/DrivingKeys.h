@@ -26,6 +26,7 @@ namespace game {
 //   E                engine button           R, G            gear lever
 //   L                headlights              Q, Z / C, X     left / right indicator
 //   Return           reset the bus (read by VehicleStandardInput, both paths)
+//   Escape, P        pause, and resume from the pause menu
 //
 // A gamepad speaks these keys (the window maps its buttons to them), and
 // its stick also reaches the axes "Horizontal" (the wheel, in proportion)
@@ -43,11 +44,13 @@ public:
     eng::ui::Button* headLightsButton = nullptr;
     eng::ui::Button* leftIndicatorButton = nullptr;
     eng::ui::Button* rightIndicatorButton = nullptr;
+    eng::ui::Button* pauseButton = nullptr;   // the level's pause button and its menu's Resume
+    eng::ui::Button* resumeButton = nullptr;
     eng::GameObject* wheelImage = nullptr;  // carries the SteeringWheel's pointer entries
     float wheelTurnRate = 250.0f;           // degrees per second at a held key
 
     struct KeyMap {
-        std::vector<std::string> race, brake, left, right, engine, gear, lights, leftIndicator, rightIndicator;
+        std::vector<std::string> race, brake, left, right, engine, gear, lights, leftIndicator, rightIndicator, pause;
     };
     static const KeyMap& keyMap();
 

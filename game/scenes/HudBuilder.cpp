@@ -2,6 +2,7 @@
 
 #include <cassert>
 
+#include "game/driving/DrivingKeys.h"
 #include "game/level/FillBar.h"
 #include "game/level/GamePlay.h"
 #include "game/scenes/HouseAdPanel.h"
@@ -105,8 +106,8 @@ HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuil
 
     eng::GameObject& timeBar = makeFillBar(canvas, "TimeBar", "", {0, -60}, {700, 44}, Color(0.95f, 0.75f, 0.2f), 1);
     refs.timeFilled = fillImageOf(&timeBar);
-    ui::makeButton(canvas, "PauseButton", "II", &gp, "onClickPause", ui::kTopRight, {-90, -90}, {120, 120},
-                   "button_pause");
+    eng::ui::Button& pause = ui::makeButton(canvas, "PauseButton", "II", &gp, "onClickPause", ui::kTopRight,
+                                            {-90, -90}, {120, 120}, "button_pause");
     refs.busStopBar = &makeFillBar(canvas, "BusStopBar", "Boarding", {0, -150}, {600, 60},
                                    Color(0.25f, 0.65f, 0.95f), 0);
     refs.gasFillingBar = &makeFillBar(canvas, "GasFillingBar", "Refuelling", {0, -150}, {600, 60},
@@ -116,6 +117,11 @@ HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuil
     refs.satisfactionBar = &makeSatisfactionMeter(canvas);
     refs.missionScreen = &makeMissionPanel(canvas, gp, refs);
     refs.pauseMenu = &makePauseMenu(canvas, gp);
+    // Escape works the pause button and the menu's Resume, as a finger would.
+    if (auto* keys = canvas.getComponent<DrivingKeys>()) {
+        keys->pauseButton = &pause;
+        keys->resumeButton = refs.pauseMenu->findChild("Resume")->getComponent<eng::ui::Button>();
+    }
     refs.loadingScreen = &makeLoadingScreen(canvas);
     refs.localAd = &buildHouseAdPanel(canvas, gp);
     assert(canvas.childCount() == std::size_t(hud::kHouseAd) + 1);
