@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/Autoplay.h"
 #include "app/GameSession.h"
 #include "app/Headless.h"
 #include "app/Inspector.h"
@@ -39,10 +40,10 @@ int run(int argc, char** argv) {
     auto options = parseCommandLine(argc, argv, exitCode);
     if (!options) return exitCode;
 
-    // Test runs without --data-dir play a fresh install in a temporary
-    // folder, never on the player's saves.
+    // Test runs and the bot's demo without --data-dir play a fresh install
+    // in a temporary folder, never on the player's saves.
     TempDir temp;
-    const bool testRun = options->walk || !options->script.empty() || options->monkey;
+    const bool testRun = options->walk || !options->script.empty() || options->monkey || options->autoplay;
     SessionConfig config;
     if (!options->dataDir.empty()) config.dataDir = options->dataDir;
     else if (testRun) config.dataDir = temp.create();
@@ -80,6 +81,7 @@ int run(int argc, char** argv) {
         Inspector::install(session.engine(), options->inspector);
         return scenario::runScenario(session, options->script, driver);
     }
+    if (options->autoplay) return runAutoplay(session, *options, window);
     if (options->testGround) session.engine().loadSceneNow(game::testGroundScene());
     else session.start();
     if (options->headless) return runHeadless(session, options->seconds);

@@ -18,7 +18,8 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.footer("Examples:\n"
                "  transit-driver                         play in a window\n"
                "  transit-driver --headless --script tests/scenarios/fresh_install.scn\n"
-               "  transit-driver --headless --monkey 7 --events 200000\n");
+               "  transit-driver --headless --monkey 7 --events 200000\n"
+               "  transit-driver --autoplay --all-levels --headless   the bot plays every level\n");
 
     const std::string game = "Game";
     cli.add_option("--data-dir", o.dataDir, "Folder of saves, logs and screenshots (e.g. --data-dir /tmp/td)")
@@ -59,6 +60,27 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
         ->needs(monkey)
         ->group(testing);
     cli.add_flag("--trace", o.trace, "Print each monkey event as it is sent (e.g. --monkey 7 --trace)")->needs(monkey)->group(testing);
+
+    const std::string demo = "Demo";
+    auto* autoplay = cli.add_flag("--autoplay", o.autoplay,
+                 "The driver bot plays the levels through the on-screen controls and prints a line per level; in a "
+                 "window any input of yours takes the controls back (e.g. --autoplay --all-levels --headless)")
+        ->group(demo);
+    auto* level = cli.add_option("--level", o.level, "With --autoplay: play this level only (e.g. --level 3)")
+                      ->check(CLI::Range(1, 15))
+                      ->needs(autoplay)
+                      ->group(demo);
+    cli.add_flag("--all-levels", o.allLevels, "With --autoplay: play levels 1 to 15 in turn (the default)")
+        ->excludes(level)
+        ->needs(autoplay)
+        ->group(demo);
+    cli.add_option("--bus", o.bus, "With --autoplay: the garage slot to drive, 0 to 5 (e.g. --bus 2)")
+        ->check(CLI::Range(0, 5))
+        ->needs(autoplay)
+        ->group(demo);
+    cli.add_option("--seed", o.seed, "With --autoplay: vary the bot's driving, the same way for the same seed (e.g. --seed 7)")
+        ->needs(autoplay)
+        ->group(demo);
 
     try {
         cli.parse(argc, argv);

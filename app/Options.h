@@ -29,6 +29,13 @@ struct Options {
     unsigned long long monkeySeed = 0;
     long monkeyEvents = 10000;  // events of a monkey run
     bool trace = false;        // monkey: print each event
+
+    // demo: the driver bot plays
+    bool autoplay = false;
+    int level = 0;             // --level N: that level only; 0: every level (also --all-levels)
+    bool allLevels = false;
+    int bus = -1;              // garage slot the bot drives; -1: the stored choice
+    unsigned seed = 0;         // varies the bot's style repeatably; 0: its own style
     bool showVersion = false;
 };
 

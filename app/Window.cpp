@@ -11,18 +11,12 @@
 #include "app/InputDevices.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundClips.h"
+#include "engine/platform/MoviePlayer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/WorldRenderer.h"
 #include "game/scenes/Sounds.h"
-
-// The device's movie player comes with the splash scene's work; until it is
-// in the tree the window has no movie to host.
-#if __has_include("engine/platform/MoviePlayer.h")
-#include "engine/platform/MoviePlayer.h"
-#define TD_HAVE_MOVIE_PLAYER 1
-#endif
 
 namespace app {
 
@@ -90,6 +84,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return;
     }
     input_ = std::make_unique<InputDevices>(engine);
+    session_.movies().setPlaybackEnabled(options_.movies);
     game::sounds::defineAll(engine.system<eng::SoundClips>());
     if (options_.audio.enabled)
         audio_ = std::make_unique<eng::AudioDevice>(engine, assets + "/sounds", options_.audio.driver, options_.audio.device);
@@ -155,8 +150,9 @@ bool GameWindow::frame(double dt) {
     input_->update(dt);
     eng::Engine& engine = session_.engine();
     engine.input().setScreenSize(eng::vec2(float(w_), float(h_)));
-    if (hostMovie(dt)) return !engine.quitRequested();
-    session_.frame(dt);  // a full-screen ad holds the game, as on a phone
+    // The game's frame, or the intro movie's or a full-screen ad's while
+    // they hold the game.
+    session_.frame(dt);
     if (audio_) audio_->update();
     render();
     if (!ui_->focusSeen()) input_->clearFocus();
@@ -173,28 +169,13 @@ void GameWindow::writePendingShot() {
     else session_.log().engine("window", "cannot write the screenshot " + path);
 }
 
-bool GameWindow::hostMovie(double dt) {
-#ifdef TD_HAVE_MOVIE_PLAYER
-    eng::Engine& engine = session_.engine();
-    eng::MoviePlayer* movie = engine.service<eng::MoviePlayer>();
-    if (!movie) return false;
-    // A window can show movies; headless runs skip them.
-    movie->setPlaybackEnabled(true);
-    // While a movie plays the game waits, as under the phone's player.
-    if (!movie->hostFrame(engine, dt)) return false;
-    eng::MovieFrame f = movie->currentFrame();
-    ui_->renderMovie(w_, h_, f.rgba, f.width, f.height, f.serial, movie->background());
-    if (audio_) audio_->update();
-    writePendingShot();  // the movie as it is on the screen
-    SDL_GL_SwapWindow(window_);
-    return true;
-#else
-    (void)dt;
-    return false;
-#endif
-}
-
 void GameWindow::render() {
+    eng::MoviePlayer& movie = session_.movies();
+    if (movie.isPlaying()) {
+        eng::MovieFrame f = movie.currentFrame();
+        ui_->renderMovie(w_, h_, f.rgba, f.width, f.height, f.serial, movie.background());
+        return;
+    }
     world_->render(w_, h_);
     ui_->setFocus(input_->focus());
     ui_->render(w_, h_);

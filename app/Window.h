@@ -41,6 +41,9 @@ struct WindowOptions {
     WindowSettings window;
     AudioSettings audio;
     int quality = -1;    // 0..4 to force a quality level; -1: the game's own setting
+    // Play the intro movie; scripted runs and tests skip it, as headless
+    // ones do, so a script plays the same in both.
+    bool movies = true;
 };
 
 // Runs the game in a window until the player quits or closes the window.
@@ -91,9 +94,6 @@ public:
 
 private:
     void handle(const SDL_Event& e);
-    // One frame of the movie player in place of the game's; false when no
-    // movie plays.
-    bool hostMovie(double dt);
     void render();
     bool writeShot(const std::string& path, bool redraw);
     void writePendingShot();  // the screenshot asked for, of the frame just drawn

@@ -4,7 +4,14 @@
 
 namespace app {
 
-WindowDriver::WindowDriver(GameSession& session, const WindowOptions& options) : window_(session, options) {}
+namespace {
+WindowOptions scripted(WindowOptions o) {
+    o.movies = false;
+    return o;
+}
+}  // namespace
+
+WindowDriver::WindowDriver(GameSession& session, const WindowOptions& options) : window_(session, scripted(options)) {}
 
 void WindowDriver::frame() {
     // A closed window ends nothing here: the script decides when the run ends.

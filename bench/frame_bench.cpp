@@ -45,6 +45,7 @@ struct Stage {
         o.window.height = 720;
         o.window.vsync = false;  // measure the work, not the display's rate
         o.audio.enabled = false;
+        o.movies = false;
         window = std::make_unique<app::GameWindow>(*session, o);
         if (!window->ok()) return;
         eng::Engine& engine = session->engine();

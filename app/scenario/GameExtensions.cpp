@@ -3,6 +3,7 @@
 // is not built yet stands as "not available" until its installer replaces
 // it.
 
+#include "app/scenario/AutopilotExtensions.h"
 #include "app/scenario/DrivingExtensions.h"
 #include "app/scenario/Extensions.h"
 #include "game/ads/AdsManagerVN.h"
@@ -48,12 +49,10 @@ void installGameExtensions(Extensions& ext, GameSession&) {
     installPackageManager(ext);
     installUrlOpener(ext);
     installDrivingScenarioCommands(ext);
+    installAutopilotCommands(ext);
     installLevelCommands(ext);
 
     installAdScenarioCommands(ext);
-
-    // Not built yet; their issues replace these.
-    ext.registerUnavailableCommand("autopilot", "the driver bot is not built yet");
 }
 
 }  // namespace app::scenario

@@ -9,21 +9,27 @@ float Input::getAxis(std::string_view name) const {
     return it == axes_.end() ? 0.0f : it->second;
 }
 
-void Input::setKey(std::string_view name, bool down) {
+void Input::setKey(std::string_view name, bool down, InputSource source) {
     std::string key(name);
     anyInput_ = true;
-    if (down) {
-        if (held_.insert(key).second) downThisFrame_.insert(key);
-    } else {
-        if (held_.erase(key)) upThisFrame_.insert(key);
-    }
+    const bool changed = down ? held_.insert(key).second : held_.erase(key) > 0;
+    if (changed) (down ? downThisFrame_ : upThisFrame_).insert(key);
+    // Hosts restate held keys every frame; only a press or a release is the player's doing.
+    if (changed && source == InputSource::Device) deviceInput_ = true;
 }
 
-void Input::setAxis(std::string_view name, float value) {
+void Input::setAxis(std::string_view name, float value, InputSource source) {
     auto it = axes_.find(name);
+    const bool changed = it == axes_.end() ? value != 0.0f : it->second != value;
     if (it == axes_.end()) axes_.emplace(std::string(name), value);
     else it->second = value;
     anyInput_ = true;
+    if (changed && source == InputSource::Device) deviceInput_ = true;
+}
+
+void Input::queuePointer(const PointerEvent& e) {
+    pendingPointers_.push_back(e);
+    if (e.source == InputSource::Device) deviceInput_ = true;
 }
 
 std::vector<PointerEvent> Input::takePointerEvents() {
@@ -65,6 +71,7 @@ void Input::endFrame() {
         t.deltaPosition = vec2(0.0f);
     }
     anyInput_ = false;
+    deviceInput_ = false;
 }
 
 }  // namespace eng

@@ -13,11 +13,17 @@ namespace eng {
 // Screen coordinates: pixels, origin at the bottom-left corner, y up.
 enum class PointerAction { Down, Move, Up };
 
+// Who raised an input: the player's devices, or a script playing the
+// controls (the scenario runner, the driver bot). Only device input hands
+// the controls back to the player.
+enum class InputSource { Device, Script };
+
 struct PointerEvent {
     int pointerId = 0;  // the mouse is 0; touch fingers and scripted pointers have their own ids
     PointerAction action = PointerAction::Down;
     vec2 position{0.0f};
     bool isTouch = false;
+    InputSource source = InputSource::Device;
 };
 
 // What the player's devices say this frame. The host writes it before the
@@ -45,12 +51,16 @@ public:
     vec2 screenSize() const { return screenSize_; }
 
     // --- host side ---
-    void setKey(std::string_view name, bool down);
-    void setAxis(std::string_view name, float value);
+    void setKey(std::string_view name, bool down, InputSource source = InputSource::Device);
+    void setAxis(std::string_view name, float value, InputSource source = InputSource::Device);
     void clearAxes() { axes_.clear(); }
-    void queuePointer(const PointerEvent& e) { pendingPointers_.push_back(e); }
+    void queuePointer(const PointerEvent& e);
     void setScreenSize(vec2 s) { screenSize_ = s; }
     bool anyInputThisFrame() const { return anyInput_; }
+    // A press or release of a key, a moved axis or a pointer event of the
+    // player's devices since the last frame ended (set as the host reports
+    // it, so any reader in the frame sees it; a held key restated is none).
+    bool deviceInputThisFrame() const { return deviceInput_; }
 
     // --- engine side ---
     // Takes the pointer events queued since the last frame (step 1).
@@ -65,6 +75,7 @@ private:
     std::vector<Touch> touches_;
     vec2 screenSize_{1920.0f, 1080.0f};
     bool anyInput_ = false;
+    bool deviceInput_ = false;
 };
 
 }  // namespace eng

@@ -6,14 +6,15 @@
 namespace eng {
 
 namespace {
-// Level 0 draws fewer pixels and fakes shadows, so a weak GPU (or a
-// software rasteriser) keeps a steady frame rate.
+// Level 0 draws fewer pixels, lights per vertex and fakes shadows, so a
+// weak GPU (or a software rasteriser) keeps a steady frame rate.
 constexpr std::array<QualityProfile, QualitySettings::kLevels> kProfiles{{
-    {"Fastest", 0.6f, 0, 1, 220.0f, 0},
-    {"Fast", 0.8f, 1024, 1, 320.0f, 0},
-    {"Balanced", 1.0f, 1024, 2, 450.0f, 0},
-    {"Good", 1.0f, 2048, 2, 650.0f, 2},
-    {"Best", 1.0f, 4096, 3, 900.0f, 4},
+    // name, render scale, shadow map, taps, draw distance, MSAA, per-pixel light
+    {"Fastest", 0.6f, 0, 1, 200.0f, 0, false},
+    {"Fast", 0.75f, 1024, 1, 300.0f, 0, true},
+    {"Balanced", 1.0f, 1024, 2, 450.0f, 0, true},
+    {"Good", 1.0f, 2048, 2, 600.0f, 2, true},
+    {"Best", 1.0f, 2048, 3, 800.0f, 4, true},
 }};
 }  // namespace
 

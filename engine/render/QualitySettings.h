@@ -17,6 +17,7 @@ struct QualityProfile {
     int shadowTaps;      // shadow filter taps per axis (1, 2 or 3)
     float drawDistance;  // metres; fog closes in before it
     int msaa;            // samples per pixel of the world (0: off)
+    bool pixelLighting;  // sun, sky and shadows per pixel; false: per vertex
 };
 
 // The five quality levels (0 lowest .. 4 highest). Readable headless; the

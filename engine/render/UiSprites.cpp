@@ -155,6 +155,9 @@ bool UiSprites::load(const std::string& name, Sprite& s, int rasterW, int raster
         std::memcpy(tight.data() + std::size_t(y) * std::size_t(rgba->w) * 4,
                     px + std::ptrdiff_t(rgba->h - 1 - y) * rgba->pitch, std::size_t(rgba->w) * 4);
     s.texture = gl::makeTexture(rgba->w, rgba->h, tight.data(), true, false);
+    // Art is rasterised near the size it is drawn: the nearest mip level
+    // looks the same and costs half the filtering of blending two.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     s.rasterW = rgba->w;
     s.rasterH = rgba->h;
     SDL_FreeSurface(rgba);

@@ -167,11 +167,21 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     : engine_(engine), texturesDir_(std::move(texturesDir)) {
     Log& log = engine_.log();
     lit_ = std::make_unique<gl::Program>(log, "lit", shaders::kLitVs, shaders::kLitFs);
+    litFast_ = std::make_unique<gl::Program>(log, "lit (per vertex)", shaders::kLitFastVs, shaders::kLitFastFs);
     depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
     sky_ = std::make_unique<gl::Program>(log, "sky", shaders::kSkyVs, shaders::kSkyFs);
+    upscale_ = std::make_unique<gl::Program>(log, "upscale", shaders::kUpscaleVs, shaders::kUpscaleFs);
+    // Software rasterisers pay for every sample: multisampling there would
+    // cost more than the rest of the frame.
+    if (const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        std::string name = r;
+        software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                    name.find("SwiftShader") != std::string::npos;
+        if (software_) log.engine("render", "software rasteriser (" + name + "): no multisampling at any quality");
+    }
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
-    ok_ = lit_->ok() && depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
+    ok_ = lit_->ok() && litFast_->ok() && upscale_->ok() && depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
     target_ = std::make_unique<gl::Target>();
     resolve_ = std::make_unique<gl::Target>();
 
@@ -350,7 +360,8 @@ void WorldRenderer::render(int w, int h) {
     fogStart_ = env->fogStart;
     vec3 sunDir = glm::normalize(env->sunDirection);
 
-    const QualityProfile q = engine_.system<QualitySettings>().current();
+    QualityProfile q = engine_.system<QualitySettings>().current();
+    if (software_) q.msaa = 0;
     int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
     int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
     bool offscreen = q.msaa > 0 || ww != w || wh != h;
@@ -388,21 +399,23 @@ void WorldRenderer::render(int w, int h) {
     glDisable(GL_BLEND);
     if (q.msaa > 0) glEnable(GL_MULTISAMPLE);
 
-    lit_->use();
-    lit_->set("uViewProj", viewProj);
-    lit_->set("uLightVP", lightVP);
-    lit_->set("uSunDir", sunDir);
-    lit_->set("uSunColor", sunColor_);
-    lit_->set("uSkyAmb", skyTop_ * ambient_ * 0.9f + vec3(0.08f));
-    lit_->set("uGroundAmb", ground_ * ambient_);
-    lit_->set("uFogColor", skyHorizon_);
-    lit_->set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
-    lit_->set("uCamPos", camPos);
-    lit_->set("uTex", 0);
-    lit_->set("uShadow", 1);
-    lit_->set("uShadowOn", shadows ? 1 : 0);
-    lit_->set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
-    lit_->set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
+    shading_ = q.pixelLighting ? lit_.get() : litFast_.get();
+    const gl::Program& lit = *shading_;
+    lit.use();
+    lit.set("uViewProj", viewProj);
+    lit.set("uLightVP", lightVP);
+    lit.set("uSunDir", sunDir);
+    lit.set("uSunColor", sunColor_);
+    lit.set("uSkyAmb", skyTop_ * ambient_ * 0.9f + vec3(0.08f));
+    lit.set("uGroundAmb", ground_ * ambient_);
+    lit.set("uFogColor", skyHorizon_);
+    lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
+    lit.set("uCamPos", camPos);
+    lit.set("uTex", 0);
+    lit.set("uShadow", 1);
+    lit.set("uShadowOn", shadows ? 1 : 0);
+    lit.set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
+    lit.set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -427,9 +440,26 @@ void WorldRenderer::render(int w, int h) {
             glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
             src = resolve_->fbo;
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, (ww == w && wh == h) ? GL_NEAREST : GL_LINEAR);
+        if (ww == w && wh == h) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            // Scaled by a textured draw: a scaling blit is far slower on
+            // some drivers (software ones among them).
+            GLuint tex = q.msaa > 0 ? resolve_->color : target_->color;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, w, h);
+            glDisable(GL_BLEND);
+            upscale_->use();
+            upscale_->set("uTex", 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            ++stats_.drawCalls;
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     glViewport(0, 0, w, h);
@@ -438,7 +468,7 @@ void WorldRenderer::render(int w, int h) {
 void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass,
                               const mat4*, const QualityProfile&) {
     Frustum fr(viewProj);
-    const gl::Program& prog = shadowPass ? *depth_ : *lit_;
+    const gl::Program& prog = shadowPass ? *depth_ : *shading_;
     const GLint locModel = prog.loc("uModel");
     const GLint locNormal = shadowPass ? -1 : prog.loc("uNormalMat");
     const GLint locTint = shadowPass ? -1 : prog.loc("uTint");
@@ -463,10 +493,17 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         glUniform4f(locTint, 1, 1, 1, 1);
         glUniform2f(locExtra, 0, 0);
     }
+    // Nearest first: what stands behind fails the depth test before it is shaded.
+    drawOrder_.clear();
     for (auto& [key, cell] : cells_) {
         if (!shadowPass) ++stats_.cellsTotal;
-        if (!shadowPass && distanceToBox(camPos, cell->bmin, cell->bmax) > drawDistance) continue;
+        float d = distanceToBox(camPos, cell->bmin, cell->bmax);
+        if (!shadowPass && d > drawDistance) continue;
         if (!fr.visible(cell->bmin, cell->bmax)) continue;
+        drawOrder_.emplace_back(d, cell.get());
+    }
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [d, cell] : drawOrder_) {
         if (!shadowPass) ++stats_.cellsDrawn;
         for (auto& b : cell->batches) {
             if (shadowPass && !b->castShadows) continue;

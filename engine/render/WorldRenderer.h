@@ -71,7 +71,10 @@ private:
     bool ok_ = false;
     Stats stats_;
 
-    std::unique_ptr<gl::Program> lit_, depth_, sky_, blob_, halo_;
+    std::unique_ptr<gl::Program> lit_, litFast_, upscale_, depth_, sky_, blob_, halo_;
+    bool software_ = false;  // a software rasteriser: no multisampling
+    const gl::Program* shading_ = nullptr;  // lit_ or litFast_ this frame
+    std::vector<std::pair<float, Cell*>> drawOrder_;
     std::unique_ptr<gl::Target> target_, resolve_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
     int shadowSize_ = 0;

@@ -6,15 +6,18 @@ namespace eng::shaders {
 
 // Vertex attributes: position, normal, uv, colour (RGBA8), extra (x glow
 // 0..1, y flat shading 0/1). Movers add their material through uniforms.
-inline constexpr const char* kLitVs = R"(#version 330 core
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-layout(location = 4) in vec2 aExtra;
-uniform mat4 uModel;
-uniform mat3 uNormalMat;
-uniform mat4 uViewProj;
+#define TD_LIT_INPUTS \
+    "#version 330 core\n" \
+    "layout(location = 0) in vec3 aPos;\n" \
+    "layout(location = 1) in vec3 aNormal;\n" \
+    "layout(location = 2) in vec2 aUv;\n" \
+    "layout(location = 3) in vec4 aColor;\n" \
+    "layout(location = 4) in vec2 aExtra;\n" \
+    "uniform mat4 uModel;\n" \
+    "uniform mat3 uNormalMat;\n" \
+    "uniform mat4 uViewProj;\n"
+
+inline constexpr const char* kLitVs = TD_LIT_INPUTS R"(
 uniform mat4 uLightVP;
 uniform vec4 uTint;
 uniform vec2 uExtra;
@@ -99,6 +102,54 @@ void main() {
 }
 )";
 
+// The lowest quality's lighting: sun and sky per vertex (low-poly models
+// lose little), fog per pixel, no shadow map, no rim. A weak GPU (or a
+// software rasteriser) spends its time on pixels, so they do little.
+inline constexpr const char* kLitFastVs = TD_LIT_INPUTS R"(
+uniform vec4 uTint;
+uniform vec2 uExtra;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uGroundAmb;
+out vec3 vWorld;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vLit;
+out float vGlow;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vec3 n = normalize(uNormalMat * aNormal);
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
+    vGlow = max(aExtra, uExtra).x;
+    vLit = mix(amb + uSunColor * ndl, vec3(1.35), vGlow);
+    vUv = aUv;
+    vColor = aColor * uTint;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kLitFastFs = R"(#version 330 core
+in vec3 vWorld;
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vLit;
+in float vGlow;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+uniform vec2 uFog;        // start, end (metres)
+uniform vec3 uCamPos;
+out vec4 oColor;
+void main() {
+    vec3 base = vColor.rgb * texture(uTex, vUv).rgb;
+    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+    f = f * f * (3.0 - 2.0 * f) * (1.0 - vGlow * 0.6);
+    oColor = vec4(mix(base * vLit, uFogColor, f), 1.0);
+}
+)";
+
 inline constexpr const char* kDepthVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 uniform mat4 uModel;
@@ -140,6 +191,23 @@ void main() {
     c += uSunColor * (pow(s, 900.0) * 3.0 + pow(s, 12.0) * 0.22);
     oColor = vec4(c, 1.0);
 }
+)";
+
+// The world's picture scaled onto the window (a full-screen triangle).
+inline constexpr const char* kUpscaleVs = R"(#version 330 core
+out vec2 vUv;
+void main() {
+    vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+    vUv = p;
+    gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+inline constexpr const char* kUpscaleFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vec4(texture(uTex, vUv).rgb, 1.0); }
 )";
 
 // Soft dark ellipses on the ground (blob shadows), multiplied in.
@@ -192,5 +260,7 @@ void main() {
     oColor = vec4(uColor * a, a);
 }
 )";
+
+#undef TD_LIT_INPUTS
 
 }  // namespace eng::shaders

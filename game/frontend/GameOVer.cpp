@@ -1,5 +1,6 @@
 #include "game/frontend/GameOVer.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/Engine.h"
@@ -58,7 +59,13 @@ void GameOVer::CoachBonus() {
 }
 
 void GameOVer::updateScores() {
-    const int m = GameConstantLocal::LevelId * 2100 + 900;
+    int level = GameConstantLocal::LevelId;
+    if (level < 1 || level > kLastLevel) {
+        engine().log().engine("results", "level " + std::to_string(level) + " is not a level 1.." +
+                                             std::to_string(kLastLevel) + "; scored as the nearest");
+        level = std::clamp(level, 1, kLastLevel);
+    }
+    const int m = level * 2100 + 900;
     missionConpleteInt = m;
     setText(missionColpletion, m);
 
@@ -95,7 +102,10 @@ void GameOVer::updateScores() {
     coachBonusInt = floorOfProduct(m, coachBonusFloat);
     setText(coachBonus, coachBonusInt);
 
-    timeBonusint = int(std::floor(GameConstantLocal::timer)) * 10;
+    // No countdown runs past 3000 s; a timer far beyond that (or not a
+    // number) cannot come from a level and must not wrap the sum round.
+    const float left = GameConstantLocal::timer;
+    timeBonusint = std::isfinite(left) ? int(std::clamp(std::floor(left), -1.0e6f, 1.0e6f)) * 10 : 0;
     setText(timeBonus, timeBonusint);
 
     totalInt = m + passengerSatisfactionInt + coachBonusInt + timeBonusint;

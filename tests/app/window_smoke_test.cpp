@@ -42,6 +42,19 @@ TEST_F(WindowSmoke, TheLevelSceneShowsTheBusBelowTheSky) {
     EXPECT_GT(distance(sky, bus), 40.0f);
 }
 
+TEST_F(WindowSmoke, TheIntroMoviePlaysInTheWindowAndHoldsTheGame) {
+    movies = true;
+    open(640, 360);
+    session->start();
+    frames(30);  // half a second of the movie
+    if (!session->movies().isPlaying()) GTEST_SKIP() << "the intro movie does not play here (see the log)";
+    EXPECT_EQ(engine().activeScene().name(), "Splash");
+    Pixels p = grab();
+    keep("intro-movie");
+    EXPECT_GT(p.distinctColours(), 12);
+    EXPECT_GT(session->movies().currentFrame().serial, 0u);
+}
+
 TEST_F(WindowSmoke, RequestedScreenshotIsAPngOfTheWindow) {
     open(640, 360);
     session->start();

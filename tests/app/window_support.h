@@ -73,6 +73,7 @@ protected:
         o.window.vsync = false;
         o.quality = quality;
         o.audio.driver = audioDriver;
+        o.movies = movies;
         window = std::make_unique<app::GameWindow>(*session, o);
         ASSERT_TRUE(window->ok()) << "no window: is there a display (DISPLAY, or xvfb-run)?";
     }
@@ -105,6 +106,7 @@ protected:
     }
 
     std::string audioDriver = "dummy";  // set before open()
+    bool movies = false;                // play the intro movie (set before open())
     std::vector<std::string> logLines;
     std::string dataDir;
     std::unique_ptr<app::GameSession> session;

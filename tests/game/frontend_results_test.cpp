@@ -1,3 +1,4 @@
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -124,6 +125,42 @@ TEST(Results, ScoreTable) {
             EXPECT_EQ(sat->color, c.colour);
         } else {
             EXPECT_EQ(sat->text, "0") << "left as the scene has it";
+        }
+    }
+}
+
+// What a broken save or a stray game-wide value can bring to the results:
+// the balance does not wrap round, nor the score overflow; a level outside
+// 1..15 is reported.
+TEST(Results, BrokenInputsNeitherWrapNorCrash) {
+    const float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        int cash, level;
+        float timeLeft;
+        int total, cashAfter;
+        const char* reportKey;  // the engine message names it and the value; nullptr: no message
+        const char* reportValue;
+    };
+    const Case cases[] = {
+        {"largest balance stays the largest", INT_MAX, 1, 0, 4200, INT_MAX, nullptr, nullptr},
+        {"a timer that is not a number pays no time", 0, 1, kNaN, 4200, 4200, nullptr, nullptr},
+        {"a timer beyond any countdown", 0, 1, 1e30f, 10004200, 10004200, nullptr, nullptr},
+        {"level 0 is scored as level 1", 0, 0, 0, 4200, 4200, "level", "0"},
+        {"level 99 is scored as level 15", 0, 99, 0, 45360, 45360, "level", "99"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Results g;
+        g.store.setInt("CurrentCash", c.cash);
+        g.store.setInt("StartingReward", 1);
+        g.ended(c.level, 120, 0, c.timeLeft, true, false);
+        g.load("Game Over");
+        EXPECT_EQ(g.script<GameOVer>().totalValue(), c.total);
+        EXPECT_EQ(g.store.getInt("CurrentCash"), c.cashAfter);
+        EXPECT_EQ(g.text("Canvas/CoinBalance/Cash"), "x " + std::to_string(c.cashAfter));
+        if (c.reportKey) {
+            EXPECT_TRUE(g.reported({c.reportKey, c.reportValue}));
         }
     }
 }
