@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "app/Settings.h"
 #include "engine/platform/DesktopUrlOpener.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempFolder.h"
@@ -89,4 +90,21 @@ TEST(Links, ShellMetacharactersReachTheHandlerAsOneArgumentOrNothingRuns) {
     // Nothing refused ever reached the handler.
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_FALSE(fs::exists(handler.record()));
+}
+
+TEST(Links, ALinkFromTheSettingsFileWithShellMetacharactersRunsNoShell) {
+    FakeHandler handler;
+    EngineFixture f;
+    f.addScene("MainMenu");
+    f.engine.loadSceneNow(0);
+    eng::DesktopUrlOpener opener(f.engine);
+    const std::string marker = handler.folder.file("pwned");
+    const std::string link = "https://example.org/?q=$(touch%20" + marker + ");touch%20" + marker + "&&id";
+    std::vector<std::string> messages;
+    const app::Settings s = app::parseSettings("[links]\nfacebook = \"" + link + "\"\n", "s.toml", messages);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(s.links.facebookUrl, link);
+    EXPECT_TRUE(opener.open(s.links.facebookUrl));
+    EXPECT_EQ(handler.received(), "1\n" + link + "\n");
+    EXPECT_FALSE(fs::exists(marker)) << "a shell ran the link";
 }
