@@ -17,7 +17,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.set_version_flag("--version", "transit-driver " TD_VERSION);
     cli.footer("Examples:\n"
                "  transit-driver                         play in a window\n"
-               "  transit-driver --headless --script tests/scenarios/fresh_install.scn\n"
+               "  transit-driver --headless --script tests/scenarios/walk_the_chain_by_taps.scn\n"
                "  transit-driver --headless --monkey 7 --events 200000\n"
                "  transit-driver --autoplay --all-levels --headless   the bot plays every level\n");
 
@@ -70,7 +70,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
                       ->check(CLI::Range(1, 15))
                       ->needs(autoplay)
                       ->group(demo);
-    cli.add_flag("--all-levels", o.allLevels, "With --autoplay: play levels 1 to 15 in turn (the default)")
+    cli.add_flag("--all-levels", o.allLevels, "With --autoplay: play levels 1 to 15 in turn, the default (e.g. --autoplay --all-levels)")
         ->excludes(level)
         ->needs(autoplay)
         ->group(demo);
