@@ -134,12 +134,12 @@ const SoundClip* AudioDevice::clip(const std::string& name) {
     // A file made for the game wins over the synthesised sound.
     std::string path = soundsDir_ + "/" + name + ".wav";
     if (std::filesystem::exists(path)) {
-        SDL_AudioSpec spec;
+        SDL_AudioSpec wav;
         Uint8* buf = nullptr;
         Uint32 len = 0;
-        if (SDL_LoadWAV(path.c_str(), &spec, &buf, &len)) {
+        if (SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
             SDL_AudioCVT cvt;
-            if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, 1, 44100) >= 0) {
+            if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, 44100) >= 0) {
                 std::vector<Uint8> work(std::size_t(len) * std::size_t(std::max(cvt.len_mult, 1)));
                 std::copy(buf, buf + len, work.begin());
                 cvt.buf = work.data();

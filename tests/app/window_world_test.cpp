@@ -65,8 +65,8 @@ TEST_F(WindowWorld, EachCoachIsDrawnAndItsLampsVisiblyLight) {
         SCOPED_TRACE("coach " + std::to_string(bus));
         loadStreet(bus);
         // Look at the coach's tail: brake lights and indicators.
-        const auto& spec = m::coachSpec(bus);
-        vec3 rear = street.coach->transform().transformPoint({spec.width * 0.5f - 0.25f, 1.0f, spec.length * 0.5f});
+        const auto& size = m::coachSpec(bus);
+        vec3 rear = street.coach->transform().transformPoint({size.width * 0.5f - 0.25f, 1.0f, size.length * 0.5f});
         frames(2);
         vec2 at = project(rear);
         Pixels off = grab();
