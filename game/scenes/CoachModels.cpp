@@ -330,8 +330,10 @@ void placeDoorCamera(eng::GameObject& camera, int busIndex) {
 void placePassengersViewCamera(eng::GameObject& camera, int busIndex) {
     const CoachSpec& s = coachSpec(busIndex);
     vec3 door = doorPosition(busIndex);
-    vec3 pos(s.width * 0.5f + 8.5f, 3.4f, s.doorZ + 6.5f);
-    vec3 target = door + vec3(1.5f, 0.9f, 0.0f);
+    // From the pavement behind the door, looking along the side at the
+    // people walking in: close enough to stay in front of the buildings.
+    vec3 pos(s.width * 0.5f + 3.6f, 2.8f, s.doorZ + 7.0f);
+    vec3 target = door + vec3(1.2f, 1.0f, 0.0f);
     camera.transform().setLocalPosition(pos);
     camera.transform().setLocalRotation(glm::quatLookAt(glm::normalize(target - pos), vec3(0, 1, 0)));
 }
