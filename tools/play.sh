@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the game (installing missing Debian packages) and starts it.
-# Arguments are passed to the game, e.g. tools/play.sh --windowed 1280x720
+# Arguments are passed to the game, e.g. tools/play.sh --width 1600 --height 900
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/deps.sh build
