@@ -73,16 +73,7 @@ void AdColony::showAd(const AdColonyInterstitial& ad) {
     AdShowing s;
     s.network = "AdColony";
     s.id = ad.zoneId;
-    if (rewarded(ad.zoneId)) {
-        s.kind = "Rewarded video";
-        s.lengthSeconds = config_.rewardedVideoSeconds;
-        s.closableAfter = 0;
-        s.reward = config_.rewardText;
-    } else {
-        s.kind = "Video";
-        s.lengthSeconds = config_.videoSeconds;
-        s.closableAfter = config_.videoSkippableAfter;
-    }
+    setVideoTimings(s, config_, rewarded(ad.zoneId));
     s.closed = [this, ad](bool watched) { finished(ad, watched); };
     if (screen_.show(std::move(s))) ++shown_;
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/platform/ads/AdsConfig.h"
 
 namespace eng::ui {
 class Button;
@@ -27,6 +28,22 @@ struct AdShowing {
     // Playback broke off (optional; without it a failure counts as a skip).
     std::function<void()> failed;
 };
+
+// A video ad's kind and timings as the configuration gives them: a
+// rewarded one runs longer, can be skipped at once (unpaid) and names its
+// reward; a plain one becomes skippable after a while.
+inline void setVideoTimings(AdShowing& s, const AdsConfig& config, bool rewarded) {
+    if (rewarded) {
+        s.kind = "Rewarded video";
+        s.lengthSeconds = config.rewardedVideoSeconds;
+        s.closableAfter = 0;
+        s.reward = config.rewardText;
+    } else {
+        s.kind = "Video";
+        s.lengthSeconds = config.videoSeconds;
+        s.closableAfter = config.videoSkippableAfter;
+    }
+}
 
 // The full-screen ad screen and the banner strip: canvases of the
 // persistent scene above everything the game draws. While an ad is up the

@@ -76,16 +76,7 @@ void VideoNet::show(std::string_view placementId, ShowOptions options) {
     AdShowing s;
     s.network = "VideoNet";
     s.id = id;
-    if (listed(config_.videonetRewardedPlacements, placementId)) {
-        s.kind = "Rewarded video";
-        s.lengthSeconds = config_.rewardedVideoSeconds;
-        s.closableAfter = 0;
-        s.reward = config_.rewardText;
-    } else {
-        s.kind = "Video";
-        s.lengthSeconds = config_.videoSeconds;
-        s.closableAfter = config_.videoSkippableAfter;
-    }
+    setVideoTimings(s, config_, listed(config_.videonetRewardedPlacements, placementId));
     auto ended = [this, id, callback](ShowResult result) {
         placements_[id].onScreen = false;
         loadIfDue(id);  // the next ad of the placement
