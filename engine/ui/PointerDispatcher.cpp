@@ -82,13 +82,20 @@ std::vector<Canvas*> PointerDispatcher::canvases() const {
         Canvas* canvas;
         int sceneRank;  // persistent above active at equal order
     };
+    const Scene* active = engine_.hasActiveScene() ? &engine_.activeScene() : nullptr;
+    if (knownGeneration_ != Canvas::generation() || knownActive_ != active) {
+        known_.clear();
+        auto gather = [this](const Scene& s, int rank) {
+            for (Canvas* c : s.findObjectsOfType<Canvas>(false)) known_.emplace_back(c, rank);
+        };
+        if (active) gather(*active, 0);
+        gather(engine_.persistentScene(), 1);
+        knownGeneration_ = Canvas::generation();
+        knownActive_ = active;
+    }
     std::vector<Entry> all;
-    auto gather = [&all](const Scene& s, int rank) {
-        for (Canvas* c : s.findObjectsOfType<Canvas>(false))
-            if (c->isActiveAndEnabled()) all.push_back({c, rank});
-    };
-    if (engine_.hasActiveScene()) gather(engine_.activeScene(), 0);
-    gather(engine_.persistentScene(), 1);
+    for (auto [c, rank] : known_)
+        if (c->isActiveAndEnabled()) all.push_back({c, rank});
     std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
         if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
         return a.sceneRank < b.sceneRank;
