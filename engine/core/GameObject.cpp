@@ -31,6 +31,9 @@ void Component::refreshActivity() {
     if (now == lastActive_) return;
     lastActive_ = now;
     activeChanged(now);
+    // An inactive behaviour leaves the start list; it comes back here.
+    if (now && lastActive_)
+        if (auto* b = dynamic_cast<Behaviour*>(this); b && !b->started()) owner_->scene().pendingStart_.push_back(b);
 }
 
 void Component::destroy() {

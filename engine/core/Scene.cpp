@@ -104,7 +104,10 @@ void Scene::runStarts() {
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Behaviour* b = pendingStart_[i];
         if (!b || b->started_) { pendingStart_[i] = nullptr; continue; }
-        if (!b->awoken_ || !b->isActiveAndEnabled()) continue;
+        // Thousands of dormant behaviours wait in a city; each one is put
+        // back on the list when it becomes active.
+        if (!b->isActiveAndEnabled()) { pendingStart_[i] = nullptr; continue; }
+        if (!b->awoken_) continue;
         b->started_ = true;
         pendingStart_[i] = nullptr;
         if (b->hooks_ & HookStart) b->start();
