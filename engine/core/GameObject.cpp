@@ -30,6 +30,7 @@ void Component::refreshActivity() {
     bool now = isActiveAndEnabled();
     if (now == lastActive_) return;
     lastActive_ = now;
+    ++owner_->scene().activity_;
     activeChanged(now);
     // An inactive behaviour leaves the start list; it comes back here.
     if (now && lastActive_)
