@@ -127,6 +127,12 @@ void Scene::forEachHook(HookList& list, F&& f) {
             if (runs(list.all[i])) list.live.push_back(i);
         list.liveAt = activity_;
     }
+    // Most of them run: the full walk is the shorter way.
+    if (list.live.size() * 2 > list.all.size()) {
+        for (std::size_t i = 0; i < list.all.size(); ++i)
+            if (Behaviour* b = list.all[i]; runs(b)) f(*b);
+        return;
+    }
     // Hooks may add behaviours (appended), destroy some (nulled) or switch
     // some on or off: from the first such change on, the rest of the full
     // list is walked as it stands, as if there were no shortcut.

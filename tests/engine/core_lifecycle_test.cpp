@@ -113,7 +113,8 @@ TEST(Lifecycle, DisabledBehaviourGetsNoUpdatesAndParentDeactivationPropagates) {
 
 TEST(Lifecycle, SwitchesMadeByAnUpdateCountForTheRestOfThatFrame) {
     // First's update switches off the one after it and back on the last one
-    // (started earlier, then switched off): the frame's walk sees both.
+    // (started earlier, then switched off): the frame's walk sees both, with
+    // most of the scene's behaviours dormant as in a level.
     struct Switcher : Behaviour {
         std::string_view className() const override { return "Switcher"; }
         void update() override {
@@ -131,6 +132,11 @@ TEST(Lifecycle, SwitchesMadeByAnUpdateCountForTheRestOfThatFrame) {
     f.addScene("A", [&](Scene& s) {
         first = &s.createObject("first").addComponent<Switcher>();
         second = &s.createObject("second").addComponent<Counter>();
+        for (int i = 0; i < 8; ++i) {
+            GameObject& dormant = s.createObject("dormant");
+            dormant.addComponent<Counter>();
+            dormant.setActive(false);
+        }
         last = &s.createObject("last").addComponent<Counter>();
     });
     f.engine.loadSceneNow(0);
