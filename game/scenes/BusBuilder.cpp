@@ -11,6 +11,7 @@
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleStandardInput.h"
 #include "game/scenes/Models.h"
+#include "game/scenes/Sounds.h"
 
 namespace game {
 
@@ -55,7 +56,7 @@ GameObject& buildBus(GameObject& parent, int busIndex, const BusTuning& t) {
     vc.maxBrakeForce = t.mass * t.vehicle.brakeDecel;  // a firm brake until the brake pedal says otherwise
 
     auto& sound = bus.addComponent<eng::AudioSource>();
-    sound.clip = "engine";
+    sound.clip = sounds::EngineLoop;
     sound.loop = true;
     sound.volume = 0.7f;
     auto& audio = bus.addComponent<eng::EngineAudio>();

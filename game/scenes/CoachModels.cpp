@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Animator.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -10,6 +11,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/scenes/ModelMotion.h"
 #include "game/scenes/Models.h"
+#include "game/scenes/Sounds.h"
 
 namespace game::models {
 
@@ -264,7 +266,17 @@ void buildDoorModel(eng::GameObject& door, int busIndex) {
     leaf("Leaf front", -half, 1.0f);
     leaf("Leaf rear", half, -1.0f);
     if (!door.getComponent<eng::Animator>()) door.addComponent<eng::Animator>();
-    if (!door.getComponent<DoorMotion>()) door.addComponent<DoorMotion>();
+    if (!door.getComponent<DoorMotion>()) {
+        auto& motion = door.addComponent<DoorMotion>();
+        auto& hiss = door.addChild("Door Sound").addComponent<eng::AudioSource>();
+        hiss.clip = sounds::Door;
+        auto& steps = door.addChild("Footsteps").addComponent<eng::AudioSource>();
+        steps.clip = sounds::Footsteps;
+        steps.loop = true;
+        steps.volume = 0.6f;
+        motion.doorSound = &hiss;
+        motion.footsteps = &steps;
+    }
 }
 
 namespace {

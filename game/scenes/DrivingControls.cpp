@@ -10,6 +10,7 @@
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/UiBuild.h"
+#include "game/scenes/Sounds.h"
 
 namespace game {
 
@@ -127,9 +128,9 @@ DrivingControlsRefs buildDrivingControls(GameObject& canvas, VehicleManagerLocal
     hud.keys = &keys;
 
     if (!controls.engineStartSound || !controls.indicator) {
-        GameObject& sounds = canvas.scene().createObject("Driving Sounds");
-        if (!controls.engineStartSound) controls.engineStartSound = &sound(sounds, "Engine Start", "engine_start");
-        if (!controls.indicator) controls.indicator = &sound(sounds, "Indicator", "indicator");
+        GameObject& holder = canvas.scene().createObject("Driving Sounds");
+        if (!controls.engineStartSound) controls.engineStartSound = &sound(holder, "Engine Start", sounds::EngineStart);
+        if (!controls.indicator) controls.indicator = &sound(holder, "Indicator", sounds::IndicatorTick);
     }
     controls.startEngineAnim = &hint.gameObject();
     controls.EngineImage = &running.gameObject();

@@ -5,7 +5,9 @@
 #include "game/driving/DrivingKeys.h"
 #include "game/level/FillBar.h"
 #include "game/level/GamePlay.h"
+#include "game/scenes/FillSound.h"
 #include "game/scenes/HouseAdPanel.h"
+#include "game/scenes/Sounds.h"
 #include "game/scenes/UiBuild.h"
 
 namespace game {
@@ -112,6 +114,13 @@ HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuil
                                    Color(0.25f, 0.65f, 0.95f), 0);
     refs.gasFillingBar = &makeFillBar(canvas, "GasFillingBar", "Refuelling", {0, -150}, {600, 60},
                                       Color(0.95f, 0.45f, 0.2f), 0);
+    {
+        auto& pump = refs.gasFillingBar->addComponent<FillSound>();
+        pump.fill = fillImageOf(refs.gasFillingBar);
+        pump.sound = &refs.gasFillingBar->addComponent<eng::AudioSource>();
+        pump.sound->clip = sounds::Refuel;
+        pump.sound->loop = true;
+    }
     refs.busStopBar->setActive(false);
     refs.gasFillingBar->setActive(false);
     refs.satisfactionBar = &makeSatisfactionMeter(canvas);

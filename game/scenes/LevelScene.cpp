@@ -31,6 +31,7 @@
 #include "game/scenes/ShellScreen.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
+#include "game/scenes/Sounds.h"
 
 namespace game {
 
@@ -134,11 +135,11 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     GameObject& busList = scene.createObject("Buses");
     auto& controls = busList.addComponent<VehicleManagerLocal>();
     controls.tarvCam = &camObject;
-    GameObject& sounds = scene.createObject("Sounds");
-    auto& engineStart = sounds.addChild("Engine Start").addComponent<eng::AudioSource>();
-    engineStart.clip = "engine_start";
-    auto& tick = sounds.addChild("Indicator").addComponent<eng::AudioSource>();
-    tick.clip = "indicator";
+    GameObject& holder = scene.createObject("Sounds");
+    auto& engineStart = holder.addChild("Engine Start").addComponent<eng::AudioSource>();
+    engineStart.clip = sounds::EngineStart;
+    auto& tick = holder.addChild("Indicator").addComponent<eng::AudioSource>();
+    tick.clip = sounds::IndicatorTick;
     controls.engineStartSound = &engineStart;
     controls.indicator = &tick;
 

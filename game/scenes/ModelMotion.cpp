@@ -23,12 +23,23 @@ void DoorMotion::awake() { anim_ = gameObject().getComponent<eng::Animator>(); }
 void DoorMotion::update() {
     if (!anim_) return;
     float target = anim_->getBool("DoorOpen") ? 1.0f : 0.0f;
+    if (target != target_ && doorSound) doorSound->play();
+    target_ = target;
     float step = float(engine().deltaTime()) / std::max(openSeconds, 0.01f);
     open_ = approach(open_, target, step);
+    if (footsteps) {
+        const bool walking = target > 0.0f && open_ >= 1.0f;
+        if (walking && !footsteps->isPlaying()) footsteps->play();
+        if (!walking && footsteps->isPlaying()) footsteps->stop();
+    }
     float a = smooth(open_) * openAngle;
     // The front leaf swings out about its front hinge, the rear one about its rear.
     if (eng::GameObject* front = gameObject().child(0)) front->transform().setLocalRotation(euler(0, a, 0));
     if (eng::GameObject* rear = gameObject().child(1)) rear->transform().setLocalRotation(euler(0, -a, 0));
+}
+
+void DoorMotion::onDisable() {
+    if (footsteps) footsteps->stop();
 }
 
 // ---------------------------------------------------------------- passenger

@@ -4,6 +4,7 @@
 // Animator parameters the scripts set (or from the object's own motion).
 // Everything runs on game time.
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Behaviour.h"
 
@@ -16,13 +17,19 @@ public:
     std::string_view className() const override { return "DoorMotion"; }
     float openSeconds = 0.9f;   // closed to open
     float openAngle = 82.0f;    // degrees each leaf swings out
+    // The hiss as the door starts to open or close; the passengers' steps
+    // while it stands open (they board and alight through it).
+    eng::AudioSource* doorSound = nullptr;
+    eng::AudioSource* footsteps = nullptr;
     float openness() const { return open_; }
     void awake() override;
     void update() override;
+    void onDisable() override;
 
 private:
     eng::Animator* anim_ = nullptr;
     float open_ = 0.0f;
+    float target_ = 0.0f;
 };
 
 // Moves a passenger figure's limbs: walking while "Walk" is set (as a bool,

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Animator.h"
 #include "engine/paths/PathMover.h"
 #include "engine/physics/Collider.h"
@@ -234,9 +235,17 @@ TEST(LevelPlay, RefuellingCompletesAfterOneFadeAndHidesTheStation) {
     r.f.frames(2);
     EXPECT_TRUE(r.gp->gasFillingBar->activeSelf());
     EXPECT_FALSE(r.gp->busStopBar->activeSelf());
+    auto* pump = r.gp->gasFillingBar->getComponent<AudioSource>();
+    ASSERT_TRUE(pump);
+    r.f.frames(3);
+    EXPECT_TRUE(pump->isPlaying()) << "the pump hums while the tank fills";
     r.untilFull(r.gp->gasFillingBar);
     play(r, {
-        {1.15, [](LevelRig& r) { EXPECT_EQ(r.objectives->count, 1); EXPECT_TRUE(r.kinematic()); }},
+        {1.15, [pump](LevelRig& r) {
+             EXPECT_EQ(r.objectives->count, 1);
+             EXPECT_TRUE(r.kinematic());
+             EXPECT_FALSE(pump->isPlaying()) << "and stops when it is full";
+         }},
         {1.25, [&](LevelRig& r) {
              EXPECT_EQ(r.objectives->count, 2);
              EXPECT_FALSE(station->activeSelf());

@@ -48,17 +48,25 @@ TEST_F(ModelMotion, TheDoorSwingsOpenAndShutWithDoorOpen) {
     auto* anim = door->getComponent<Animator>();
     auto* motion = door->getComponent<m::DoorMotion>();
     ASSERT_TRUE(anim && motion);
+    ASSERT_TRUE(motion->doorSound && motion->footsteps);
     frames(2);
+    EXPECT_EQ(motion->doorSound->playCount(), 0u);
     anim->setBool("DoorOpen", true);
     seconds(0.45);
     EXPECT_GT(motion->openness(), 0.3f);
     EXPECT_LT(motion->openness(), 0.7f);
+    EXPECT_EQ(motion->doorSound->playCount(), 1u) << "the hiss as it starts to open";
+    EXPECT_FALSE(motion->footsteps->isPlaying());
     seconds(0.6);
     EXPECT_FLOAT_EQ(motion->openness(), 1.0f);
+    EXPECT_TRUE(motion->footsteps->isPlaying()) << "the passengers' steps through the open door";
     vec3 leafEnd = door->child(0)->transform().transformPoint({0, 1, 0.45f});
     EXPECT_GT(root->transform().inverseTransformPoint(leafEnd).x, m::coachSpec(2).width * 0.5f + 0.3f)
         << "an open leaf stands out from the side";
     anim->setBool("DoorOpen", false);
+    frames(1);
+    EXPECT_EQ(motion->doorSound->playCount(), 2u);
+    EXPECT_FALSE(motion->footsteps->isPlaying());
     seconds(1.0);
     EXPECT_FLOAT_EQ(motion->openness(), 0.0f);
 }
