@@ -55,26 +55,36 @@ void BM_Level15Autoplay(benchmark::State& state) {
         // world doing the same work; its share of the run's steady-clock
         // time is its share of the CPU time (the run is alone on its core).
         eng::PhysicsWorld* world = nullptr;
-        double bulletWall = 0, worldWall = 0;
+        double bulletWall = 0, worldWall = 0, layerWall = 0, worldLayerWall = 0;
         std::size_t objects = 0;
         const double gameStart = engine.time();
         const double cpuStart = cpuSeconds();
         const auto wallStart = std::chrono::steady_clock::now();
+        double loadingWall = 0;  // frames that built a scene
+        const eng::Scene* shown = nullptr;
         while (!autoplay.done()) {
+            const auto f0 = std::chrono::steady_clock::now();
             engine.frame(app::kHeadlessFrame);
+            const eng::Scene* nowShown = engine.hasActiveScene() ? &engine.activeScene() : nullptr;
+            if (nowShown != shown)
+                loadingWall += std::chrono::duration<double>(std::chrono::steady_clock::now() - f0).count();
+            shown = nowShown;
             auto* now = engine.hasActiveScene() ? engine.activeScene().findSystem<eng::PhysicsWorld>() : nullptr;
             if (now && now != world) {
                 bulletWall += worldWall;
-                worldWall = 0;
+                layerWall += worldLayerWall;
+                worldWall = worldLayerWall = 0;
                 world = now;
                 world->setTimeBulletStep(true);
             }
             if (now) {
                 worldWall = world->bulletStepSeconds();
+                worldLayerWall = world->physicsStepSeconds();
                 objects = std::max(objects, world->collisionObjectCount());
             }
         }
         bulletWall += worldWall;
+        layerWall += worldLayerWall;
         const double cpu = cpuSeconds() - cpuStart;
         const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double game = engine.time() - gameStart;
@@ -89,6 +99,13 @@ void BM_Level15Autoplay(benchmark::State& state) {
         state.counters["x_real_time"] = gamePerCpu;
         state.counters["bare_physics_x_real_time"] = barePerCpu;
         state.counters["game_on_top_of_physics_%"] = barePerCpu > 0 ? (barePerCpu / gamePerCpu - 1) * 100 : 0;
+        // The same with the engine's whole physics step (Bullet's, the vehicle
+        // and trigger work around it) as the physics.
+        state.counters["game_on_top_of_physics_step_%"] = layerWall > 0 ? (wall / layerWall - 1) * 100 : 0;
+        // ... and leaving out the frames that built scenes (the city, once).
+        state.counters["running_on_top_of_physics_step_%"] =
+            layerWall > 0 ? ((wall - loadingWall) / layerWall - 1) * 100 : 0;
+        state.counters["loading_%_of_run"] = wall > 0 ? loadingWall / wall * 100 : 0;
         state.counters["collision_objects"] = double(objects);
         state.counters["peak_MB"] = double(use.ru_maxrss) / 1024.0;
         state.counters["satisfaction"] = r.satisfaction;

@@ -528,6 +528,7 @@ double clockSeconds() {
 }  // namespace
 
 void PhysicsWorld::physicsStep(float dt) {
+    const double start = impl_->timeBullet ? clockSeconds() : 0.0;
     impl_->beforeStep(dt);
     const double t0 = impl_->timeBullet ? clockSeconds() : 0.0;
     impl_->world.stepSimulation(dt, 0);  // one internal step of exactly dt
@@ -535,11 +536,13 @@ void PhysicsWorld::physicsStep(float dt) {
     ++impl_->steps;
     impl_->afterStep();
     impl_->collectAndDispatch();
+    if (impl_->timeBullet) impl_->stepSeconds += clockSeconds() - start;
 }
 
 void PhysicsWorld::bareStep(float dt) { impl_->world.stepSimulation(dt, 0); }
 void PhysicsWorld::setTimeBulletStep(bool on) { impl_->timeBullet = on; }
 double PhysicsWorld::bulletStepSeconds() const { return impl_->bulletSeconds; }
+double PhysicsWorld::physicsStepSeconds() const { return impl_->stepSeconds; }
 
 void PhysicsWorld::componentDestroyed(Component& c) {
     if (auto* col = dynamic_cast<Collider*>(&c)) impl_->removeCollider(*col);

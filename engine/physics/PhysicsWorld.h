@@ -62,9 +62,11 @@ public:
     // Only Bullet's own step of the same world (no syncing, no events).
     void bareStep(float dt);
     // When on, the time (steady clock) spent inside Bullet's own step during
-    // physicsStep is added up, for the long-run benchmark.
+    // physicsStep, and in the whole of physicsStep (syncing, vehicles,
+    // write-back, trigger events), is added up, for the long-run benchmark.
     void setTimeBulletStep(bool on);
     double bulletStepSeconds() const;
+    double physicsStepSeconds() const;
 
     physics_detail::WorldImpl& impl() { return *impl_; }
 

@@ -162,6 +162,7 @@ struct WorldImpl {
     std::uint64_t steps = 0;
     bool timeBullet = false;
     double bulletSeconds = 0;
+    double stepSeconds = 0;  // the whole physicsStep, Bullet's step included
 
     // Joins what became active since the last call.
     void sync();
