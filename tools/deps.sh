@@ -13,7 +13,8 @@ packages=(
 )
 if [ "${1:-build}" = test ]; then
   # Windowed checks run under a virtual X server; fuzzing needs clang's runtime.
-  packages+=(xvfb xauth clang libclang-rt-14-dev sqlite3)
+  # A windowed test closes the window as a window manager does (Xlib).
+  packages+=(xvfb xauth clang libclang-rt-14-dev sqlite3 libx11-dev)
 fi
 
 missing=()
