@@ -6,6 +6,7 @@
 #include "game/level/FillBar.h"
 #include "game/level/GamePlay.h"
 #include "game/scenes/FillSound.h"
+#include "game/scenes/FrontendStyle.h"
 #include "game/scenes/HouseAdPanel.h"
 #include "game/scenes/Sounds.h"
 #include "game/scenes/UiBuild.h"
@@ -62,8 +63,8 @@ eng::GameObject& makeSatisfactionMeter(eng::GameObject& canvas) {
 eng::GameObject& makeMissionPanel(eng::GameObject& canvas, GamePlay& gp, HudRefs& refs) {
     eng::GameObject& panel = ui::makeStretched(canvas, "MissionScreen");
     ui::makeBackdrop(panel, "Backdrop", Color(0, 0, 0, 0.6f));
-    Image& card = ui::makeImage(panel, "Card", ui::kCenter, {0, 0}, {1100, 680}, Color(0.1f, 0.16f, 0.28f, 0.95f),
-                                "panel");
+    Image& card = ui::makeImage(panel, "Card", ui::kCenter, {0, 0}, {1100, 680}, style::kPanel, "panel");
+    style::paint(card, "panel", style::kPanel);  // the art as drawn, the plain colour without it
     refs.levelNo = &ui::makeText(card.gameObject(), "LevelNo", "Level", ui::kTop, {0, -90}, {900, 110}, 84);
     refs.missionText = &ui::makeText(card.gameObject(), "Mission", "", ui::kCenter, {0, 20}, {960, 300}, 40);
     refs.missionText->align = eng::ui::Text::Align::Center;
