@@ -101,6 +101,7 @@ float distanceToBox(vec3 p, vec3 mn, vec3 mx) {
     return glm::length(d);
 }
 
+constexpr int kSoftwareShadowMap = 1024;  // texels a side, at most, on a software rasteriser
 constexpr std::int64_t kHugeCell = std::numeric_limits<std::int64_t>::min();
 
 std::int64_t cellKey(vec3 p) {
@@ -200,7 +201,9 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
         std::string name = r;
         software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                     name.find("SwiftShader") != std::string::npos;
-        if (software_) log.engine("render", "software rasteriser (" + name + "): no multisampling at any quality");
+        if (software_)
+            log.engine("render", "software rasteriser (" + name +
+                                     "): no multisampling, shadow maps of at most 1024 texels with 2x2 taps");
     }
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
@@ -432,7 +435,13 @@ void WorldRenderer::render(int w, int h) {
     vec3 sunDir = glm::normalize(env->sunDirection);
 
     QualityProfile q = engine_.system<QualitySettings>().current();
-    if (software_) q.msaa = 0;
+    if (software_) {
+        // Every sample costs there: the sun's map at 2048 texels with 3x3
+        // taps was a third of the frame at the highest level.
+        q.msaa = 0;
+        q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMap);
+        q.shadowTaps = std::min(q.shadowTaps, 2);
+    }
     int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
     int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
     bool offscreen = q.msaa > 0 || ww != w || wh != h;

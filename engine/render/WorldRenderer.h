@@ -75,7 +75,7 @@ private:
     // The lit programs for plain and for textured materials ([1]).
     std::unique_ptr<gl::Program> lit_[2], litFast_[2];
     std::unique_ptr<gl::Program> upscale_, depth_, sky_, blob_, halo_;
-    bool software_ = false;  // a software rasteriser: no multisampling
+    bool software_ = false;  // a software rasteriser: no multisampling, smaller shadow maps
     const gl::Program* shading_[2] = {nullptr, nullptr};  // lit_ or litFast_ this frame
     std::vector<std::pair<float, Cell*>> drawOrder_;
     std::unique_ptr<gl::Target> target_, resolve_;
