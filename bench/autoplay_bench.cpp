@@ -1,14 +1,17 @@
 // The long-run workload: the driver bot plays level 15 from the mission
 // panel to the results, headless, as fast as one core allows. Reported:
-// game seconds per CPU second (one core) of the whole game (scripts, UI, the bot,
-// physics); beside it, in the same run and the same world, Bullet's bare
-// step; the game's cost on top of that; and the process's peak memory.
+// game seconds per CPU second (one core) of the whole game (loading, scripts,
+// UI, the bot, physics); beside it, in the same run, game seconds per CPU
+// second spent in Bullet's own step; the game's cost on top of that; and the
+// process's peak memory.
 // Targets: at least 500x real time, under 30 % on top of the bare physics,
 // under 150 MB.
 #include <benchmark/benchmark.h>
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 
@@ -47,35 +50,46 @@ void BM_Level15Autoplay(benchmark::State& state) {
         session.start();
         autoplay.start({{15}, 5, 0});
 
-        // The whole game, frame by frame, until the results are in; the
-        // bare step is timed once the level is cleared, in its own world,
-        // while the level waits for the results scene.
-        double bareCpu = 0;
-        int bareSteps = 0;
+        // The whole game, frame by frame, until the results are in. Bullet's
+        // own step is timed inside the run, so the bare physics is the same
+        // world doing the same work; its share of the run's steady-clock
+        // time is its share of the CPU time (the run is alone on its core).
+        eng::PhysicsWorld* world = nullptr;
+        double bulletWall = 0, worldWall = 0;
+        std::size_t objects = 0;
         const double gameStart = engine.time();
         const double cpuStart = cpuSeconds();
+        const auto wallStart = std::chrono::steady_clock::now();
         while (!autoplay.done()) {
             engine.frame(app::kHeadlessFrame);
-            if (bareSteps == 0 && game::GameConstantLocal::LevelCleared && engine.hasActiveScene())
-                if (auto* world = engine.activeScene().findSystem<eng::PhysicsWorld>()) {
-                    const double t0 = cpuSeconds();
-                    for (bareSteps = 0; bareSteps < 500; ++bareSteps) world->bareStep(float(eng::Engine::kFixedStep));
-                    bareCpu = cpuSeconds() - t0;
-                }
+            auto* now = engine.hasActiveScene() ? engine.activeScene().findSystem<eng::PhysicsWorld>() : nullptr;
+            if (now && now != world) {
+                bulletWall += worldWall;
+                worldWall = 0;
+                world = now;
+                world->setTimeBulletStep(true);
+            }
+            if (now) {
+                worldWall = world->bulletStepSeconds();
+                objects = std::max(objects, world->collisionObjectCount());
+            }
         }
-        const double cpu = cpuSeconds() - cpuStart - bareCpu;
+        bulletWall += worldWall;
+        const double cpu = cpuSeconds() - cpuStart;
+        const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
         const double game = engine.time() - gameStart;
         const auto& r = autoplay.results().at(0);
         if (!r.cleared) state.SkipWithError(game::autopilot::formatResult(r).c_str());
 
         const double gamePerCpu = game / cpu;
-        const double barePerCpu = bareSteps > 0 ? double(bareSteps) * eng::Engine::kFixedStep / bareCpu : 0;
+        const double barePerCpu = bulletWall > 0 ? game / (cpu * bulletWall / wall) : 0;
         rusage use{};
         getrusage(RUSAGE_SELF, &use);
         state.counters["game_s"] = game;
         state.counters["x_real_time"] = gamePerCpu;
         state.counters["bare_physics_x_real_time"] = barePerCpu;
         state.counters["game_on_top_of_physics_%"] = barePerCpu > 0 ? (barePerCpu / gamePerCpu - 1) * 100 : 0;
+        state.counters["collision_objects"] = double(objects);
         state.counters["peak_MB"] = double(use.ru_maxrss) / 1024.0;
         state.counters["satisfaction"] = r.satisfaction;
         std::filesystem::remove_all(dir);

@@ -4,7 +4,7 @@
 //
 // Run it on a display, or as CI does on a virtual one with two rasteriser
 // threads (LP_NUM_THREADS=2 is set here unless you set it):
-//   xvfb-run -s "-screen 0 1920x1080x24" build/release/bench/bench --benchmark_filter=LevelFrame
+//   xvfb-run -s "-screen 0 1920x1080x24" build/bench/bench/bench --benchmark_filter=LevelFrame
 // Without a display it reports an error and skips.
 #include <benchmark/benchmark.h>
 

@@ -30,7 +30,11 @@ void Component::refreshActivity() {
     bool now = isActiveAndEnabled();
     if (now == lastActive_) return;
     lastActive_ = now;
+    ++owner_->scene().activity_;
     activeChanged(now);
+    // An inactive behaviour leaves the start list; it comes back here.
+    if (now && lastActive_)
+        if (auto* b = dynamic_cast<Behaviour*>(this); b && !b->started()) owner_->scene().pendingStart_.push_back(b);
 }
 
 void Component::destroy() {
@@ -66,7 +70,30 @@ void Behaviour::stopAllRoutines() {
 // ---------------------------------------------------------------- Transform
 
 vec3 Transform::localEulerAngles() const { return eulerDegreesFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(vec3 deg) { localRotation_ = quatFromEulerDegrees(deg); }
+void Transform::setLocalEulerAngles(vec3 deg) {
+    localRotation_ = quatFromEulerDegrees(deg);
+    changed();
+}
+
+void Transform::changed() {
+    if (stale_) return;
+    stale_ = true;
+    for (auto& ch : owner_.children()) ch->transform().changed();
+}
+
+void Transform::refresh() const {
+    if (!stale_) return;
+    if (GameObject* p = owner_.parent()) {
+        const Transform& pt = p->transform();
+        pt.refresh();
+        world_ = pt.world_ * localMatrix();
+        worldRotation_ = glm::normalize(pt.worldRotation_ * localRotation_);
+    } else {
+        world_ = localMatrix();
+        worldRotation_ = localRotation_;
+    }
+    stale_ = false;
+}
 
 mat4 Transform::localMatrix() const {
     mat4 m = glm::translate(mat4(1.0f), localPosition_);
@@ -75,33 +102,33 @@ mat4 Transform::localMatrix() const {
 }
 
 mat4 Transform::localToWorld() const {
-    mat4 m = localMatrix();
-    for (GameObject* p = owner_.parent(); p; p = p->parent()) m = p->transform().localMatrix() * m;
-    return m;
+    refresh();
+    return world_;
 }
 
 mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
 
 vec3 Transform::position() const {
-    GameObject* p = owner_.parent();
-    if (!p) return localPosition_;
-    return vec3(p->transform().localToWorld() * vec4(localPosition_, 1.0f));
+    if (!owner_.parent()) return localPosition_;
+    refresh();
+    return vec3(world_[3]);
 }
 
 void Transform::setPosition(vec3 world) {
     GameObject* p = owner_.parent();
     localPosition_ = p ? vec3(p->transform().worldToLocal() * vec4(world, 1.0f)) : world;
+    changed();
 }
 
 quat Transform::rotation() const {
-    quat q = localRotation_;
-    for (GameObject* p = owner_.parent(); p; p = p->parent()) q = p->transform().localRotation_ * q;
-    return glm::normalize(q);
+    refresh();
+    return worldRotation_;
 }
 
 void Transform::setRotation(quat world) {
     GameObject* p = owner_.parent();
     localRotation_ = glm::normalize(p ? glm::inverse(p->transform().rotation()) * world : world);
+    changed();
 }
 
 vec3 Transform::eulerAngles() const { return eulerDegreesFromQuat(rotation()); }
@@ -134,6 +161,7 @@ void Transform::rotate(vec3 eulerDeg, Space space) {
     quat q = quatFromEulerDegrees(eulerDeg);
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        changed();
     } else {
         setRotation(q * rotation());
     }
@@ -143,6 +171,7 @@ void Transform::rotateAround(vec3 axis, float degrees, Space space) {
     quat q = glm::angleAxis(glm::radians(degrees), glm::normalize(axis));
     if (space == Space::Self) {
         localRotation_ = glm::normalize(localRotation_ * q);
+        changed();
     } else {
         setRotation(q * rotation());
     }
@@ -216,6 +245,7 @@ void GameObject::setParent(GameObject* newParent, bool worldPositionStays) {
     from.erase(it);
     parent_ = newParent;
     (newParent ? newParent->children_ : scene_->roots_).push_back(std::move(self));
+    transform_.changed();
 
     if (worldPositionStays) {
         transform_.setPosition(wp);

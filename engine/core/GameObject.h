@@ -20,13 +20,22 @@ public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
     vec3 localPosition() const { return localPosition_; }
-    void setLocalPosition(vec3 p) { localPosition_ = p; }
+    void setLocalPosition(vec3 p) {
+        localPosition_ = p;
+        changed();
+    }
     quat localRotation() const { return localRotation_; }
-    void setLocalRotation(quat q) { localRotation_ = glm::normalize(q); }
+    void setLocalRotation(quat q) {
+        localRotation_ = glm::normalize(q);
+        changed();
+    }
     vec3 localEulerAngles() const;
     void setLocalEulerAngles(vec3 deg);
     vec3 localScale() const { return localScale_; }
-    void setLocalScale(vec3 s) { localScale_ = s; }
+    void setLocalScale(vec3 s) {
+        localScale_ = s;
+        changed();
+    }
 
     mat4 localMatrix() const;
     mat4 localToWorld() const;
@@ -57,10 +66,19 @@ public:
     GameObject& gameObject() const { return owner_; }
 
 private:
+    friend class GameObject;
+    // The world frame is kept until this object or one above it moves.
+    // A stale transform's children are stale too, so marking stops at one.
+    void changed();
+    void refresh() const;
+
     GameObject& owner_;
     vec3 localPosition_{0.0f};
     quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     vec3 localScale_{1.0f};
+    mutable mat4 world_{1.0f};
+    mutable quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    mutable bool stale_ = true;
 };
 
 class GameObject {

@@ -31,9 +31,10 @@ struct PointerEvent {
 // "Left Ctrl", "Up", "E"); axes by their names ("Horizontal", "Vertical").
 class Input {
 public:
-    bool getKey(std::string_view name) const { return held_.contains(std::string(name)); }
-    bool getKeyDown(std::string_view name) const { return downThisFrame_.contains(std::string(name)); }
-    bool getKeyUp(std::string_view name) const { return upThisFrame_.contains(std::string(name)); }
+    // The sets compare with string views: asking allocates nothing.
+    bool getKey(std::string_view name) const { return held_.find(name) != held_.end(); }
+    bool getKeyDown(std::string_view name) const { return downThisFrame_.find(name) != downThisFrame_.end(); }
+    bool getKeyUp(std::string_view name) const { return upThisFrame_.find(name) != upThisFrame_.end(); }
     float getAxis(std::string_view name) const;
 
     struct Touch {

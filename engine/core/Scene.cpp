@@ -60,9 +60,10 @@ void Scene::registerComponent(Component* c, std::uint32_t hooks, bool fresh) {
     auto* b = dynamic_cast<Behaviour*>(c);
     if (b) {
         b->hooks_ = hooks;
-        if (hooks & HookUpdate) hooks_.update.push_back(b);
-        if (hooks & HookFixedUpdate) hooks_.fixedUpdate.push_back(b);
-        if (hooks & HookLateUpdate) hooks_.lateUpdate.push_back(b);
+        if (hooks & HookUpdate) hooks_.update.all.push_back(b);
+        if (hooks & HookFixedUpdate) hooks_.fixedUpdate.all.push_back(b);
+        if (hooks & HookLateUpdate) hooks_.lateUpdate.all.push_back(b);
+        ++activity_;
         if (fresh || !b->started_) pendingStart_.push_back(b);
     }
     if (fresh || c->awakePending_) pendingAwake_.push_back(c);
@@ -74,11 +75,12 @@ void Scene::unregisterComponent(Component* c) {
             if (p == c) p = nullptr;
     };
     if (dynamic_cast<Behaviour*>(c)) {
-        drop(hooks_.update);
-        drop(hooks_.fixedUpdate);
-        drop(hooks_.lateUpdate);
+        drop(hooks_.update.all);
+        drop(hooks_.fixedUpdate.all);
+        drop(hooks_.lateUpdate.all);
         drop(pendingStart_);
         hookListsDirty_ = true;
+        ++activity_;
     }
     drop(pendingAwake_);
 }
@@ -104,8 +106,12 @@ void Scene::runStarts() {
     for (std::size_t i = 0; i < pendingStart_.size(); ++i) {
         Behaviour* b = pendingStart_[i];
         if (!b || b->started_) { pendingStart_[i] = nullptr; continue; }
-        if (!b->awoken_ || !b->isActiveAndEnabled()) continue;
+        // Thousands of dormant behaviours wait in a city; each one is put
+        // back on the list when it becomes active.
+        if (!b->isActiveAndEnabled()) { pendingStart_[i] = nullptr; continue; }
+        if (!b->awoken_) continue;
         b->started_ = true;
+        ++activity_;
         pendingStart_[i] = nullptr;
         if (b->hooks_ & HookStart) b->start();
     }
@@ -113,11 +119,32 @@ void Scene::runStarts() {
 }
 
 template <class F>
-void Scene::forEachHook(std::vector<Behaviour*>& list, F&& f) {
-    // Index loop: hooks may add behaviours (appended) or destroy some (nulled).
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        Behaviour* b = list[i];
-        if (b && b->started_ && b->isActiveAndEnabled()) f(*b);
+void Scene::forEachHook(HookList& list, F&& f) {
+    auto runs = [](const Behaviour* b) { return b && b->started_ && b->isActiveAndEnabled(); };
+    if (list.liveAt != activity_) {
+        list.live.clear();
+        for (std::size_t i = 0; i < list.all.size(); ++i)
+            if (runs(list.all[i])) list.live.push_back(i);
+        list.liveAt = activity_;
+    }
+    // Most of them run: the full walk is the shorter way.
+    if (list.live.size() * 2 > list.all.size()) {
+        for (std::size_t i = 0; i < list.all.size(); ++i)
+            if (Behaviour* b = list.all[i]; runs(b)) f(*b);
+        return;
+    }
+    // Hooks may add behaviours (appended), destroy some (nulled) or switch
+    // some on or off: from the first such change on, the rest of the full
+    // list is walked as it stands, as if there were no shortcut.
+    const std::uint64_t at = activity_;
+    for (std::size_t k = 0; k < list.live.size(); ++k) {
+        const std::size_t i = list.live[k];
+        if (Behaviour* b = list.all[i]; runs(b)) f(*b);
+        if (activity_ != at) {
+            for (std::size_t j = i + 1; j < list.all.size(); ++j)
+                if (Behaviour* b = list.all[j]; runs(b)) f(*b);
+            return;
+        }
     }
 }
 
@@ -185,10 +212,11 @@ void Scene::collectDestroyed() {
         }
     }
     if (hookListsDirty_) {
-        std::erase(hooks_.update, nullptr);
-        std::erase(hooks_.fixedUpdate, nullptr);
-        std::erase(hooks_.lateUpdate, nullptr);
+        std::erase(hooks_.update.all, nullptr);
+        std::erase(hooks_.fixedUpdate.all, nullptr);
+        std::erase(hooks_.lateUpdate.all, nullptr);
         hookListsDirty_ = false;
+        ++activity_;
     }
 }
 

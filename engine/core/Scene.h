@@ -69,8 +69,16 @@ private:
     friend class Component;
     friend class Engine;
 
+    // Every behaviour with the hook, in the order they came (null: gone),
+    // and, as of an activity count, the places of those that would run: a
+    // level holds hundreds of behaviours on inactive objects.
+    struct HookList {
+        std::vector<Behaviour*> all;
+        std::vector<std::size_t> live;
+        std::uint64_t liveAt = ~std::uint64_t(0);
+    };
     struct HookLists {
-        std::vector<Behaviour*> update, fixedUpdate, lateUpdate;
+        HookList update, fixedUpdate, lateUpdate;
     };
 
     void registerComponent(Component* c, std::uint32_t hooks, bool fresh);
@@ -85,7 +93,7 @@ private:
     void adoptRoot(std::unique_ptr<GameObject> obj);
     std::unique_ptr<GameObject> releaseRoot(GameObject& obj);
     template <class F>
-    void forEachHook(std::vector<Behaviour*>& list, F&& f);
+    void forEachHook(HookList& list, F&& f);
 
     Engine& engine_;
     std::string name_;
@@ -97,6 +105,9 @@ private:
     std::vector<std::unique_ptr<SceneSystem>> systems_;
     std::vector<std::type_index> systemTypes_;
     bool hookListsDirty_ = false;
+    // Counts every change that may make a behaviour run or stop running:
+    // one comes or goes, starts, or turns on or off.
+    std::uint64_t activity_ = 0;
     bool destroyQueued_ = false;
     bool tearingDown_ = false;
 };

@@ -26,6 +26,12 @@ ColliderRec* WorldImpl::resolve(const btCollisionObject* obj, int childIndex) co
         if (b->solids.size() == 1) return b->solids.front();
         return nullptr;
     }
+    case KindStaticGroup: {
+        auto* g = static_cast<StaticGroup*>(obj->getUserPointer());
+        if (!g->compound) return g->members.empty() ? nullptr : g->members.front();
+        if (childIndex >= 0 && std::size_t(childIndex) < g->members.size()) return g->members[std::size_t(childIndex)];
+        return nullptr;
+    }
     default: return nullptr;
     }
 }
@@ -136,6 +142,27 @@ bool rayBox(const btVector3& from, const btVector3& to, const btVector3& half, b
     return true;
 }
 
+// Hands on a hit of one child of a compound under the child's index, as
+// Bullet's own compound ray test does.
+struct ChildHit : btCollisionWorld::RayResultCallback {
+    ChildHit(btCollisionWorld::RayResultCallback& to, int child) : to_(to), child_(child) {
+        m_closestHitFraction = to.m_closestHitFraction;
+        m_collisionFilterGroup = to.m_collisionFilterGroup;
+        m_collisionFilterMask = to.m_collisionFilterMask;
+        m_flags = to.m_flags;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
+        btCollisionWorld::LocalShapeInfo info{-1, child_};
+        btCollisionWorld::LocalRayResult hit(r.m_collisionObject, &info, r.m_hitNormalLocal, r.m_hitFraction);
+        m_closestHitFraction = to_.addSingleResult(hit, normalInWorldSpace);
+        return m_closestHitFraction;
+    }
+
+private:
+    btCollisionWorld::RayResultCallback& to_;
+    int child_;
+};
+
 struct RayPass : btBroadphaseRayCallback {
     RayPass(const btCollisionWorld& w, const btVector3& f, const btVector3& t, btCollisionWorld::RayResultCallback& r)
         : world(w), from(f), to(t), result(r) {
@@ -155,20 +182,47 @@ struct RayPass : btBroadphaseRayCallback {
         auto* obj = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!result.needsCollision(obj->getBroadphaseHandle())) return true;
         const btCollisionShape* shape = obj->getCollisionShape();
-        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
+        if (shape->getShapeType() == COMPOUND_SHAPE_PROXYTYPE) {
+            const auto* compound = static_cast<const btCompoundShape*>(shape);
             const btTransform& T = obj->getWorldTransform();
+            const btTransform inv = T.inverse();
+            auto visit = [&](int i) {
+                if (result.m_closestHitFraction == btScalar(0)) return;
+                shapeHit(obj, compound->getChildShape(i), T * compound->getChildTransform(i), i);
+            };
+            if (const btDbvt* tree = compound->getDynamicAabbTree(); tree && tree->m_root) {
+                struct Leaves : btDbvt::ICollide {
+                    decltype(visit)& f;
+                    explicit Leaves(decltype(visit)& v) : f(v) {}
+                    void Process(const btDbvtNode* leaf) override { f(leaf->dataAsInt); }
+                } leaves(visit);
+                btDbvt::rayTest(tree->m_root, inv * from, inv * to, leaves);
+            } else {
+                for (int i = 0; i < compound->getNumChildShapes(); ++i) visit(i);
+            }
+        } else {
+            shapeHit(obj, shape, obj->getWorldTransform(), -1);
+        }
+        return true;
+    }
+    // child: the index in a compound, or -1 for the object's own shape.
+    void shapeHit(btCollisionObject* obj, const btCollisionShape* shape, const btTransform& T, int child) {
+        if (shape->getShapeType() == BOX_SHAPE_PROXYTYPE) {
             const btTransform inv = T.inverse();
             btScalar fraction;
             btVector3 normal;
             const btVector3 half = static_cast<const btBoxShape*>(shape)->getHalfExtentsWithMargin();
             if (rayBox(inv * from, inv * to, half, fraction, normal) && fraction < result.m_closestHitFraction) {
-                btCollisionWorld::LocalRayResult hit(obj, nullptr, T.getBasis() * normal, fraction);
+                btCollisionWorld::LocalShapeInfo info{-1, child};
+                btCollisionWorld::LocalRayResult hit(obj, child >= 0 ? &info : nullptr, T.getBasis() * normal, fraction);
                 result.addSingleResult(hit, true);
             }
+        } else if (child >= 0) {
+            ChildHit hit(result, child);
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, T, hit);
         } else {
-            btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, obj->getWorldTransform(), result);
+            btCollisionWorld::rayTestSingle(fromT, toT, obj, shape, T, result);
         }
-        return true;
     }
     const btCollisionWorld& world;
     btVector3 from, to;
@@ -212,6 +266,17 @@ void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehi
 void RayWorld::rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const {
     RayPass pass(*this, from, to, result);
     m_broadphasePairCache->rayTest(from, to, pass, btVector3(0, 0, 0), btVector3(0, 0, 0));
+}
+
+void RayWorld::updateAabbs() {
+    for (btRigidBody* body : bodies)
+        if (m_forceUpdateAllAabbs || body->isActive()) updateSingleAabb(body);
+}
+
+void RayWorld::saveKinematicState(btScalar timeStep) {
+    for (btRigidBody* body : bodies)
+        if (body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject())
+            body->saveKinematicState(timeStep);
 }
 
 std::optional<RaycastHit> WorldImpl::raycast(vec3 from, vec3 dir, float maxDistance,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <chrono>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -58,6 +59,7 @@ WorldImpl::~WorldImpl() {
         if (b->inWorld) world.removeRigidBody(b->body.get());
     for (auto& [c, r] : colliders)
         if (r->object) world.removeCollisionObject(r->object.get());
+    for (auto& [owner, g] : staticGroups) setGroupInWorld(*g, false);
 }
 
 void WorldImpl::sync() {
@@ -80,6 +82,72 @@ void WorldImpl::sync() {
         pendingVehicles.clear();
         for (VehicleController* vc : batch)
             if (vc && vc->isActiveAndEnabled() && !vehicles.contains(vc)) addVehicle(*vc);
+    }
+    flushGroups();
+}
+
+void WorldImpl::joinGroup(ColliderRec& r, const GameObject& owner) {
+    auto& slot = staticGroups[&owner];
+    if (!slot) {
+        slot = std::make_unique<StaticGroup>();
+        slot->owner = &owner;
+    }
+    StaticGroup& g = *slot;
+    r.group = &g;
+    g.members.push_back(&r);
+    if (!g.dirty) dirtyGroups.push_back(&g);
+    g.dirty = true;
+}
+
+void WorldImpl::leaveGroup(ColliderRec& r) {
+    StaticGroup& g = *r.group;
+    // The shared shape points at this one's: out of the world until rebuilt.
+    setGroupInWorld(g, false);
+    eraseValue(g.members, &r);
+    r.group = nullptr;
+    if (!g.dirty) dirtyGroups.push_back(&g);
+    g.dirty = true;
+}
+
+void WorldImpl::setGroupInWorld(StaticGroup& g, bool in) {
+    if (g.inWorld == in) return;
+    if (in) {
+        world.addCollisionObject(g.object.get(), GroupStatic, kMaskStatic);
+        world.updateSingleAabb(g.object.get());
+    } else {
+        world.removeCollisionObject(g.object.get());
+    }
+    g.inWorld = in;
+}
+
+void WorldImpl::flushGroups() {
+    if (dirtyGroups.empty()) return;
+    auto batch = std::move(dirtyGroups);
+    dirtyGroups.clear();
+    for (StaticGroup* g : batch) {
+        setGroupInWorld(*g, false);
+        g->dirty = false;
+        if (g->members.empty()) {
+            staticGroups.erase(g->owner);
+            continue;
+        }
+        g->object = std::make_unique<btCollisionObject>();
+        btCollisionObject& o = *g->object;
+        if (g->members.size() == 1) {
+            g->compound.reset();
+            o.setCollisionShape(g->members.front()->shape.get());
+            o.setWorldTransform(g->members.front()->localToBody);
+        } else {
+            g->compound = std::make_unique<btCompoundShape>(true, int(g->members.size()));
+            for (ColliderRec* r : g->members) g->compound->addChildShape(r->localToBody, r->shape.get());
+            o.setCollisionShape(g->compound.get());
+            o.setWorldTransform(btTransform::getIdentity());
+        }
+        o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT);
+        o.setActivationState(ISLAND_SLEEPING);
+        o.setUserPointer(g);
+        o.setUserIndex(KindStaticGroup);
+        setGroupInWorld(*g, true);
     }
 }
 
@@ -130,8 +198,13 @@ void WorldImpl::addBody(RigidBody& rb) {
 
 void WorldImpl::setBodyInWorld(BodyRec& b, bool in) {
     if (b.inWorld == in) return;
-    if (in) world.addRigidBody(b.body.get(), GroupBody, kMaskBody);
-    else world.removeRigidBody(b.body.get());
+    if (in) {
+        world.addRigidBody(b.body.get(), GroupBody, kMaskBody);
+        world.bodies.push_back(b.body.get());
+    } else {
+        world.removeRigidBody(b.body.get());
+        eraseValue(world.bodies, b.body.get());
+    }
     b.inWorld = in;
 }
 
@@ -273,19 +346,19 @@ void WorldImpl::addCollider(Collider& c) {
     quat rot = t.rotation();
     btTransform colliderPose = pose(t.position() + rot * (c.center * scale), rot);
 
-    if (!b) {
+    if (!b && !rec->trigger) {
+        rec->localToBody = colliderPose;
+        joinGroup(*rec, c.gameObject());
+    } else if (!b) {
         rec->object = std::make_unique<btCollisionObject>();
         btCollisionObject& o = *rec->object;
         o.setCollisionShape(rec->shape.get());
         o.setWorldTransform(colliderPose);
-        int flags = btCollisionObject::CF_STATIC_OBJECT;
-        if (rec->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
-        o.setCollisionFlags(flags);
+        o.setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
         o.setActivationState(ISLAND_SLEEPING);
         o.setUserPointer(rec.get());
         o.setUserIndex(KindCollider);
-        if (rec->trigger) world.addCollisionObject(&o, GroupStaticTrigger, kMaskStaticTrigger);
-        else world.addCollisionObject(&o, GroupStatic, kMaskStatic);
+        world.addCollisionObject(&o, GroupStaticTrigger, kMaskStaticTrigger);
         world.updateSingleAabb(&o);
     } else {
         rec->localToBody = bodyFrameOf(*rb).inverse() * colliderPose;
@@ -321,6 +394,7 @@ void WorldImpl::removeCollider(Collider& c) {
     purgeOverlaps(r.serial);
     bySerial.erase(r.serial);
     if (r.object) world.removeCollisionObject(r.object.get());
+    if (r.group) leaveGroup(r);
     if (r.body) {
         if (r.trigger) {
             eraseValue(r.body->triggers, &r);
@@ -357,6 +431,7 @@ void WorldImpl::resyncCollider(Collider& c) {
     std::sort(overlaps.begin(), overlaps.end());
     for (BodyRec* b : bodyOrder)
         if (b->needsRebuild) rebuildBody(*b);
+    flushGroups();
 }
 
 void WorldImpl::placeTriggers(BodyRec& b) {
@@ -444,15 +519,27 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<WorldImpl>(sce
 
 PhysicsWorld::~PhysicsWorld() = default;
 
+namespace {
+// A monotonic clock: a thread's CPU clock costs a system call, which would
+// weigh on the very step it measures.
+double clockSeconds() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
 void PhysicsWorld::physicsStep(float dt) {
     impl_->beforeStep(dt);
+    const double t0 = impl_->timeBullet ? clockSeconds() : 0.0;
     impl_->world.stepSimulation(dt, 0);  // one internal step of exactly dt
+    if (impl_->timeBullet) impl_->bulletSeconds += clockSeconds() - t0;
     ++impl_->steps;
     impl_->afterStep();
     impl_->collectAndDispatch();
 }
 
 void PhysicsWorld::bareStep(float dt) { impl_->world.stepSimulation(dt, 0); }
+void PhysicsWorld::setTimeBulletStep(bool on) { impl_->timeBullet = on; }
+double PhysicsWorld::bulletStepSeconds() const { return impl_->bulletSeconds; }
 
 void PhysicsWorld::componentDestroyed(Component& c) {
     if (auto* col = dynamic_cast<Collider*>(&c)) impl_->removeCollider(*col);

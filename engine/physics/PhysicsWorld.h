@@ -61,6 +61,10 @@ public:
     std::uint64_t stepCount() const;
     // Only Bullet's own step of the same world (no syncing, no events).
     void bareStep(float dt);
+    // When on, the time (steady clock) spent inside Bullet's own step during
+    // physicsStep is added up, for the long-run benchmark.
+    void setTimeBulletStep(bool on);
+    double bulletStepSeconds() const;
 
     physics_detail::WorldImpl& impl() { return *impl_; }
 

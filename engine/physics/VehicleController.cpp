@@ -199,15 +199,32 @@ void VehicleController::afterStep() {
     speed_ = forwardSpeed();
     const quat bodyRot = gameObject().transform().rotation();
     grounded_.resize(std::size_t(v.getNumWheels()));
+    // The wheels share a parent, as a rule: its frame is worked out once.
+    const GameObject* frameOf = nullptr;
+    mat4 toParent(1.0f);
+    quat fromParent(1.0f, 0.0f, 0.0f, 0.0f);
+    // Where the step left the chassis: each wheel hangs from its hard point
+    // along its suspension. (Bullet's own wheel placement also builds the
+    // axle frames, which the next step builds again before it uses them.)
+    const btTransform& chassis = rec_->body->body->getWorldTransform();
     for (int i = 0; i < v.getNumWheels(); ++i) {
-        // Placing the wheel clears Bullet's contact flag: read it first.
-        grounded_[std::size_t(i)] = v.getWheelInfo(i).m_raycastInfo.m_isInContact;
-        v.updateWheelTransform(i, false);
-        if (std::size_t(i) >= wheels.size() || !wheels[std::size_t(i)]) continue;
         const btWheelInfo& w = v.getWheelInfo(i);
-        Transform& t = wheels[std::size_t(i)]->transform();
-        t.setPosition(toGlm(w.m_worldTransform.getOrigin()));
-        t.setRotation(bodyRot * glm::angleAxis(w.m_steering, vec3(0, 1, 0)) * glm::angleAxis(w.m_rotation, vec3(1, 0, 0)));
+        grounded_[std::size_t(i)] = w.m_raycastInfo.m_isInContact;
+        if (std::size_t(i) >= wheels.size() || !wheels[std::size_t(i)]) continue;
+        GameObject& wheel = *wheels[std::size_t(i)];
+        const vec3 at = toGlm(chassis * w.m_chassisConnectionPointCS +
+                              chassis.getBasis() * w.m_wheelDirectionCS * w.m_raycastInfo.m_suspensionLength);
+        const quat turned =
+            bodyRot * glm::angleAxis(w.m_steering, vec3(0, 1, 0)) * glm::angleAxis(w.m_rotation, vec3(1, 0, 0));
+        const GameObject* parent = wheel.parent();
+        if (parent && parent != frameOf) {
+            frameOf = parent;
+            toParent = parent->transform().worldToLocal();
+            fromParent = glm::inverse(parent->transform().rotation());
+        }
+        Transform& t = wheel.transform();
+        t.setLocalPosition(parent ? vec3(toParent * vec4(at, 1.0f)) : at);
+        t.setLocalRotation(glm::normalize(parent ? fromParent * turned : turned));
     }
 }
 

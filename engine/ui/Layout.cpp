@@ -102,6 +102,8 @@ float Canvas::scaleFactor(vec2 screen) const {
 
 vec2 Canvas::canvasSize(vec2 screen) const { return screen / scaleFactor(screen); }
 
+Canvas::~Canvas() { ++generation_; }
+
 // ---------------------------------------------------------------- RectTransform
 
 void RectTransform::place(vec2 anchor, vec2 position, vec2 size, vec2 pivotAt) {

@@ -47,21 +47,23 @@ bool isDragHandler(const GameObject& o) {
 }
 
 bool hittable(const GameObject& o, vec2 point, vec2 screen) {
-    auto* rt = o.getComponent<RectTransform>();
-    if (!rt) return false;
+    RectTransform* rt = nullptr;
     bool target = false;
-    for (auto& c : o.components())
+    for (auto& c : o.components()) {
+        if (!rt) rt = dynamic_cast<RectTransform*>(c.get());
         if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) target = true;
-    return target && rt->screenRect(screen).contains(point);
+    }
+    return rt && target && rt->screenRect(screen).contains(point);
 }
 
 // Depth first, later objects on top: the last hit found wins. Nested canvases
-// are layers of their own.
-void hitIn(GameObject& o, bool isRoot, vec2 point, vec2 screen, GameObject*& best) {
+// (the layers' own objects) are layers of their own.
+void hitIn(GameObject& o, bool isRoot, vec2 point, vec2 screen, const std::vector<const GameObject*>& layers,
+           GameObject*& best) {
     if (!o.activeInHierarchy() || o.destroyPending()) return;
-    if (!isRoot && live<Canvas>(&o)) return;
+    if (!isRoot && std::find(layers.begin(), layers.end(), &o) != layers.end()) return;
     if (hittable(o, point, screen)) best = &o;
-    for (auto& ch : o.children()) hitIn(*ch, false, point, screen, best);
+    for (auto& ch : o.children()) hitIn(*ch, false, point, screen, layers, best);
 }
 
 void drawOrder(GameObject& o, bool isRoot, std::vector<GameObject*>& out) {
@@ -82,13 +84,20 @@ std::vector<Canvas*> PointerDispatcher::canvases() const {
         Canvas* canvas;
         int sceneRank;  // persistent above active at equal order
     };
+    const Scene* active = engine_.hasActiveScene() ? &engine_.activeScene() : nullptr;
+    if (knownGeneration_ != Canvas::generation() || knownActive_ != active) {
+        known_.clear();
+        auto gather = [this](const Scene& s, int rank) {
+            for (Canvas* c : s.findObjectsOfType<Canvas>(false)) known_.emplace_back(c, rank);
+        };
+        if (active) gather(*active, 0);
+        gather(engine_.persistentScene(), 1);
+        knownGeneration_ = Canvas::generation();
+        knownActive_ = active;
+    }
     std::vector<Entry> all;
-    auto gather = [&all](const Scene& s, int rank) {
-        for (Canvas* c : s.findObjectsOfType<Canvas>(false))
-            if (c->isActiveAndEnabled()) all.push_back({c, rank});
-    };
-    if (engine_.hasActiveScene()) gather(engine_.activeScene(), 0);
-    gather(engine_.persistentScene(), 1);
+    for (auto [c, rank] : known_)
+        if (c->isActiveAndEnabled()) all.push_back({c, rank});
     std::stable_sort(all.begin(), all.end(), [](const Entry& a, const Entry& b) {
         if (a.canvas->sortOrder != b.canvas->sortOrder) return a.canvas->sortOrder < b.canvas->sortOrder;
         return a.sceneRank < b.sceneRank;
@@ -102,9 +111,11 @@ std::vector<Canvas*> PointerDispatcher::canvases() const {
 GameObject* PointerDispatcher::hitTest(vec2 screenPoint) const {
     const vec2 screen = engine_.input().screenSize();
     auto layers = canvases();
+    std::vector<const GameObject*> layerObjects;
+    for (Canvas* c : layers) layerObjects.push_back(&c->gameObject());
     for (auto it = layers.rbegin(); it != layers.rend(); ++it) {
         GameObject* best = nullptr;
-        hitIn((*it)->gameObject(), true, screenPoint, screen, best);
+        hitIn((*it)->gameObject(), true, screenPoint, screen, layerObjects, best);
         if (best) return best;
     }
     return nullptr;

@@ -59,6 +59,11 @@ private:
 
     Engine& engine_;
     std::map<int, Held> held_;
+    // Every canvas of both scenes in scene order, as of a canvas generation:
+    // a city scene has thousands of objects to search otherwise.
+    mutable std::vector<std::pair<Canvas*, int>> known_;  // canvas, scene rank
+    mutable std::uint64_t knownGeneration_ = ~std::uint64_t(0);
+    mutable const Scene* knownActive_ = nullptr;
 };
 
 // Draw order of a canvas: its object and the objects under it, depth first,

@@ -7,6 +7,7 @@
 // Coordinates: reference canvas units (1920 x 1080 at the reference size)
 // and screen pixels both have their origin at the bottom-left, y up.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <utility>
@@ -40,6 +41,17 @@ public:
 
     float scaleFactor(vec2 screen) const;   // screen pixels per canvas unit
     vec2 canvasSize(vec2 screen) const;     // in canvas units
+
+    ~Canvas() override;
+    // Changes whenever any canvas comes, goes, or turns on or off, so that
+    // a list of them can be kept instead of searching the scenes each time.
+    static std::uint64_t generation() { return generation_; }
+
+protected:
+    void activeChanged(bool) override { ++generation_; }
+
+private:
+    static inline std::uint64_t generation_ = 0;
 };
 
 // Placement of a UI element inside its parent's rectangle, as anchors (0..1

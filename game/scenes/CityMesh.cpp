@@ -26,7 +26,6 @@ void MeshBatch::add(const eng::Mesh& src, const mat4& m, eng::Color tint) {
     eng::Mesh& dst = *mesh_;
     const auto base = static_cast<std::uint32_t>(dst.vertices.size());
     const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-    dst.vertices.reserve(dst.vertices.size() + src.vertices.size());
     for (eng::Vertex v : src.vertices) {
         v.position = vec3(m * eng::vec4(v.position, 1.0f));
         v.normal = glm::normalize(nm * v.normal);

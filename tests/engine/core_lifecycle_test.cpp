@@ -111,6 +111,52 @@ TEST(Lifecycle, DisabledBehaviourGetsNoUpdatesAndParentDeactivationPropagates) {
     EXPECT_EQ(c->updates, 7);
 }
 
+TEST(Lifecycle, SwitchesMadeByAnUpdateCountForTheRestOfThatFrame) {
+    // First's update switches off the one after it and back on the last one
+    // (started earlier, then switched off): the frame's walk sees both, with
+    // most of the scene's behaviours dormant as in a level.
+    struct Switcher : Behaviour {
+        std::string_view className() const override { return "Switcher"; }
+        void update() override {
+            ++updates;
+            if (off) off->gameObject().setActive(false);
+            if (on) on->gameObject().setActive(true);
+        }
+        Behaviour* off = nullptr;
+        Behaviour* on = nullptr;
+        int updates = 0;
+    };
+    EngineFixture f;
+    Switcher* first = nullptr;
+    Counter *second = nullptr, *last = nullptr;
+    f.addScene("A", [&](Scene& s) {
+        first = &s.createObject("first").addComponent<Switcher>();
+        second = &s.createObject("second").addComponent<Counter>();
+        for (int i = 0; i < 8; ++i) {
+            GameObject& dormant = s.createObject("dormant");
+            dormant.addComponent<Counter>();
+            dormant.setActive(false);
+        }
+        last = &s.createObject("last").addComponent<Counter>();
+    });
+    f.engine.loadSceneNow(0);
+    f.frames(2);
+    last->gameObject().setActive(false);
+    f.frames(2);
+    ASSERT_EQ(second->updates, 4);
+    ASSERT_EQ(last->updates, 2);
+    first->off = second;
+    first->on = last;
+    f.frames(1);
+    EXPECT_EQ(second->updates, 4);
+    EXPECT_EQ(last->updates, 3);
+    first->off = first->on = nullptr;
+    f.frames(2);
+    EXPECT_EQ(second->updates, 4);
+    EXPECT_EQ(last->updates, 5);
+    EXPECT_EQ(first->updates, 7);
+}
+
 TEST(Lifecycle, OnlyOverriddenHooksAreRegistered) {
     EXPECT_EQ(hookMaskOf<UpdateOnly>(), std::uint32_t(HookUpdate));
     EXPECT_EQ(hookMaskOf<Counter>(), std::uint32_t(HookUpdate | HookFixedUpdate));

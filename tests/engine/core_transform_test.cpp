@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <glm/gtc/epsilon.hpp>
+
 #include "tests/support/EngineFixture.h"
 
 using namespace eng;
@@ -49,4 +53,44 @@ TEST(Transform, LookAtAndEulerRoundTrip) {
     o.transform().setLocalEulerAngles({0, 0, 0});
     o.transform().rotate({0, -90, 0});
     expectNear(o.transform().forward(), {1, 0, 0});
+}
+
+TEST(Transform, WorldFrameFollowsEveryChangeAbove) {
+    // The world frame is kept between reads: each kind of change above an
+    // object must reach it, however deep, whatever was read before.
+    testing_support::EngineFixture f;
+    f.addScene("A");
+    f.engine.loadSceneNow(0);
+    Scene& s = f.engine.activeScene();
+    GameObject& top = s.createObject("top");
+    GameObject& mid = top.addChild("mid");
+    GameObject& leaf = mid.addChild("leaf");
+    GameObject& other = s.createObject("other");
+    other.transform().setLocalPosition({0, 100, 0});
+    leaf.transform().setLocalPosition({1, 0, 0});
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        vec3 leafAt;
+    };
+    const Step steps[] = {
+        {"start", [] {}, {1, 0, 0}},
+        {"top moves", [&] { top.transform().setPosition({5, 0, 0}); }, {6, 0, 0}},
+        {"mid turns", [&] { mid.transform().setLocalEulerAngles({0, 90, 0}); }, {5, 0, -1}},
+        {"top scales", [&] { top.transform().setLocalScale(vec3(2)); }, {5, 0, -2}},
+        {"mid rotates about itself", [&] { mid.transform().rotate({0, 90, 0}); }, {3, 0, 0}},
+        {"leaf moves in the world", [&] { leaf.transform().setPosition({0, 0, 0}); }, {0, 0, 0}},
+        {"mid changes parent", [&] { mid.setParent(&other, false); }, {-2.5f, 100, 0}},
+    };
+    for (const Step& st : steps) {
+        mid.transform().position();  // read between changes
+        st.change();
+        expectNear(leaf.transform().position(), st.leafAt);
+        expectNear(leaf.transform().transformPoint({0, 0, 0}), st.leafAt);
+        EXPECT_TRUE(glm::all(glm::epsilonEqual(leaf.transform().rotation() * vec3(1, 0, 0),
+                                               vec3(leaf.transform().localToWorld() * vec4(1, 0, 0, 0)) /
+                                                   leaf.transform().lossyScale().x,
+                                               1e-4f)))
+            << st.what;
+    }
 }

@@ -116,6 +116,45 @@ TEST(PhysicsWorld, RaycastHitsSolidsIgnoresTriggersAndNamesTheChildCollider) {
     EXPECT_EQ(rear->attachedRigidbody(), f.engine.activeScene().find("Cart")->getComponent<RigidBody>());
 }
 
+TEST(PhysicsWorld, StaticCollidersOfOneObjectShareABodyButKeepTheirIdentity) {
+    // Three boxes on one static object (a city block's scenery): each ray
+    // names the box it hit; a crate rests on the one below it; a box that
+    // leaves takes only itself out of the world.
+    EngineFixture f;
+    std::vector<BoxCollider*> boxes;
+    RigidBody* crate = nullptr;
+    f.addScene("S", [&](Scene& s) {
+        GameObject& block = s.createObject("Block");
+        for (float x : {-10.0f, 0.0f, 10.0f}) {
+            auto& c = block.addComponent<BoxCollider>();
+            c.center = {x, 0, 0};
+            c.size = {2, 2, 2};
+            boxes.push_back(&c);
+        }
+        crate = &box(s, "Crate", {10, 3, 0}, {1, 1, 1}).addComponent<RigidBody>();
+    });
+    f.engine.loadSceneNow(0);
+    PhysicsWorld& w = f.engine.activeScene().system<PhysicsWorld>();
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto hit = w.raycast({-10.0f + 10.0f * float(i), 10, 0.5f}, {0, -1, 0}, 20);
+        ASSERT_TRUE(hit) << "box " << i;
+        EXPECT_EQ(hit->collider, boxes[i]) << "box " << i;
+        EXPECT_NEAR(hit->point.y, 1.0f, 1e-3f);
+    }
+    EXPECT_EQ(w.collisionObjectCount(), 2u);
+    steps(f, 100);
+    EXPECT_NEAR(crate->gameObject().transform().position().y, 1.5f, 0.03f);
+
+    boxes[1]->setEnabled(false);
+    steps(f, 1);
+    EXPECT_FALSE(w.raycast({0, 10, 0}, {0, -1, 0}, 20));
+    auto hit = w.raycast({-10, 10, 0}, {0, -1, 0}, 20);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, boxes[0]);
+    steps(f, 50);
+    EXPECT_NEAR(crate->gameObject().transform().position().y, 1.5f, 0.03f);
+}
+
 // ------------------------------------------------------------ trigger events
 
 namespace {
@@ -226,6 +265,37 @@ TEST(TriggerEvents, BodyTriggerDetectsSolidsButNotOtherTriggers) {
     car->transform().setPosition({0, 0, 0.9f});
     steps(f, 2);
     EXPECT_EQ(j, (Events{"Car+Post"}));
+}
+
+TEST(TriggerEvents, BodyTriggerTellsApartTheBoxesOfOneStaticObject) {
+    // A row of posts on one object: the detector meets each post on its
+    // own, leaving one as it reaches the next.
+    EngineFixture f;
+    std::vector<std::string> j;
+    std::vector<Collider*> met;
+    std::vector<BoxCollider*> posts;
+    GameObject* car = nullptr;
+    f.addScene("S", [&](Scene& s) {
+        GameObject& row = s.createObject("Posts");
+        row.setTag("Obstacle");
+        for (float x : {0.0f, 3.0f, 6.0f}) {
+            auto& c = row.addComponent<BoxCollider>();
+            c.center = {x, 0, 0};
+            posts.push_back(&c);
+        }
+        car = &s.createObject("Car");
+        car->transform().setPosition({0, 0, 10});
+        car->addComponent<RigidBody>().setIsKinematic(true);
+        car->addComponent<TriggerLog>(j).onEnter = [&met](Collider& other) { met.push_back(&other); };
+        box(s, "Detector", {0, 0, 10}, {1.2f, 1.2f, 1.2f}, car).getComponent<BoxCollider>()->isTrigger = true;
+    });
+    f.engine.loadSceneNow(0);
+    for (float x : {3.0f, 6.0f}) {
+        car->transform().setPosition({x, 0, 0.9f});
+        steps(f, 2);
+    }
+    EXPECT_EQ(met, (std::vector<Collider*>{posts[1], posts[2]}));
+    EXPECT_EQ(j, (Events{"Car+Posts", "Car-Posts", "Car+Posts"}));
 }
 
 TEST(TriggerEvents, OneEventPerColliderPairAndBodyObjectHearsItsChildren) {

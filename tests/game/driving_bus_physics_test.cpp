@@ -110,6 +110,16 @@ TEST(BusPhysics, SettlesOnItsWheelsUpright) {
         for (std::size_t w = 0; w < lot.vc->settings.wheels.size(); ++w)
             EXPECT_TRUE(lot.vc->wheelOnGround(w)) << "bus " << b << " wheel " << w;
         EXPECT_TRUE(lot.bumps->bumps.empty()) << "bus " << b << " bumped " << lot.bumps->bumps.front();
+        // The drawn wheels hang where the bus's settings put them, standing
+        // and at speed.
+        for (bool moving : {false, true}) {
+            if (moving) lot.speedUpTo(kmh(60));
+            for (std::size_t w = 0; w < lot.vc->wheels.size(); ++w) {
+                const WheelSettings& ws = lot.vc->settings.wheels[w];
+                const vec3 inBus = lot.t().inverseTransformPoint(lot.vc->wheels[w]->transform().position());
+                EXPECT_LT(glm::distance(inBus, ws.position), 0.1f) << "bus " << b << " wheel " << w << " moving " << moving;
+            }
+        }
     }
 }
 

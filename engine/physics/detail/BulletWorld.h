@@ -18,6 +18,7 @@
 
 namespace eng {
 class Scene;
+class GameObject;
 class Collider;
 class RigidBody;
 class VehicleController;
@@ -49,19 +50,33 @@ constexpr int kMaskBodyTrigger = GroupBody | GroupStatic;
 constexpr int kMaskRay = GroupBody | GroupStatic;
 
 // btCollisionObject::getUserIndex() tells what the user pointer is.
-enum ObjectKind : int { KindNone = 0, KindCollider = 1, KindBody = 2 };
+enum ObjectKind : int { KindNone = 0, KindCollider = 1, KindBody = 2, KindStaticGroup = 3 };
 
 struct BodyRec;
+struct StaticGroup;
 
 struct ColliderRec {
     Collider* collider = nullptr;
     std::uint64_t serial = 0;
     bool trigger = false;
     BodyRec* body = nullptr;                      // null: static
+    StaticGroup* group = nullptr;                 // static solids: the object they share
     std::unique_ptr<btCollisionShape> shape;
     std::unique_ptr<btTriangleMesh> meshData;     // triangle meshes only
     std::unique_ptr<btCollisionObject> object;    // own object: static colliders and a body's triggers
-    btTransform localToBody = btTransform::getIdentity();  // solids and triggers of a body
+    btTransform localToBody = btTransform::getIdentity();  // solids and triggers of a body; a static solid's world pose
+};
+
+// The static solids of one game object share one collision object (a
+// compound when there are several): Bullet walks every collision object at
+// every step, and a city has thousands of boxes on a few hundred objects.
+struct StaticGroup {
+    const GameObject* owner = nullptr;
+    std::vector<ColliderRec*> members;  // index = child index in the compound
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionObject> object;
+    bool inWorld = false;
+    bool dirty = false;
 };
 
 struct BodyRec {
@@ -107,6 +122,15 @@ class RayWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
     void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const override;
+    // Only the bodies: static scenery's bounds are set when it joins, and
+    // a body's triggers when they are placed.
+    void updateAabbs() override;
+    // Our bodies in the world, kinematic ones included (Bullet flags those
+    // static, so its own list of moving bodies leaves them out).
+    std::vector<btRigidBody*> bodies;
+
+protected:
+    void saveKinematicState(btScalar timeStep) override;
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, smaller first
@@ -126,6 +150,8 @@ struct WorldImpl {
     std::unordered_map<std::uint64_t, ColliderRec*> bySerial;
     std::unordered_map<const RigidBody*, std::unique_ptr<BodyRec>> bodies;
     std::unordered_map<const VehicleController*, std::unique_ptr<VehicleRec>> vehicles;
+    std::unordered_map<const GameObject*, std::unique_ptr<StaticGroup>> staticGroups;
+    std::vector<StaticGroup*> dirtyGroups;
     std::vector<Collider*> pendingColliders;
     std::vector<RigidBody*> pendingBodies;
     std::vector<VehicleController*> pendingVehicles;
@@ -134,6 +160,8 @@ struct WorldImpl {
     std::vector<PairKey> overlaps;  // sorted; as of the last step
     std::uint64_t nextSerial = 1;
     std::uint64_t steps = 0;
+    bool timeBullet = false;
+    double bulletSeconds = 0;
 
     // Joins what became active since the last call.
     void sync();
@@ -149,6 +177,11 @@ struct WorldImpl {
     void placeTriggers(BodyRec& b);
     void setBodyInWorld(BodyRec& b, bool in);
     void purgeOverlaps(std::uint64_t serial);
+    void joinGroup(ColliderRec& r, const GameObject& owner);
+    void leaveGroup(ColliderRec& r);
+    void setGroupInWorld(StaticGroup& g, bool in);
+    // Rebuilds the groups whose members changed; before anything reads the world.
+    void flushGroups();
 
     // The step, in its parts.
     void beforeStep(float dt);
