@@ -373,10 +373,10 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
     if (!img.sprite.empty()) {
         const float ppu = rt.scaleFactor(screen);
         if (pressed && sprites_->exists(img.sprite + "_pressed")) {
-            sp = sprites_->get(img.sprite + "_pressed", W, H, ppu);
+            sp = sprites_->get(img.sprite + "_pressed", W, H, ppu, img.preserveAspect);
             pressed = false;  // the art shows it
         } else {
-            sp = sprites_->get(img.sprite, W, H, ppu);
+            sp = sprites_->get(img.sprite, W, H, ppu, img.preserveAspect);
         }
     }
     if (pressed) {

@@ -229,14 +229,17 @@ std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name,
 }
 
 const UiSprites::Sprite* UiSprites::get(const std::string& name, float pixelsWide, float pixelsHigh,
-                                        float pixelsPerUnit) {
+                                        float pixelsPerUnit, bool fit) {
     Art* a = art(name);
     if (!a) return nullptr;
     int step = 0;
     if (!a->svg.empty()) {
         bool sliced = a->border[0] + a->border[1] + a->border[2] + a->border[3] > 0;
-        float k = sliced ? pixelsPerUnit : std::max(pixelsWide / a->width, pixelsHigh / a->height);
-        if (k <= 0.0f && sliced) k = std::max(pixelsWide / a->width, pixelsHigh / a->height);
+        const float kx = pixelsWide / a->width, ky = pixelsHigh / a->height;
+        // Fitted art is as large as its tighter side lets it be.
+        const float drawn = fit && kx > 0.0f && ky > 0.0f ? std::min(kx, ky) : std::max(kx, ky);
+        float k = sliced ? pixelsPerUnit : drawn;
+        if (k <= 0.0f && sliced) k = drawn;
         if (k > 0.0f) {
             // No larger than the largest raster there is.
             int top = stepFor(float(kMaxRaster) / std::max(a->width, a->height));

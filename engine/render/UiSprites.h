@@ -42,10 +42,12 @@ public:
     UiSprites& operator=(const UiSprites&) = delete;
 
     // The sprite to draw at about pixelsWide x pixelsHigh screen pixels
-    // (nine-sliced art: at pixelsPerUnit screen pixels per canvas unit, as
-    // its corners keep their size), or nullptr when the art does not exist.
-    // The pointer is good until the next call.
-    const Sprite* get(const std::string& name, float pixelsWide = 0, float pixelsHigh = 0, float pixelsPerUnit = 0);
+    // (fitted inside them keeping its shape when fit; nine-sliced art: at
+    // pixelsPerUnit screen pixels per canvas unit, as its corners keep their
+    // size), or nullptr when the art does not exist. The pointer is good
+    // until the next call.
+    const Sprite* get(const std::string& name, float pixelsWide = 0, float pixelsHigh = 0, float pixelsPerUnit = 0,
+                      bool fit = false);
     bool exists(const std::string& name);
     // Drops rasters unused for a while; call once per frame.
     void endFrame();
