@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -76,6 +77,13 @@ double median(std::vector<double> v) {
     return v.empty() ? 0.0 : v[v.size() / 2];
 }
 
+// CPU time of the whole process (the rasteriser's threads too), in ms.
+double cpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
 template <class F>
 double timeMs(F&& f) {
     auto t0 = Clock::now();
@@ -97,15 +105,21 @@ void LevelFrame(benchmark::State& state) {
     for (int i = 0; i < 120; ++i) bare.push_back(timeMs([&] { s.window->clearAndSwap(); }));
 
     std::vector<double> frames;
+    const double cpu0 = cpuMs();
     for (auto _ : state) {
         double ms = timeMs([&] { s.window->frame(1.0 / 60.0); });
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
+    const double cpuPerFrame = frames.empty() ? 0.0 : (cpuMs() - cpu0) / double(frames.size());
     const double m = median(frames), b = median(bare);
     state.counters["median_ms"] = m;
     state.counters["bare_ms"] = b;
     state.counters["ratio"] = b > 0 ? m / b : 0.0;
+    // The work behind a frame on every thread: steadier than the wall clock
+    // on a busy machine, and twice the frame when both rasteriser threads
+    // are busy throughout.
+    state.counters["cpu_ms"] = cpuPerFrame;
     state.counters["draws"] = double(s.window->world().stats().drawCalls);
     state.counters["triangles"] = double(s.window->world().stats().triangles);
     std::string label = quality == 0 ? "target <= 16.7 ms and ratio <= 3" : "target <= 33 ms";

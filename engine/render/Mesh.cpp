@@ -96,10 +96,15 @@ MeshPtr sphere(float r, int seg) {
             m->vertices.push_back({n * r, n, {u, v}});
         }
     }
+    // The rings at the poles shrink to a point: one triangle per quad there
+    // (the other has no area and would only cost its vertices).
     for (int y = 0; y < rings; ++y)
         for (int x = 0; x < seg; ++x) {
             std::uint32_t a = std::uint32_t(y * (seg + 1) + x), b = a + std::uint32_t(seg + 1);
-            for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) m->indices.push_back(i);
+            if (y > 0)
+                for (std::uint32_t i : {a, b, a + 1}) m->indices.push_back(i);
+            if (y + 1 < rings)
+                for (std::uint32_t i : {a + 1, b, b + 1}) m->indices.push_back(i);
         }
     m->computeBounds();
     return m;

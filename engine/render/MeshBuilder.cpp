@@ -139,10 +139,14 @@ MeshBuilder& MeshBuilder::sphere(vec3 center, vec3 radii, int seg, Color c) {
             mesh_.vertices.push_back({P(p), wn, {0, 0}, c});
         }
     }
+    // One triangle per quad at the poles, where the other has no area.
     for (int y = 0; y < rings; ++y)
         for (int x = 0; x < seg; ++x) {
             std::uint32_t a = baseIdx + std::uint32_t(y * (seg + 1) + x), b = a + std::uint32_t(seg + 1);
-            for (std::uint32_t i : {a, b, a + 1, a + 1, b, b + 1}) mesh_.indices.push_back(i);
+            if (y > 0)
+                for (std::uint32_t i : {a, b, a + 1}) mesh_.indices.push_back(i);
+            if (y + 1 < rings)
+                for (std::uint32_t i : {a + 1, b, b + 1}) mesh_.indices.push_back(i);
         }
     return *this;
 }

@@ -24,6 +24,9 @@ public:
     // Never moves after the scene is built: the renderer may merge it into
     // a large batch with its neighbours.
     bool isStatic = false;
+    // Small detail (paint on the road, bins, benches): drawn only as far as
+    // the quality level's detail distance, where it is a few pixels at most.
+    bool detail = false;
     ~MeshRenderer() override;
 
 protected:

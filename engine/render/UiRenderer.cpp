@@ -36,9 +36,26 @@ void main() {
 }
 )";
 
+// Three fragment programs over one vertex layout, so a pixel pays only for
+// what its quad needs: a software rasteriser spends most of the UI's time
+// here, and a texture fetch or the fill test costs more than the blend.
+constexpr const char* kFsColour = R"(#version 330 core
+in vec4 vColor;
+out vec4 oColor;
+void main() { oColor = vColor; }
+)";
+
+constexpr const char* kFsTexture = R"(#version 330 core
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = texture(uTex, vUv) * vColor; }
+)";
+
 // Fill: x method (0 none, 1 horizontal, 2 vertical, 3 radial 360),
 // y amount, z origin, w clockwise.
-constexpr const char* kFs = R"(#version 330 core
+constexpr const char* kFsFill = R"(#version 330 core
 in vec2 vUv;
 in vec2 vLocal;
 in vec4 vColor;
@@ -81,7 +98,9 @@ struct UiRenderer::Vertex {
 };
 
 UiRenderer::UiRenderer(Engine& engine, std::string uiDir, std::string fontDir) : engine_(engine) {
-    prog_ = std::make_unique<gl::Program>(engine.log(), "ui", kVs, kFs);
+    progs_[int(Shade::Colour)] = std::make_unique<gl::Program>(engine.log(), "ui (colour)", kVs, kFsColour);
+    progs_[int(Shade::Texture)] = std::make_unique<gl::Program>(engine.log(), "ui (texture)", kVs, kFsTexture);
+    progs_[int(Shade::Fill)] = std::make_unique<gl::Program>(engine.log(), "ui (fill)", kVs, kFsFill);
     sprites_ = std::make_unique<UiSprites>(engine.log(), std::move(uiDir));
     text_ = std::make_unique<UiText>(engine.log(), std::move(fontDir));
     glGenVertexArrays(1, &vao_);
@@ -102,25 +121,39 @@ UiRenderer::UiRenderer(Engine& engine, std::string uiDir, std::string fontDir) :
     glBindVertexArray(0);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     white_ = gl::makeTexture(1, 1, white, false, false);
-    ok_ = prog_->ok();
+    glGenSamplers(1, &nearest_);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearest_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    ok_ = std::all_of(std::begin(progs_), std::end(progs_), [](const auto& p) { return p->ok(); });
 }
 
 UiRenderer::~UiRenderer() {
     if (vbo_) glDeleteBuffers(1, &vbo_);
     if (vao_) glDeleteVertexArrays(1, &vao_);
     if (white_) glDeleteTextures(1, &white_);
+    if (nearest_) glDeleteSamplers(1, &nearest_);
     if (movieTex_) glDeleteTextures(1, &movieTex_);
 }
 
-void UiRenderer::bind(unsigned texture) {
-    if (texture == bound_) return;
+void UiRenderer::bind(unsigned texture, bool exact) {
+    if (texture == bound_ && exact == exact_) return;
     flush();
     bound_ = texture;
+    exact_ = exact;
 }
 
 void UiRenderer::flush() {
     if (verts_.empty()) return;
+    if (shade_ != used_) {
+        progs_[int(shade_)]->use();
+        used_ = shade_;
+    }
     glBindTexture(GL_TEXTURE_2D, bound_ ? bound_ : white_);
+    // Drawn texel for pixel: the nearest texel is the filtered one, at about
+    // half the cost on a software rasteriser.
+    glBindSampler(0, exact_ ? nearest_ : 0);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(verts_.size() * sizeof(Vertex)), verts_.data(), GL_STREAM_DRAW);
     glDrawArrays(GL_TRIANGLES, 0, GLsizei(verts_.size()));
@@ -131,15 +164,27 @@ void UiRenderer::flush() {
 // One quad from corners bottom-left, top-left, top-right, bottom-right.
 void UiRenderer::quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, Color col, vec4 fill) {
     vec4 p = premultiplied(col);
-    auto vert = [&](vec2 pos, vec2 uv, vec2 l) {
+    quad(c, uv0, uv1, l0, l1, p, p, fill);
+}
+
+// The same with premultiplied colours along its lower and upper edges.
+void UiRenderer::quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, vec4 bottom, vec4 top, vec4 fill) {
+    Shade shade = fill.x > 0.0f                   ? Shade::Fill
+                  : bound_ == 0 || bound_ == white_ ? Shade::Colour
+                                                    : Shade::Texture;
+    if (shade != shade_) {
+        flush();
+        shade_ = shade;
+    }
+    auto vert = [&](vec2 pos, vec2 uv, vec2 l, const vec4& p) {
         Vertex v{};
         v.x = pos.x, v.y = pos.y, v.u = uv.x, v.v = uv.y, v.lx = l.x, v.ly = l.y;
         for (int i = 0; i < 4; ++i) v.c[i] = std::uint8_t(std::lround(std::clamp(p[i], 0.0f, 1.0f) * 255.0f));
         for (int i = 0; i < 4; ++i) v.fill[i] = fill[i];
         return v;
     };
-    Vertex bl = vert(c[0], uv0, l0), tl = vert(c[1], {uv0.x, uv1.y}, {l0.x, l1.y}), tr = vert(c[2], uv1, l1),
-           br = vert(c[3], {uv1.x, uv0.y}, {l1.x, l0.y});
+    Vertex bl = vert(c[0], uv0, l0, bottom), tl = vert(c[1], {uv0.x, uv1.y}, {l0.x, l1.y}, top),
+           tr = vert(c[2], uv1, l1, top), br = vert(c[3], {uv1.x, uv0.y}, {l1.x, l0.y}, bottom);
     verts_.insert(verts_.end(), {bl, br, tr, bl, tr, tl});
 }
 
@@ -148,6 +193,19 @@ void UiRenderer::overlay(Color c, float opacity) {
     bind(white_);
     vec2 cs[4] = {{0, 0}, {0, float(h_)}, {float(w_), float(h_)}, {float(w_), 0}};
     quad(cs, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(c.r, c.g, c.b, c.a * std::clamp(opacity, 0.0f, 1.0f)), vec4(0));
+}
+
+void UiRenderer::begin(int w, int h) {
+    for (auto& p : progs_) {
+        p->use();
+        p->set("uScreen", vec2(float(w), float(h)));
+        p->set("uTex", 0);
+    }
+    used_ = shade_ = Shade::Fill;
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(vao_);
+    bound_ = 0;
+    exact_ = false;
 }
 
 bool UiRenderer::isPressed(GameObject& g) const {
@@ -167,12 +225,7 @@ void UiRenderer::render(int w, int h) {
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    prog_->use();
-    prog_->set("uScreen", vec2(float(w), float(h)));
-    prog_->set("uTex", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
-    bound_ = 0;
+    begin(w, h);
 
     const vec2 screen{float(w), float(h)};
     auto& dispatcher = engine_.system<ui::PointerDispatcher>();
@@ -197,8 +250,10 @@ void UiRenderer::render(int w, int h) {
     flush();
 
     glBindVertexArray(0);
+    glBindSampler(0, 0);
     glDisable(GL_BLEND);
     text_->endFrame();
+    sprites_->endFrame();
 }
 
 void UiRenderer::renderMovie(int w, int h, const std::uint8_t* rgba, int pw, int ph, std::uint64_t serial,
@@ -228,11 +283,7 @@ void UiRenderer::renderMovie(int w, int h, const std::uint8_t* rgba, int pw, int
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
-    prog_->use();
-    prog_->set("uScreen", vec2(float(w), float(h)));
-    prog_->set("uTex", 0);
-    glActiveTexture(GL_TEXTURE0);
-    glBindVertexArray(vao_);
+    begin(w, h);
     bound_ = movieTex_;
     vec2 cs[4] = {lo, {lo.x, hi.y}, hi, {hi.x, lo.y}};
     // The picture's first row is its top: v runs down the screen.
@@ -259,7 +310,7 @@ void UiRenderer::drawObject(GameObject& g, vec2 screen) {
         float hgt = glm::length(ey);
         // The filled part of the track, then the knob.
         vec2 f[4] = {c[0] + ey * 0.3f, c[0] + ey * 0.7f, c[0] + ey * 0.7f + ex * t, c[0] + ey * 0.3f + ex * t};
-        const auto* fill = sprites_->get("slider_fill");
+        const auto* fill = sprites_->get("slider_fill", glm::length(ex) * t, hgt * 0.4f, rt->scaleFactor(screen));
         bind(fill ? fill->texture : white_);
         quad(f, {0, 0}, {1, 1}, {0, 0}, {1, 1}, fill ? Color::white() : Color(0.2f, 0.75f, 0.35f), vec4(0));
         vec2 centre = c[0] + ex * t + ey * 0.5f;
@@ -272,7 +323,8 @@ void UiRenderer::drawObject(GameObject& g, vec2 screen) {
     if (auto* tg = g.getComponent<ui::Toggle>(); tg && tg->enabled() && tg->isOn && g.childCount() == 0) {
         vec2 c[4];
         rt->screenCorners(screen, c);
-        const auto* tick = sprites_->get("toggle_check");
+        const auto* tick = sprites_->get("toggle_check", glm::length(c[3] - c[0]), glm::length(c[1] - c[0]),
+                                         rt->scaleFactor(screen));
         bind(tick ? tick->texture : white_);
         quad(c, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color::white(), vec4(0));
     }
@@ -288,7 +340,7 @@ void UiRenderer::drawObject(GameObject& g, vec2 screen) {
         float a = hgt * 0.32f;
         vec2 centre = c[3] + (c[2] - c[3]) * 0.5f - ex * hgt * 0.5f;
         vec2 k[4] = {centre - ex * a - ey * a, centre - ex * a + ey * a, centre + ex * a + ey * a, centre + ex * a - ey * a};
-        const auto* arrow = sprites_->get("dropdown_arrow");
+        const auto* arrow = sprites_->get("dropdown_arrow", 2 * a, 2 * a, rt->scaleFactor(screen));
         bind(arrow ? arrow->texture : white_);
         quad(k, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(0.25f, 0.25f, 0.3f), vec4(0));
         if (!hasLabel && dd->value() >= 0 && dd->value() < int(dd->options.size())) {
@@ -319,11 +371,12 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
 
     const UiSprites::Sprite* sp = nullptr;
     if (!img.sprite.empty()) {
+        const float ppu = rt.scaleFactor(screen);
         if (pressed && sprites_->exists(img.sprite + "_pressed")) {
-            sp = sprites_->get(img.sprite + "_pressed", W, H);
+            sp = sprites_->get(img.sprite + "_pressed", W, H, ppu, img.preserveAspect);
             pressed = false;  // the art shows it
         } else {
-            sp = sprites_->get(img.sprite, W, H);
+            sp = sprites_->get(img.sprite, W, H, ppu, img.preserveAspect);
         }
     }
     if (pressed) {
@@ -369,11 +422,26 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
     const float xs[4] = {0, bl, W - br, W}, ys[4] = {0, bb, H - bt, H};
     const float us[4] = {0, sp->border[0] / sp->width, 1 - sp->border[2] / sp->width, 1};
     const float vs[4] = {0, sp->border[1] / sp->height, 1 - sp->border[3] / sp->height, 1};
+    auto cell = [&](int i, int j, vec2 q[4]) {
+        q[0] = c[0] + ux * xs[i] + uy * ys[j], q[1] = c[0] + ux * xs[i] + uy * ys[j + 1];
+        q[2] = c[0] + ux * xs[i + 1] + uy * ys[j + 1], q[3] = c[0] + ux * xs[i + 1] + uy * ys[j];
+        return xs[i + 1] - xs[i] > 0.01f && ys[j + 1] - ys[j] > 0.01f;
+    };
+    // A plain middle (most of a panel) goes as coloured corners, before the
+    // rim: the two never overlap.
+    const bool plainMiddle = sp->plainCentre && fill.x == 0.0f;
+    vec2 q[4];
+    if (plainMiddle && cell(1, 1, q)) {
+        bind(white_);
+        vec4 pc = premultiplied(col);
+        auto tint = [&](Color t) { return vec4(t.r, t.g, t.b, t.a) * pc; };
+        quad(q, {0, 0}, {1, 1}, {xs[1] / W, ys[1] / H}, {xs[2] / W, ys[2] / H}, tint(sp->centreBottom),
+             tint(sp->centreTop), fill);
+        bind(sp->texture);
+    }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
-            if (xs[i + 1] - xs[i] <= 0.01f || ys[j + 1] - ys[j] <= 0.01f) continue;
-            vec2 q[4] = {c[0] + ux * xs[i] + uy * ys[j], c[0] + ux * xs[i] + uy * ys[j + 1],
-                         c[0] + ux * xs[i + 1] + uy * ys[j + 1], c[0] + ux * xs[i + 1] + uy * ys[j]};
+            if ((plainMiddle && i == 1 && j == 1) || !cell(i, j, q)) continue;
             quad(q, {us[i], vs[j]}, {us[i + 1], vs[j + 1]}, {xs[i] / W, ys[j] / H}, {xs[i + 1] / W, ys[j + 1] / H},
                  col, fill);
         }
@@ -415,7 +483,7 @@ void UiRenderer::drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen)
     bool upright = std::abs(ux.y) < 1e-4f && ux.x > 0.0f;
     if (upright) o = glm::round(o);  // whole pixels: no blur
     vec2 q[4] = {o, o + uy * th, o + uy * th + ux * tw, o + ux * tw};
-    bind(r->texture);
+    bind(r->texture, upright);
     if (luminance(t.color) > 0.55f && px >= 14) {
         // A soft drop shadow keeps light text readable over busy art.
         float d = std::max(1.0f, std::round(float(px) * 0.06f));

@@ -52,19 +52,24 @@ public:
 
 private:
     struct Vertex;
+    enum class Shade { Colour, Texture, Fill };
+    void begin(int w, int h);
     void drawObject(GameObject& g, vec2 screen);
     void drawImage(GameObject& g, ui::Image& img, const ui::RectTransform& rt, vec2 screen, bool pressed);
     void drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen);
     void drawFocus(const ui::RectTransform& rt, vec2 screen);
     void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, Color col, vec4 fill);
+    void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, vec4 bottom, vec4 top, vec4 fill);
     void flush();
-    void bind(unsigned texture);
+    // exact: drawn texel for pixel (upright text), sampled nearest.
+    void bind(unsigned texture, bool exact = false);
     void overlay(Color c, float opacity);
     bool isPressed(GameObject& g) const;
 
     Engine& engine_;
     bool ok_ = false;
-    std::unique_ptr<gl::Program> prog_;
+    std::unique_ptr<gl::Program> progs_[3];
+    Shade shade_ = Shade::Fill, used_ = Shade::Fill;  // of the quads being gathered; of the program in use
     std::unique_ptr<UiSprites> sprites_;
     std::unique_ptr<UiText> text_;
     unsigned vao_ = 0, vbo_ = 0, white_ = 0;
@@ -72,6 +77,8 @@ private:
     int movieW_ = 0, movieH_ = 0;
     std::uint64_t movieSerial_ = 0;
     unsigned bound_ = 0;
+    bool exact_ = false;
+    unsigned nearest_ = 0;  // sampler object
     std::vector<Vertex> verts_;
     int w_ = 0, h_ = 0;
     int drawCalls_ = 0;

@@ -7,7 +7,6 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <cstring>
 #include <sstream>
 #include <vector>
 
@@ -63,12 +62,11 @@ bool svgSize(const std::string& text, float& w, float& h) {
     return w > 0 && h > 0;
 }
 
-int rasterFor(float natural, float drawn) {
-    float want = std::max(natural, drawn);
-    int r = 64;
-    while (float(r) < want && r < 2048) r *= 2;
-    return r;
-}
+// Raster steps: 2^(step/4) pixels per canvas unit, four per doubling.
+float stepScale(int step) { return std::exp2(float(step) / 4.0f); }
+int stepFor(float pixelsPerUnit) { return int(std::ceil(4.0f * std::log2(pixelsPerUnit) - 1e-3f)); }
+constexpr int kMaxRaster = 2048;
+constexpr std::uint64_t kKeepFrames = 240;
 }  // namespace
 
 UiSprites::UiSprites(Log& log, std::string dir) : log_(log), dir_(std::move(dir)) {
@@ -94,101 +92,200 @@ UiSprites::UiSprites(Log& log, std::string dir) : log_(log), dir_(std::move(dir)
 }
 
 UiSprites::~UiSprites() {
-    for (auto& [n, s] : sprites_)
-        if (s.texture) glDeleteTextures(1, &s.texture);
+    for (auto& [n, a] : arts_)
+        for (auto& r : a.rasters)
+            if (r->sprite.texture) glDeleteTextures(1, &r->sprite.texture);
 }
 
-bool UiSprites::exists(const std::string& name) {
-    if (sprites_.contains(name)) return true;
-    if (missing_.contains(name)) return false;
-    return get(name) != nullptr;
+std::size_t UiSprites::cached() const {
+    std::size_t n = 0;
+    for (const auto& [name, a] : arts_) n += a.rasters.size();
+    return n;
 }
 
-bool UiSprites::load(const std::string& name, Sprite& s, int rasterW, int rasterH) {
+bool UiSprites::exists(const std::string& name) { return art(name) != nullptr; }
+
+UiSprites::Art* UiSprites::art(const std::string& name) {
+    if (name.empty() || missing_.contains(name)) return nullptr;
+    if (auto it = arts_.find(name); it != arts_.end()) return &it->second;
     fs::path svg = fs::path(dir_) / (name + ".svg");
     fs::path png = fs::path(dir_) / (name + ".png");
-    SDL_Surface* surf = nullptr;
+    Art a;
     if (fs::exists(svg)) {
-        std::string text = readFile(svg);
-        float w = 0, h = 0;
-        if (!svgSize(text, w, h)) w = h = 128;
-        s.width = w;
-        s.height = h;
-        s.vector = true;
-        if (rasterW <= 0) {
-            // Twice the natural size: sharp on a 1080p screen, smooth smaller.
-            float k = 2.0f;
-            rasterW = std::clamp(int(std::lround(w * k)), 16, 2048);
-            rasterH = std::clamp(int(std::lround(h * k)), 16, 2048);
-        }
-        SDL_RWops* rw = SDL_RWFromConstMem(text.data(), int(text.size()));
-        surf = IMG_LoadSizedSVG_RW(rw, rasterW, rasterH);
-        SDL_RWclose(rw);
+        a.svg = readFile(svg);
+        if (!svgSize(a.svg, a.width, a.height)) a.width = a.height = 128;
     } else if (fs::exists(png)) {
-        surf = IMG_Load(png.string().c_str());
-        if (surf) s.width = float(surf->w), s.height = float(surf->h);
+        a.png = png.string();
+        if (SDL_Surface* surf = IMG_Load(a.png.c_str())) {
+            a.width = float(surf->w), a.height = float(surf->h);
+            SDL_FreeSurface(surf);
+        }
+    }
+    if (a.width <= 0 || a.height <= 0) {
+        missing_.insert(name);
+        if (a.svg.empty() && a.png.empty())
+            log_.engine("render", "sprite \"" + name + "\" not found in " + dir_ + "; drawn as a plain rectangle");
+        else
+            log_.engine("render",
+                        "sprite \"" + name + "\" cannot be read: " + IMG_GetError() + "; drawn as a plain rectangle");
+        return nullptr;
+    }
+    if (auto it = slices_.find(name); it != slices_.end()) a.border = it->second;
+    return &arts_.emplace(name, std::move(a)).first->second;
+}
+
+namespace {
+// Whether the middle of a nine-sliced raster (RGBA, bottom row first) is one
+// colour per row, the rows a straight blend from bottom to top; if so, the
+// colours at the middle's lower and upper edges.
+bool plainMiddle(const std::uint8_t* px, int w, int h, const std::array<float, 4>& border, float kx, float ky,
+                 Color& bottom, Color& top) {
+    const float e0 = border[1] * ky, e1 = float(h) - border[3] * ky;
+    const int x0 = int(std::ceil(border[0] * kx)) + 1, x1 = int(std::floor(float(w) - border[2] * kx)) - 1;
+    const int y0 = int(std::ceil(e0)) + 1, y1 = int(std::floor(e1)) - 1;
+    if (x1 - x0 < 2 || y1 - y0 < 2) return false;
+    auto at = [&](int x, int y) { return px + (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4; };
+    constexpr int kTolerance = 2;
+    const std::uint8_t* first = at(x0, y0);
+    const std::uint8_t* last = at(x0, y1 - 1);
+    for (int y = y0; y < y1; ++y) {
+        const std::uint8_t* row = at(x0, y);
+        float t = float(y - y0) / float(y1 - 1 - y0);
+        for (int c = 0; c < 4; ++c) {
+            float expect = float(first[c]) + (float(last[c]) - float(first[c])) * t;
+            if (std::abs(float(row[c]) - expect) > float(kTolerance)) return false;
+        }
+        for (int x = x0 + 1; x < x1; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(int(at(x, y)[c]) - int(row[c])) > kTolerance) return false;
+    }
+    // Texel centres lie half a texel in; carry the blend out to the edges.
+    auto edge = [&](float e) {
+        float t = (e - (float(y0) + 0.5f)) / float(y1 - 1 - y0);
+        float v[4];
+        for (int c = 0; c < 4; ++c)
+            v[c] = std::clamp(float(first[c]) + (float(last[c]) - float(first[c])) * t, 0.0f, 255.0f) / 255.0f;
+        return Color(v[0], v[1], v[2], v[3]);
+    };
+    bottom = edge(e0);
+    top = edge(e1);
+    return true;
+}
+}  // namespace
+
+std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name, const Art& a, int step) {
+    SDL_Surface* surf = nullptr;
+    bool vector = !a.svg.empty();
+    if (vector) {
+        float k = stepScale(step);
+        int w = std::clamp(int(std::lround(a.width * k)), 16, kMaxRaster);
+        int h = std::clamp(int(std::lround(a.height * k)), 16, kMaxRaster);
+        SDL_RWops* rw = SDL_RWFromConstMem(a.svg.data(), int(a.svg.size()));
+        surf = IMG_LoadSizedSVG_RW(rw, w, h);
+        SDL_RWclose(rw);
     } else {
-        return false;
+        surf = IMG_Load(a.png.c_str());
     }
     if (!surf) {
         log_.engine("render", "sprite \"" + name + "\" cannot be read: " + IMG_GetError());
-        return false;
+        return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
     SDL_FreeSurface(surf);
-    if (!rgba) return false;
-    // Premultiplied alpha: edges stay clean when filtered and mipmapped.
-    auto* px = static_cast<std::uint8_t*>(rgba->pixels);
+    if (!rgba) return nullptr;
+    // Premultiplied alpha, rows bottom-up for GL: edges stay clean when filtered.
+    std::vector<std::uint8_t> tight(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
     for (int y = 0; y < rgba->h; ++y) {
-        std::uint8_t* row = px + std::ptrdiff_t(y) * rgba->pitch;
+        const auto* row =
+            static_cast<const std::uint8_t*>(rgba->pixels) + std::ptrdiff_t(rgba->h - 1 - y) * rgba->pitch;
+        std::uint8_t* dst = tight.data() + std::size_t(y) * std::size_t(rgba->w) * 4;
         for (int x = 0; x < rgba->w; ++x) {
-            std::uint8_t* p = row + x * 4;
-            unsigned a = p[3];
-            p[0] = std::uint8_t((p[0] * a + 127) / 255);
-            p[1] = std::uint8_t((p[1] * a + 127) / 255);
-            p[2] = std::uint8_t((p[2] * a + 127) / 255);
+            const std::uint8_t* p = row + x * 4;
+            unsigned al = p[3];
+            dst[x * 4 + 0] = std::uint8_t((p[0] * al + 127) / 255);
+            dst[x * 4 + 1] = std::uint8_t((p[1] * al + 127) / 255);
+            dst[x * 4 + 2] = std::uint8_t((p[2] * al + 127) / 255);
+            dst[x * 4 + 3] = std::uint8_t(al);
         }
     }
-    if (s.texture) glDeleteTextures(1, &s.texture);
-    std::vector<std::uint8_t> tight(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
-    for (int y = 0; y < rgba->h; ++y)
-        std::memcpy(tight.data() + std::size_t(y) * std::size_t(rgba->w) * 4,
-                    px + std::ptrdiff_t(rgba->h - 1 - y) * rgba->pitch, std::size_t(rgba->w) * 4);
-    s.texture = gl::makeTexture(rgba->w, rgba->h, tight.data(), true, false);
-    // Art is rasterised near the size it is drawn: the nearest mip level
-    // looks the same and costs half the filtering of blending two.
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    auto r = std::make_unique<Raster>();
+    Sprite& s = r->sprite;
+    s.width = a.width;
+    s.height = a.height;
+    s.border = a.border;
+    s.vector = vector;
     s.rasterW = rgba->w;
     s.rasterH = rgba->h;
+    // Pictures (PNG) are drawn at any size: they keep their mipmaps.
+    s.texture = gl::makeTexture(rgba->w, rgba->h, tight.data(), !vector, false);
+    if (!vector) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    if (a.border[0] + a.border[1] + a.border[2] + a.border[3] > 0)
+        s.plainCentre = plainMiddle(tight.data(), rgba->w, rgba->h, a.border, float(rgba->w) / a.width,
+                                    float(rgba->h) / a.height, s.centreBottom, s.centreTop);
+    r->step = step;
     SDL_FreeSurface(rgba);
-    if (auto it = slices_.find(name); it != slices_.end()) s.border = it->second;
-    return true;
+    ++rasterCount_;
+    return r;
 }
 
-const UiSprites::Sprite* UiSprites::get(const std::string& name, float pixelsWide, float pixelsHigh) {
-    if (name.empty()) return nullptr;
-    auto it = sprites_.find(name);
-    if (it == sprites_.end()) {
-        if (missing_.contains(name)) return nullptr;
-        Sprite s;
-        if (!load(name, s, 0, 0)) {
-            missing_.insert(name);
-            log_.engine("render", "sprite \"" + name + "\" not found in " + dir_ + "; drawn as a plain rectangle");
-            return nullptr;
+const UiSprites::Sprite* UiSprites::get(const std::string& name, float pixelsWide, float pixelsHigh,
+                                        float pixelsPerUnit, bool fit) {
+    Art* a = art(name);
+    if (!a) return nullptr;
+    int step = 0;
+    if (!a->svg.empty()) {
+        bool sliced = a->border[0] + a->border[1] + a->border[2] + a->border[3] > 0;
+        const float kx = pixelsWide / a->width, ky = pixelsHigh / a->height;
+        // Fitted art is as large as its tighter side lets it be.
+        const float drawn = fit && kx > 0.0f && ky > 0.0f ? std::min(kx, ky) : std::max(kx, ky);
+        float k = sliced ? pixelsPerUnit : drawn;
+        if (k <= 0.0f && sliced) k = drawn;
+        if (k > 0.0f) {
+            // No larger than the largest raster there is.
+            int top = stepFor(float(kMaxRaster) / std::max(a->width, a->height));
+            step = std::clamp(stepFor(k), -16, top);
+        } else if (!a->rasters.empty()) {
+            // No size asked: the raster drawn last.
+            auto last = std::max_element(a->rasters.begin(), a->rasters.end(),
+                                         [](const auto& x, const auto& y) { return x->lastUsed < y->lastUsed; });
+            step = (*last)->step;
         }
-        it = sprites_.emplace(name, s).first;
     }
-    Sprite& s = it->second;
-    // Drawn well beyond its raster: rasterise the vector art again, larger.
-    bool sliced = s.border[0] + s.border[1] + s.border[2] + s.border[3] > 0;
-    if (s.vector && !sliced && s.rasterW < 2048 &&
-        (pixelsWide > float(s.rasterW) * 1.2f || pixelsHigh > float(s.rasterH) * 1.2f)) {
-        float k = std::max(pixelsWide / s.width, pixelsHigh / s.height);
-        int rw = std::min(rasterFor(s.width * k, 0), 2048);
-        int rh = std::clamp(int(std::lround(float(rw) * s.height / s.width)), 16, 2048);
-        load(name, s, rw, rh);
+    auto it = std::find_if(a->rasters.begin(), a->rasters.end(),
+                           [&](const auto& r) { return a->svg.empty() || r->step == step; });
+    if (it == a->rasters.end()) {
+        auto r = a->broken ? nullptr : rasterise(name, *a, step);
+        if (!r) {
+            // Reported once; drawn from the rasters there are, or plain.
+            a->broken = true;
+            if (a->rasters.empty()) {
+                missing_.insert(name);
+                arts_.erase(name);
+                return nullptr;
+            }
+            it = a->rasters.begin();
+        } else {
+            a->rasters.push_back(std::move(r));
+            it = a->rasters.end() - 1;
+        }
     }
-    return &s;
+    (*it)->lastUsed = frame_;
+    return &(*it)->sprite;
+}
+
+void UiSprites::endFrame() {
+    ++frame_;
+    if (frame_ % 60 != 0) return;
+    for (auto& [name, a] : arts_) {
+        if (a.rasters.size() < 2) continue;
+        std::uint64_t newest = 0;
+        for (const auto& r : a.rasters) newest = std::max(newest, r->lastUsed);
+        std::erase_if(a.rasters, [&](const std::unique_ptr<Raster>& r) {
+            bool drop = r->lastUsed != newest && frame_ - r->lastUsed > kKeepFrames;
+            if (drop && r->sprite.texture) glDeleteTextures(1, &r->sprite.texture);
+            return drop;
+        });
+    }
 }
 
 }  // namespace eng

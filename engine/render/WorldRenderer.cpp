@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <limits>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -100,6 +101,9 @@ float distanceToBox(vec3 p, vec3 mn, vec3 mx) {
     return glm::length(d);
 }
 
+constexpr int kSoftwareShadowMap = 1024;  // texels a side, at most, on a software rasteriser
+constexpr std::int64_t kHugeCell = std::numeric_limits<std::int64_t>::min();
+
 std::int64_t cellKey(vec3 p) {
     auto cx = std::int64_t(std::floor(p.x / WorldRenderer::kCellSize));
     auto cz = std::int64_t(std::floor(p.z / WorldRenderer::kCellSize));
@@ -107,6 +111,14 @@ std::int64_t cellKey(vec3 p) {
 }
 
 vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// The source with TEXTURED defined after its #version line.
+std::string textured(const char* src) {
+    std::string s = src;
+    std::size_t eol = s.find('\n');
+    s.insert(eol == std::string::npos ? s.size() : eol + 1, "#define TEXTURED\n");
+    return s;
+}
 
 mat4 viewOf(const Transform& t) {
     // Cameras ignore scale: only position and rotation make the view.
@@ -150,8 +162,14 @@ struct WorldRenderer::Cell {
         GpuMesh mesh;
         unsigned texture = 0;
         bool castShadows = true;
+        bool detail = false;
     };
-    std::vector<MeshRenderer*> members;
+    // The triangles (by first index) of one static renderer in this area.
+    struct Piece {
+        MeshRenderer* renderer;
+        std::vector<std::uint32_t> triangles;
+    };
+    std::vector<Piece> pieces;
     std::vector<std::unique_ptr<Batch>> batches;
     vec3 bmin{0.0f}, bmax{0.0f};
     bool dirty = true;
@@ -166,8 +184,14 @@ struct WorldRenderer::Halo {
 WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     : engine_(engine), texturesDir_(std::move(texturesDir)) {
     Log& log = engine_.log();
-    lit_ = std::make_unique<gl::Program>(log, "lit", shaders::kLitVs, shaders::kLitFs);
-    litFast_ = std::make_unique<gl::Program>(log, "lit (per vertex)", shaders::kLitFastVs, shaders::kLitFastFs);
+    for (int t = 0; t < 2; ++t) {
+        const std::string suffix = t ? ", textured" : "";
+        const std::string fs = t ? textured(shaders::kLitFs) : shaders::kLitFs;
+        const std::string fastFs = t ? textured(shaders::kLitFastFs) : shaders::kLitFastFs;
+        lit_[t] = std::make_unique<gl::Program>(log, "lit" + suffix, shaders::kLitVs, fs.c_str());
+        litFast_[t] = std::make_unique<gl::Program>(log, "lit (per vertex" + suffix + ")", shaders::kLitFastVs,
+                                                    fastFs.c_str());
+    }
     depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
     sky_ = std::make_unique<gl::Program>(log, "sky", shaders::kSkyVs, shaders::kSkyFs);
     upscale_ = std::make_unique<gl::Program>(log, "upscale", shaders::kUpscaleVs, shaders::kUpscaleFs);
@@ -177,11 +201,14 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
         std::string name = r;
         software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
                     name.find("SwiftShader") != std::string::npos;
-        if (software_) log.engine("render", "software rasteriser (" + name + "): no multisampling at any quality");
+        if (software_)
+            log.engine("render", "software rasteriser (" + name +
+                                     "): no multisampling, shadow maps of at most 1024 texels with 2x2 taps");
     }
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
-    ok_ = lit_->ok() && litFast_->ok() && upscale_->ok() && depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
+    ok_ = lit_[0]->ok() && lit_[1]->ok() && litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() &&
+          depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
     target_ = std::make_unique<gl::Target>();
     resolve_ = std::make_unique<gl::Target>();
 
@@ -266,25 +293,43 @@ unsigned WorldRenderer::texture(const std::string& name) {
 void WorldRenderer::syncStatics() {
     RenderRegistry& reg = engine_.system<RenderRegistry>();
     for (MeshRenderer* r : reg.takeStaticChanges()) {
-        if (auto it = cellOf_.find(r); it != cellOf_.end()) {
-            if (auto c = cells_.find(it->second); c != cells_.end()) {
-                std::erase(c->second->members, r);
-                c->second->dirty = true;
-            }
-            cellOf_.erase(it);
+        if (auto it = cellsOf_.find(r); it != cellsOf_.end()) {
+            for (std::int64_t key : it->second)
+                if (auto c = cells_.find(key); c != cells_.end()) {
+                    std::erase_if(c->second->pieces, [r](const Cell::Piece& p) { return p.renderer == r; });
+                    c->second->dirty = true;
+                }
+            cellsOf_.erase(it);
         }
         if (!reg.statics().contains(r) || !r->mesh) continue;
-        vec3 mn, mx;
-        worldBounds(r->gameObject().transform().localToWorld(), r->mesh->boundsMin, r->mesh->boundsMax, mn, mx);
-        std::int64_t key = cellKey((mn + mx) * 0.5f);
-        auto& cell = cells_[key];
-        if (!cell) cell = std::make_unique<Cell>();
-        cell->members.push_back(r);
-        cell->dirty = true;
-        cellOf_[r] = key;
+        // Each triangle goes to the area under its centre, so a long row of
+        // props is culled piece by piece. Triangles far larger than an area
+        // (the road, the ground, a block's pavement) share one area drawn
+        // after all others: whatever stands on them hides part of them first.
+        const Mesh& m = *r->mesh;
+        const mat4 world = r->gameObject().transform().localToWorld();
+        std::vector<std::int64_t>& keys = cellsOf_[r];
+        std::unordered_map<std::int64_t, std::size_t> pieceOf;  // area -> its piece of r
+        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
+            vec3 p[3];
+            for (std::size_t k = 0; k < 3; ++k) p[k] = vec3(world * vec4(m.vertices[m.indices[t + k]].position, 1.0f));
+            vec3 mn = glm::min(p[0], glm::min(p[1], p[2])), mx = glm::max(p[0], glm::max(p[1], p[2]));
+            bool huge = std::max(mx.x - mn.x, mx.z - mn.z) > 2.0f * kCellSize;
+            std::int64_t key = huge ? kHugeCell : cellKey((p[0] + p[1] + p[2]) / 3.0f);
+            auto [at, added] = pieceOf.try_emplace(key, 0);
+            auto& cell = cells_[key];
+            if (!cell) cell = std::make_unique<Cell>();
+            if (added) {
+                at->second = cell->pieces.size();
+                cell->pieces.push_back({r, {}});
+                cell->dirty = true;
+                keys.push_back(key);
+            }
+            cell->pieces[at->second].triangles.push_back(std::uint32_t(t));
+        }
     }
     for (auto it = cells_.begin(); it != cells_.end();) {
-        if (it->second->members.empty()) it = cells_.erase(it);
+        if (it->second->pieces.empty()) it = cells_.erase(it);
         else {
             if (it->second->dirty) rebuildCell(it->first, *it->second);
             ++it;
@@ -299,37 +344,66 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         std::vector<GpuVertex> v;
         std::vector<std::uint32_t> i;
         unsigned tex;
-        bool shadows;
+        bool shadows, detail;
+        vec3 bmin{std::numeric_limits<float>::max()}, bmax{std::numeric_limits<float>::lowest()};
     };
+    // Smaller renderers first: what stands on a large slab is drawn before
+    // it, so the slab's hidden pixels fail the depth test unshaded.
+    auto footprint = [](const Cell::Piece& p) {
+        const Mesh& m = *p.renderer->mesh;
+        vec3 mn, mx;
+        worldBounds(p.renderer->gameObject().transform().localToWorld(), m.boundsMin, m.boundsMax, mn, mx);
+        return (mx.x - mn.x) * (mx.z - mn.z);
+    };
+    std::vector<std::pair<float, const Cell::Piece*>> order;
+    order.reserve(cell.pieces.size());
+    for (const Cell::Piece& p : cell.pieces) order.emplace_back(footprint(p), &p);
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+
     std::vector<Build> builds;
-    bool first = true;
-    for (MeshRenderer* r : cell.members) {
+    std::vector<std::int64_t> remap;  // the piece's vertex -> its index in the batch, -1: not yet
+    cell.bmin = vec3(std::numeric_limits<float>::max());
+    cell.bmax = vec3(std::numeric_limits<float>::lowest());
+    for (const auto& [area, piece] : order) {
+        MeshRenderer* r = piece->renderer;
         const Mesh& m = *r->mesh;
         const Material& mat = r->material;
         unsigned tex = texture(mat.texture);
-        auto b = std::find_if(builds.begin(), builds.end(),
-                              [&](const Build& x) { return x.tex == tex && x.shadows == r->castShadows; });
-        if (b == builds.end() || b->v.size() + m.vertices.size() > 4'000'000) {
-            builds.push_back({{}, {}, tex, r->castShadows});
+        auto b = std::find_if(builds.begin(), builds.end(), [&](const Build& x) {
+            return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail;
+        });
+        if (b == builds.end() || b->v.size() + piece->triangles.size() * 3 > 4'000'000) {
+            builds.push_back({{}, {}, tex, r->castShadows, r->detail});
             b = builds.end() - 1;
         }
-        mat4 world = r->gameObject().transform().localToWorld();
-        glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
-        auto base = std::uint32_t(b->v.size());
-        for (const Vertex& src : m.vertices)
-            b->v.push_back(gpuVertex(src, vec3(world * vec4(src.position, 1.0f)), glm::normalize(nm * src.normal),
-                                     mat.color, mat.emissive, mat.flatShaded ? 1.0f : 0.0f));
-        for (std::uint32_t i : m.indices) b->i.push_back(base + i);
-        vec3 mn, mx;
-        worldBounds(world, m.boundsMin, m.boundsMax, mn, mx);
-        if (first) cell.bmin = mn, cell.bmax = mx, first = false;
-        else cell.bmin = glm::min(cell.bmin, mn), cell.bmax = glm::max(cell.bmax, mx);
+        const mat4 world = r->gameObject().transform().localToWorld();
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
+        remap.assign(m.vertices.size(), -1);
+        for (std::uint32_t t : piece->triangles)
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                std::uint32_t src = m.indices[t + k];
+                if (remap[src] < 0) {
+                    const Vertex& v = m.vertices[src];
+                    vec3 p = vec3(world * vec4(v.position, 1.0f));
+                    remap[src] = std::int64_t(b->v.size());
+                    b->v.push_back(gpuVertex(v, p, glm::normalize(nm * v.normal), mat.color, mat.emissive,
+                                             mat.flatShaded ? 1.0f : 0.0f));
+                    b->bmin = glm::min(b->bmin, p);
+                    b->bmax = glm::max(b->bmax, p);
+                }
+                b->i.push_back(std::uint32_t(remap[src]));
+            }
     }
     for (Build& b : builds) {
         auto batch = std::make_unique<Cell::Batch>();
         batch->mesh.upload(b.v, b.i);
+        batch->mesh.bmin = b.bmin;
+        batch->mesh.bmax = b.bmax;
         batch->texture = b.tex;
         batch->castShadows = b.shadows;
+        batch->detail = b.detail;
+        cell.bmin = glm::min(cell.bmin, b.bmin);
+        cell.bmax = glm::max(cell.bmax, b.bmax);
         cell.batches.push_back(std::move(batch));
     }
 }
@@ -361,7 +435,13 @@ void WorldRenderer::render(int w, int h) {
     vec3 sunDir = glm::normalize(env->sunDirection);
 
     QualityProfile q = engine_.system<QualitySettings>().current();
-    if (software_) q.msaa = 0;
+    if (software_) {
+        // Every sample costs there: the sun's map at 2048 texels with 3x3
+        // taps was a third of the frame at the highest level.
+        q.msaa = 0;
+        q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMap);
+        q.shadowTaps = std::min(q.shadowTaps, 2);
+    }
     int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
     int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
     bool offscreen = q.msaa > 0 || ww != w || wh != h;
@@ -399,23 +479,25 @@ void WorldRenderer::render(int w, int h) {
     glDisable(GL_BLEND);
     if (q.msaa > 0) glEnable(GL_MULTISAMPLE);
 
-    shading_ = q.pixelLighting ? lit_.get() : litFast_.get();
-    const gl::Program& lit = *shading_;
-    lit.use();
-    lit.set("uViewProj", viewProj);
-    lit.set("uLightVP", lightVP);
-    lit.set("uSunDir", sunDir);
-    lit.set("uSunColor", sunColor_);
-    lit.set("uSkyAmb", skyTop_ * ambient_ * 0.9f + vec3(0.08f));
-    lit.set("uGroundAmb", ground_ * ambient_);
-    lit.set("uFogColor", skyHorizon_);
-    lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
-    lit.set("uCamPos", camPos);
-    lit.set("uTex", 0);
-    lit.set("uShadow", 1);
-    lit.set("uShadowOn", shadows ? 1 : 0);
-    lit.set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
-    lit.set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
+    for (int t = 0; t < 2; ++t) {
+        shading_[t] = q.pixelLighting ? lit_[t].get() : litFast_[t].get();
+        const gl::Program& lit = *shading_[t];
+        lit.use();
+        lit.set("uViewProj", viewProj);
+        lit.set("uLightVP", lightVP);
+        lit.set("uSunDir", sunDir);
+        lit.set("uSunColor", sunColor_);
+        lit.set("uSkyAmb", skyTop_ * ambient_ * 0.9f + vec3(0.08f));
+        lit.set("uGroundAmb", ground_ * ambient_);
+        lit.set("uFogColor", skyHorizon_);
+        lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
+        lit.set("uCamPos", camPos);
+        lit.set("uTex", 0);
+        lit.set("uShadow", 1);
+        lit.set("uShadowOn", shadows ? 1 : 0);
+        lit.set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
+        lit.set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -466,56 +548,42 @@ void WorldRenderer::render(int w, int h) {
 }
 
 void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass,
-                              const mat4*, const QualityProfile&) {
+                              const mat4*, const QualityProfile& q) {
     Frustum fr(viewProj);
-    const gl::Program& prog = shadowPass ? *depth_ : *shading_;
-    const GLint locModel = prog.loc("uModel");
-    const GLint locNormal = shadowPass ? -1 : prog.loc("uNormalMat");
-    const GLint locTint = shadowPass ? -1 : prog.loc("uTint");
-    const GLint locExtra = shadowPass ? -1 : prog.loc("uExtra");
+    // The program in use and the places of its per-draw uniforms.
+    struct Use {
+        const gl::Program* prog;
+        GLint model, normal, tint, extra;
+    };
+    auto useOf = [&](const gl::Program* p) {
+        return Use{p, p->loc("uModel"), shadowPass ? -1 : p->loc("uNormalMat"), shadowPass ? -1 : p->loc("uTint"),
+                   shadowPass ? -1 : p->loc("uExtra")};
+    };
+    const Use uses[2] = {useOf(shadowPass ? depth_.get() : shading_[0]),
+                         useOf(shadowPass ? depth_.get() : shading_[1])};
+    const Use* cur = nullptr;
     auto setModel = [&](const mat4& m) {
-        glUniformMatrix4fv(locModel, 1, GL_FALSE, &m[0][0]);
+        glUniformMatrix4fv(cur->model, 1, GL_FALSE, &m[0][0]);
         if (!shadowPass) {
             glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-            glUniformMatrix3fv(locNormal, 1, GL_FALSE, &nm[0][0]);
+            glUniformMatrix3fv(cur->normal, 1, GL_FALSE, &nm[0][0]);
         }
     };
     unsigned boundTex = ~0u;
+    // Binds the texture and the program for it (textured or plain).
     auto bindTex = [&](unsigned t) {
+        const Use* u = &uses[!shadowPass && t != whiteTex_ ? 1 : 0];
+        if (u != cur) {
+            u->prog->use();
+            cur = u;
+        }
         if (shadowPass || t == boundTex) return;
         glBindTexture(GL_TEXTURE_2D, t);
         boundTex = t;
     };
 
-    // Static areas, already in world space.
-    setModel(mat4(1.0f));
-    if (!shadowPass) {
-        glUniform4f(locTint, 1, 1, 1, 1);
-        glUniform2f(locExtra, 0, 0);
-    }
-    // Nearest first: what stands behind fails the depth test before it is shaded.
-    drawOrder_.clear();
-    for (auto& [key, cell] : cells_) {
-        if (!shadowPass) ++stats_.cellsTotal;
-        float d = distanceToBox(camPos, cell->bmin, cell->bmax);
-        if (!shadowPass && d > drawDistance) continue;
-        if (!fr.visible(cell->bmin, cell->bmax)) continue;
-        drawOrder_.emplace_back(d, cell.get());
-    }
-    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (auto& [d, cell] : drawOrder_) {
-        if (!shadowPass) ++stats_.cellsDrawn;
-        for (auto& b : cell->batches) {
-            if (shadowPass && !b->castShadows) continue;
-            bindTex(b->texture);
-            glBindVertexArray(b->mesh.vao);
-            glDrawElements(GL_TRIANGLES, b->mesh.count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            if (!shadowPass) stats_.triangles += b->mesh.count / 3;
-        }
-    }
-
-    // Movers, each at its own transform.
+    // Movers first: the coach and the people near the camera hide the
+    // street behind them before it is shaded.
     RenderRegistry& reg = engine_.system<RenderRegistry>();
     if (!shadowPass) halos_.clear();
     for (MeshRenderer* r : reg.movers()) {
@@ -529,12 +597,12 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             continue;
         }
         GpuMesh* g = gpuMesh(r->mesh);
+        bindTex(shadowPass ? whiteTex_ : texture(r->material.texture));
         setModel(m);
         if (!shadowPass) {
             const Material& mat = r->material;
-            glUniform4f(locTint, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-            glUniform2f(locExtra, mat.emissive, mat.flatShaded ? 1.0f : 0.0f);
-            bindTex(texture(mat.texture));
+            glUniform4f(cur->tint, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            glUniform2f(cur->extra, mat.emissive, mat.flatShaded ? 1.0f : 0.0f);
             ++stats_.moversDrawn;
             stats_.triangles += g->count / 3;
             vec3 ext = mx - mn;
@@ -546,6 +614,40 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+    }
+
+    // Static areas, already in world space: both programs go plain.
+    for (int i = shadowPass ? 1 : 0; i < 2; ++i) {
+        cur = &uses[i];
+        cur->prog->use();
+        setModel(mat4(1.0f));
+        if (!shadowPass) {
+            glUniform4f(cur->tint, 1, 1, 1, 1);
+            glUniform2f(cur->extra, 0, 0);
+        }
+    }
+    // Nearest first: what stands behind fails the depth test before it is
+    // shaded. The huge pieces come last.
+    drawOrder_.clear();
+    for (auto& [key, cell] : cells_) {
+        if (!shadowPass) ++stats_.cellsTotal;
+        float d = distanceToBox(camPos, cell->bmin, cell->bmax);
+        if (!shadowPass && d > drawDistance) continue;
+        if (!fr.visible(cell->bmin, cell->bmax)) continue;
+        drawOrder_.emplace_back(key == kHugeCell ? std::numeric_limits<float>::max() : d, cell.get());
+    }
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [d, cell] : drawOrder_) {
+        if (!shadowPass) ++stats_.cellsDrawn;
+        for (auto& b : cell->batches) {
+            if (shadowPass && !b->castShadows) continue;
+            if (b->detail && distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) > q.detailDistance) continue;
+            bindTex(b->texture);
+            glBindVertexArray(b->mesh.vao);
+            glDrawElements(GL_TRIANGLES, b->mesh.count, GL_UNSIGNED_INT, nullptr);
+            ++stats_.drawCalls;
+            if (!shadowPass) stats_.triangles += b->mesh.count / 3;
+        }
     }
     glBindVertexArray(0);
 }

@@ -21,9 +21,10 @@ struct Target;
 
 // Draws the 3D world seen by the main camera: lit low-poly models, the sky,
 // distance fog, the sun's shadows (a shadow map, or soft blobs at the lowest
-// quality), glowing lamps. Static renderers are merged into one batch per
-// area and material, and areas out of view or beyond the draw distance are
-// skipped, so a street view costs a handful of draw calls.
+// quality), glowing lamps. The triangles of static renderers are sorted
+// into square areas and merged into one batch per area and material; areas
+// out of view or beyond the draw distance are skipped, so a street view
+// costs a few dozen draw calls and only the triangles near the view.
 // Needs a current GL 3.3 core context for its whole life.
 class WorldRenderer {
 public:
@@ -48,7 +49,7 @@ public:
     };
     const Stats& stats() const { return stats_; }
 
-    static constexpr float kCellSize = 96.0f;  // metres per side of a static batch area
+    static constexpr float kCellSize = 64.0f;  // metres per side of a static batch area
 
 private:
     struct GpuMesh;
@@ -71,9 +72,11 @@ private:
     bool ok_ = false;
     Stats stats_;
 
-    std::unique_ptr<gl::Program> lit_, litFast_, upscale_, depth_, sky_, blob_, halo_;
-    bool software_ = false;  // a software rasteriser: no multisampling
-    const gl::Program* shading_ = nullptr;  // lit_ or litFast_ this frame
+    // The lit programs for plain and for textured materials ([1]).
+    std::unique_ptr<gl::Program> lit_[2], litFast_[2];
+    std::unique_ptr<gl::Program> upscale_, depth_, sky_, blob_, halo_;
+    bool software_ = false;  // a software rasteriser: no multisampling, smaller shadow maps
+    const gl::Program* shading_[2] = {nullptr, nullptr};  // lit_ or litFast_ this frame
     std::vector<std::pair<float, Cell*>> drawOrder_;
     std::unique_ptr<gl::Target> target_, resolve_;
     unsigned shadowFbo_ = 0, shadowTex_ = 0;
@@ -84,7 +87,7 @@ private:
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
     std::unordered_map<std::string, unsigned> textures_;
     std::unordered_map<std::int64_t, std::unique_ptr<Cell>> cells_;
-    std::unordered_map<MeshRenderer*, std::int64_t> cellOf_;
+    std::unordered_map<MeshRenderer*, std::vector<std::int64_t>> cellsOf_;  // the areas holding its triangles
     std::vector<Halo> halos_;
     std::uint64_t frame_ = 0;
 

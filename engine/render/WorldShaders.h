@@ -6,6 +6,10 @@ namespace eng::shaders {
 
 // Vertex attributes: position, normal, uv, colour (RGBA8), extra (x glow
 // 0..1, y flat shading 0/1). Movers add their material through uniforms.
+// The lit programs are built twice: with TEXTURED defined for materials
+// with a texture, and without for the plain vertex-coloured rest, which
+// then skips the texture fetch (on a software rasteriser the dearest part
+// of a plain pixel).
 #define TD_LIT_INPUTS \
     "#version 330 core\n" \
     "layout(location = 0) in vec3 aPos;\n" \
@@ -85,7 +89,11 @@ float shadowAt(vec3 n) {
 void main() {
     vec3 n = normalize(vNormal);
     if (vExtra.y > 0.5) n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
+#ifdef TEXTURED
     vec4 base = vColor * texture(uTex, vUv);
+#else
+    vec4 base = vColor;
+#endif
     float ndl = max(dot(n, -uSunDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(n) : 1.0;
     vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
@@ -104,7 +112,9 @@ void main() {
 
 // The lowest quality's lighting: sun and sky per vertex (low-poly models
 // lose little), fog per pixel, no shadow map, no rim. A weak GPU (or a
-// software rasteriser) spends its time on pixels, so they do little.
+// software rasteriser) spends its time on pixels, so they do little: the
+// vertex hands over its lit colour, the offset from the camera and how much
+// fog it takes.
 inline constexpr const char* kLitFastVs = TD_LIT_INPUTS R"(
 uniform vec4 uTint;
 uniform vec2 uExtra;
@@ -112,41 +122,43 @@ uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmb;
 uniform vec3 uGroundAmb;
-out vec3 vWorld;
+uniform vec3 uCamPos;
+out vec3 vView;
 out vec2 vUv;
-out vec4 vColor;
-out vec3 vLit;
-out float vGlow;
+out vec3 vShade;
+out float vFogK;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
-    vWorld = w.xyz;
+    vView = w.xyz - uCamPos;
     vec3 n = normalize(uNormalMat * aNormal);
     float ndl = max(dot(n, -uSunDir), 0.0);
     vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
-    vGlow = max(aExtra, uExtra).x;
-    vLit = mix(amb + uSunColor * ndl, vec3(1.35), vGlow);
+    float glow = max(aExtra, uExtra).x;
+    vShade = (aColor * uTint).rgb * mix(amb + uSunColor * ndl, vec3(1.35), glow);
+    vFogK = 1.0 - glow * 0.6;
     vUv = aUv;
-    vColor = aColor * uTint;
     gl_Position = uViewProj * w;
 }
 )";
 
 inline constexpr const char* kLitFastFs = R"(#version 330 core
-in vec3 vWorld;
+in vec3 vView;
 in vec2 vUv;
-in vec4 vColor;
-in vec3 vLit;
-in float vGlow;
+in vec3 vShade;
+in float vFogK;
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
 uniform vec2 uFog;        // start, end (metres)
-uniform vec3 uCamPos;
 out vec4 oColor;
 void main() {
-    vec3 base = vColor.rgb * texture(uTex, vUv).rgb;
-    float f = clamp((length(vWorld - uCamPos) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
-    f = f * f * (3.0 - 2.0 * f) * (1.0 - vGlow * 0.6);
-    oColor = vec4(mix(base * vLit, uFogColor, f), 1.0);
+#ifdef TEXTURED
+    vec3 lit = vShade * texture(uTex, vUv).rgb;
+#else
+    vec3 lit = vShade;
+#endif
+    float f = clamp((length(vView) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+    f = f * f * (3.0 - 2.0 * f) * vFogK;
+    oColor = vec4(mix(lit, uFogColor, f), 1.0);
 }
 )";
 

@@ -63,6 +63,10 @@ public:
     explicit Scenery(const CityData& city) : city_(city) {}
 
     MeshBatch& mesh(const char* kind, const char* tag, vec3 at) { return group(kind, tag, at).batch; }
+    // A box that collides and is not drawn.
+    void collider(const char* kind, const char* tag, vec3 centre, vec3 size) {
+        group(kind, tag, centre).data.boxes.emplace_back(centre, size);
+    }
     // A drawn box; collides unless collide is false.
     void box(const char* kind, const char* tag, vec3 centre, vec3 size, Color c, bool collide = true) {
         Group& g = group(kind, tag, centre);
@@ -110,6 +114,8 @@ void instantiate(GameObject& root, const std::vector<SceneryGroup>& groups) {
             auto& r = o.addComponent<eng::MeshRenderer>();
             r.mesh = g.mesh;
             r.isStatic = true;
+            // A few pixels at most from afar.
+            r.detail = g.kind == "Markings" || g.kind == "BayMarkings" || g.kind == "Bins" || g.kind == "Benches";
         }
     }
 }
@@ -136,7 +142,17 @@ bool reserved(const std::vector<KerbSpan>& spans, const StreetPlace& p, float at
 
 void buildGround(Scenery& s, const CityData& c, const CitySettings& set) {
     const float W = c.widthEast(), S = c.widthSouth(), rim = c.kerbOffset() + c.pavementWidth;
-    s.box("Ground", "Untagged", {W / 2, -0.5f, S / 2}, {W + 2 * rim + 200, 1, S + 2 * rim + 200}, kGrass);
+    // The ground collides as one slab; its grass is drawn only round the
+    // road, whose top lies level with it and would hide it anyway (drawn
+    // under the road it doubles the cost of the lower half of the screen).
+    const float gw = W + 2 * rim + 200, gs = S + 2 * rim + 200, margin = 100;
+    s.collider("Ground", "Untagged", {W / 2, -0.5f, S / 2}, {gw, 1, gs});
+    for (float side : {-1.0f, 1.0f}) {
+        s.mesh("Ground", "Untagged", {W / 2, -0.5f, S / 2 + side * (gs - margin) / 2})
+            .box({W / 2, -0.5f, S / 2 + side * (gs - margin) / 2}, {gw, 1, margin}, kGrass);
+        s.mesh("Ground", "Untagged", {W / 2 + side * (gw - margin) / 2, -0.5f, S / 2})
+            .box({W / 2 + side * (gw - margin) / 2, -0.5f, S / 2}, {margin, 1, gs - 2 * margin}, kGrass);
+    }
     s.box("Road", "Untagged", {W / 2, -0.25f, S / 2}, {W + 2 * rim, 0.5f, S + 2 * rim}, kAsphalt, false);
 
     const float kh = c.kerbHeight, k = c.kerbOffset(), P = c.blockPitch;
@@ -170,7 +186,7 @@ void buildGround(Scenery& s, const CityData& c, const CitySettings& set) {
                         if (!ns) p.heading = Heading::East;
                         const vec3 at3 = c.point(p, lateral) + vec3(0, 0.005f, 0);
                         s.mesh("Markings", "Untagged", at3)
-                            .box(at3, sized(ns, 3, 0.01f, lateral == 0 ? 0.2f : 0.14f), kMarking);
+                            .plate(at3, sized(ns, 3, 0.01f, lateral == 0 ? 0.2f : 0.14f), kMarking);
                     }
 }
 
@@ -303,11 +319,11 @@ void buildBayScenery(Scenery& s, const CityData& c, const StreetPlace& place, bo
     // Yellow box of the bay on the road.
     for (float side : {c.laneWidth + 0.1f, k - 0.1f}) {
         const vec3 m = at(0, side, 0.006f);
-        s.mesh("BayMarkings", "Untagged", m).box(m, sized(ns, c.bayLength, 0.012f, 0.2f), kBayYellow);
+        s.mesh("BayMarkings", "Untagged", m).plate(m, sized(ns, c.bayLength, 0.012f, 0.2f), kBayYellow);
     }
     for (float end : {-c.bayLength / 2, c.bayLength / 2}) {
         const vec3 m = at(end, c.kerbLaneOffset(), 0.006f);
-        s.mesh("BayMarkings", "Untagged", m).box(m, sized(ns, 0.2f, 0.012f, c.laneWidth), kBayYellow);
+        s.mesh("BayMarkings", "Untagged", m).plate(m, sized(ns, 0.2f, 0.012f, c.laneWidth), kBayYellow);
     }
     if (!station) {
         const float mid = bay.standAhead;

@@ -12,6 +12,10 @@ const eng::Mesh& unitBox() {
     static const eng::MeshPtr m = eng::meshes::box({1, 1, 1});
     return *m;
 }
+const eng::Mesh& unitPlane() {
+    static const eng::MeshPtr m = eng::meshes::plane(1, 1);
+    return *m;
+}
 const eng::Mesh& unitCylinder() {
     static const eng::MeshPtr m = eng::meshes::cylinder(1.0f, 1.0f, 8);
     return *m;
@@ -35,6 +39,11 @@ void MeshBatch::box(vec3 centre, vec3 size, eng::Color tint, float yawDeg) {
     mat4 m = glm::translate(mat4(1.0f), centre);
     if (yawDeg != 0.0f) m = glm::rotate(m, glm::radians(yawDeg), vec3(0, 1, 0));
     add(unitBox(), glm::scale(m, size), tint);
+}
+
+void MeshBatch::plate(vec3 centre, vec3 size, eng::Color tint) {
+    const mat4 m = glm::translate(mat4(1.0f), centre + vec3(0, size.y * 0.5f, 0));
+    add(unitPlane(), glm::scale(m, vec3(size.x, 1.0f, size.z)), tint);
 }
 
 void MeshBatch::cylinder(vec3 base, float radius, float height, eng::Color tint) {

@@ -17,6 +17,9 @@ public:
     void add(const eng::Mesh& src, const eng::mat4& m, eng::Color tint = eng::Color::white());
     // A box of size centred at centre, turned yawDeg about +Y.
     void box(eng::vec3 centre, eng::vec3 size, eng::Color tint = eng::Color::white(), float yawDeg = 0.0f);
+    // Paint on a surface: only the top face of the box of that size (its
+    // sides, a centimetre high, would cost five times the triangles unseen).
+    void plate(eng::vec3 centre, eng::vec3 size, eng::Color tint = eng::Color::white());
     // An upright cylinder standing on base.
     void cylinder(eng::vec3 base, float radius, float height, eng::Color tint = eng::Color::white());
     // A convex polygon in XZ, counter-clockwise with x to the right and z up (as

@@ -47,8 +47,10 @@ TEST_F(WindowWorld, AStreetViewDrawsInFewCallsAtEveryQualityLevel) {
         Pixels p = grab();
         keep("street-q" + std::to_string(q));
         const auto& st = window->world().stats();
-        // Hundreds of static props merge into a few area batches.
-        EXPECT_LE(st.cellsDrawn, 12);
+        // Hundreds of static props merge into a few area batches: the
+        // street's 360 m cross a couple of dozen areas at most.
+        static_assert(WorldRenderer::kCellSize >= 64.0f);
+        EXPECT_LE(st.cellsDrawn, 24);
         EXPECT_LT(st.drawCalls, 160);
         EXPECT_GT(st.triangles, 10000);
         // Sky at the top, the street below: a real picture.
