@@ -316,7 +316,7 @@ void UiRenderer::drawObject(GameObject& g, vec2 screen) {
         vec2 centre = c[0] + ex * t + ey * 0.5f;
         float r = hgt * 0.75f;
         vec2 k[4] = {centre + vec2(-r, -r), centre + vec2(-r, r), centre + vec2(r, r), centre + vec2(r, -r)};
-        const auto* knob = sprites_->get("slider_knob", 2 * r, 2 * r);
+        const auto* knob = sprites_->get("slider_handle", 2 * r, 2 * r);
         bind(knob ? knob->texture : white_);
         quad(k, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color::white(), vec4(0));
     }

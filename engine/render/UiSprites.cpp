@@ -103,9 +103,9 @@ std::size_t UiSprites::cached() const {
     return n;
 }
 
-bool UiSprites::exists(const std::string& name) { return art(name) != nullptr; }
+bool UiSprites::exists(const std::string& name) { return art(name, false) != nullptr; }
 
-UiSprites::Art* UiSprites::art(const std::string& name) {
+UiSprites::Art* UiSprites::art(const std::string& name, bool report) {
     if (name.empty() || missing_.contains(name)) return nullptr;
     if (auto it = arts_.find(name); it != arts_.end()) return &it->second;
     fs::path svg = fs::path(dir_) / (name + ".svg");
@@ -123,6 +123,7 @@ UiSprites::Art* UiSprites::art(const std::string& name) {
     }
     if (a.width <= 0 || a.height <= 0) {
         missing_.insert(name);
+        if (!report) return nullptr;
         if (a.svg.empty() && a.png.empty())
             log_.engine("render", "sprite \"" + name + "\" not found in " + dir_ + "; drawn as a plain rectangle");
         else

@@ -69,7 +69,8 @@ private:
         std::vector<std::unique_ptr<Raster>> rasters;
         bool broken = false;  // a rasterisation failed (and was reported)
     };
-    Art* art(const std::string& name);
+    // report: log a missing or unreadable sprite (not for optional looks).
+    Art* art(const std::string& name, bool report = true);
     std::unique_ptr<Raster> rasterise(const std::string& name, const Art& a, int step);
 
     Log& log_;

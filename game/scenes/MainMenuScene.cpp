@@ -61,7 +61,8 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
                                     {300, 130});
         style::paint(face, sprite, eng::Color(0, 0, 0, 0));
         face.raycastTarget = false;
-        ui::makeText(face.gameObject(), "Label", label, ui::kCenter, {0, 0}, {280, 110}, 48).bold = true;
+        // Under the button: the face's icons fill it from end to end.
+        ui::makeText(face.gameObject(), "Label", label, ui::kCenter, {0, -95}, {300, 50}, 34).bold = true;
         face.gameObject().setActive(false);
     }
     menu.controlButton = &control.gameObject();

@@ -80,6 +80,35 @@ TEST_F(WindowArt, EveryArtFileLoadsAndDrawsAPicture) {
     }
 }
 
+TEST_F(WindowArt, WidgetsDrawTheirMovingPartsWithTheirOwnArt) {
+    // The slider's knob, the dropdown's arrow and the toggle's tick are art
+    // the renderer asks for by name: each must be there, pressed or not.
+    open(1280, 720);
+    engine().setBuildList({{"Widgets", [](Scene& s) {
+                                GameObject& c = s.createObject("Canvas");
+                                c.addComponent<Canvas>();
+                                c.addComponent<RectTransform>().stretch();
+                                GameObject& slider = c.addChild("Slider");
+                                slider.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 200}, {600, 60});
+                                slider.addComponent<Image>().sprite = "slider_track";
+                                slider.addComponent<Slider>();
+                                GameObject& dd = c.addChild("Dropdown");
+                                dd.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {600, 90});
+                                dd.addComponent<Image>().sprite = "dropdown";
+                                dd.addComponent<Dropdown>().options = {"Low", "High"};
+                                GameObject& tg = c.addChild("Toggle");
+                                tg.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, -200}, {90, 90});
+                                tg.addComponent<Image>().sprite = "toggle_box";
+                                tg.addComponent<Toggle>().isOn = true;
+                            }}});
+    engine().loadSceneNow(0);
+    frames(3);
+    grab();
+    keep("widgets");
+    EXPECT_EQ(logged("not found"), 0);
+    EXPECT_EQ(logged("cannot be read"), 0);
+}
+
 TEST_F(WindowArt, EveryPressedLookBelongsToAControl) {
     open(1280, 720);
     auto& sprites = window->ui().sprites();
