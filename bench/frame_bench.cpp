@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/WorldRenderer.h"
+#include "game/level/GamePlay.h"
 #include "game/scenes/Models.h"
 
 namespace {
@@ -98,6 +99,11 @@ void LevelFrame(benchmark::State& state) {
         return;
     }
     const int quality = int(state.range(0));
+    const bool driving = state.range(1) != 0;
+    if (driving)
+        if (auto* gp = s.session->engine().findObjectOfType<game::GamePlay>(); gp && gp->missionScreen &&
+                                                                               gp->missionScreen->activeSelf())
+            gp->onClickObjectiveok();  // the objectives card closed: the view while driving
     s.session->engine().system<eng::QualitySettings>().set(quality, true);
     for (int i = 0; i < 30; ++i) s.window->frame(1.0 / 60.0);  // buffers, shaders and textures settle
 
@@ -123,9 +129,19 @@ void LevelFrame(benchmark::State& state) {
     state.counters["draws"] = double(s.window->world().stats().drawCalls);
     state.counters["triangles"] = double(s.window->world().stats().triangles);
     std::string label = quality == 0 ? "target <= 16.7 ms and ratio <= 3" : "target <= 33 ms";
+    label += driving ? "; driving" : "; objectives card up";
     if (s.demo) label += "; demo street (the level scene has no 3D view yet)";
     state.SetLabel(label);
 }
-BENCHMARK(LevelFrame)->Arg(0)->Arg(4)->Iterations(120)->UseManualTime()->Unit(benchmark::kMillisecond);
+// Second argument: 0 the level as it opens (the objectives card up), 1 once
+// the card is closed and the bus is driven.
+BENCHMARK(LevelFrame)
+    ->Args({0, 0})
+    ->Args({4, 0})
+    ->Args({0, 1})
+    ->Args({4, 1})
+    ->Iterations(120)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
