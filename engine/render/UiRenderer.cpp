@@ -336,13 +336,17 @@ void UiRenderer::drawObject(GameObject& g, vec2 screen) {
         rt->screenCorners(screen, c);
         float hgt = glm::length(c[1] - c[0]);
         vec2 ex = glm::normalize(c[3] - c[0] + vec2(1e-6f, 0.0f)), ey = glm::normalize(c[1] - c[0] + vec2(0.0f, 1e-6f));
-        // The arrow at the right end.
-        float a = hgt * 0.32f;
-        vec2 centre = c[3] + (c[2] - c[3]) * 0.5f - ex * hgt * 0.5f;
-        vec2 k[4] = {centre - ex * a - ey * a, centre - ex * a + ey * a, centre + ex * a + ey * a, centre + ex * a - ey * a};
-        const auto* arrow = sprites_->get("dropdown_arrow", 2 * a, 2 * a, rt->scaleFactor(screen));
-        bind(arrow ? arrow->texture : white_);
-        quad(k, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(0.25f, 0.25f, 0.3f), vec4(0));
+        // The arrow at the right end, unless the field's art draws its own caret.
+        const auto* field = g.getComponent<ui::Image>();
+        if (!field || field->sprite.empty() || !sprites_->exists(field->sprite)) {
+            float a = hgt * 0.32f;
+            vec2 centre = c[3] + (c[2] - c[3]) * 0.5f - ex * hgt * 0.5f;
+            vec2 k[4] = {centre - ex * a - ey * a, centre - ex * a + ey * a, centre + ex * a + ey * a,
+                         centre + ex * a - ey * a};
+            const auto* arrow = sprites_->get("dropdown_arrow", 2 * a, 2 * a, rt->scaleFactor(screen));
+            bind(arrow ? arrow->texture : white_);
+            quad(k, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(0.25f, 0.25f, 0.3f), vec4(0));
+        }
         if (!hasLabel && dd->value() >= 0 && dd->value() < int(dd->options.size())) {
             ui::Text label;
             label.text = dd->options[std::size_t(dd->value())];

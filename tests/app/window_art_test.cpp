@@ -96,6 +96,10 @@ TEST_F(WindowArt, WidgetsDrawTheirMovingPartsWithTheirOwnArt) {
                                 dd.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {600, 90});
                                 dd.addComponent<Image>().sprite = "dropdown";
                                 dd.addComponent<Dropdown>().options = {"Low", "High"};
+                                GameObject& plain = c.addChild("Plain dropdown");  // the renderer's own caret
+                                plain.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, -100}, {600, 90});
+                                plain.addComponent<Image>();
+                                plain.addComponent<Dropdown>().options = {"Low", "High"};
                                 GameObject& tg = c.addChild("Toggle");
                                 tg.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, -200}, {90, 90});
                                 tg.addComponent<Image>().sprite = "toggle_box";
