@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,9 @@ private:
     GameObject* parent_ = nullptr;
     std::vector<std::unique_ptr<GameObject>> children_;
     std::vector<std::unique_ptr<Component>> components_;
+    // getComponent's answers by type (nullptr ones too) until the list
+    // changes: scripts and the UI ask the same objects every frame.
+    mutable std::vector<std::pair<const std::type_info*, void*>> found_;
     Transform transform_{*this};
 };
 
@@ -170,15 +174,24 @@ T& GameObject::addComponent(Args&&... args) {
     std::uint32_t hooks = 0;
     if constexpr (std::is_base_of_v<Behaviour, T>) hooks = hookMaskOf<T>();
     components_.push_back(std::move(owned));
+    found_.clear();
     attachComponent(&ref, hooks);
     return ref;
 }
 
 template <class T>
 T* GameObject::getComponent() const {
+    const std::type_info* key = &typeid(T);
+    for (const auto& [k, found] : found_)
+        if (k == key) return static_cast<T*>(found);
+    T* hit = nullptr;
     for (auto& c : components_)
-        if (auto* t = dynamic_cast<T*>(c.get()); t) return t;
-    return nullptr;
+        if (auto* t = dynamic_cast<T*>(c.get()); t) {
+            hit = t;
+            break;
+        }
+    found_.emplace_back(key, const_cast<void*>(static_cast<const void*>(hit)));
+    return hit;
 }
 
 template <class T>

@@ -203,8 +203,9 @@ void Scene::collectDestroyed() {
         for (Component* c : all) unregisterComponent(c);
 
         for (Component* c : doomedComponents) {
-            auto& list = c->owner_->components_;
-            std::erase_if(list, [c](auto& u) { return u.get() == c; });
+            GameObject* owner = c->owner_;
+            std::erase_if(owner->components_, [c](auto& u) { return u.get() == c; });
+            owner->found_.clear();
         }
         for (GameObject* o : doomedObjects) {
             auto& list = o->parent_ ? o->parent_->children_ : roots_;

@@ -204,6 +204,28 @@ TEST(Lifecycle, DeferredDestroyAndSceneLoad) {
     EXPECT_EQ(f.engine.activeBuildIndex(), 1);
 }
 
+TEST(Lifecycle, ComponentLookupsFollowComponentsComingAndGoing) {
+    // Lookups are remembered per object: each answer, a missing one too,
+    // must change as soon as the components do.
+    EngineFixture f;
+    GameObject* o = nullptr;
+    f.addScene("A", [&](Scene& s) { o = &s.createObject("o"); });
+    f.engine.loadSceneNow(0);
+    EXPECT_EQ(o->getComponent<Counter>(), nullptr);
+    EXPECT_EQ(o->getComponent<Behaviour>(), nullptr);
+    UpdateOnly& first = o->addComponent<UpdateOnly>();
+    EXPECT_EQ(o->getComponent<Counter>(), nullptr);
+    EXPECT_EQ(o->getComponent<Behaviour>(), &first);
+    Counter& counter = o->addComponent<Counter>();
+    EXPECT_EQ(o->getComponent<Counter>(), &counter);
+    EXPECT_EQ(o->getComponent<Behaviour>(), &first) << "the first that is one";
+    first.destroy();
+    f.frames(1);
+    EXPECT_EQ(o->getComponent<UpdateOnly>(), nullptr);
+    EXPECT_EQ(o->getComponent<Behaviour>(), &counter);
+    EXPECT_EQ(o->getComponent<Component>(), static_cast<Component*>(&counter));
+}
+
 TEST(Lifecycle, PersistentObjectSurvivesLoadAndIsFoundByName) {
     EngineFixture f;
     Counter* c = nullptr;
