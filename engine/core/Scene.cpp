@@ -127,24 +127,21 @@ void Scene::forEachHook(HookList& list, F&& f) {
             if (runs(list.all[i])) list.live.push_back(i);
         list.liveAt = activity_;
     }
-    // Most of them run: the full walk is the shorter way.
-    if (list.live.size() * 2 > list.all.size()) {
-        for (std::size_t i = 0; i < list.all.size(); ++i)
+    // Index loop over the full list: hooks may add behaviours (appended)
+    // or destroy some (nulled).
+    auto walkFrom = [&](std::size_t first) {
+        for (std::size_t i = first; i < list.all.size(); ++i)
             if (Behaviour* b = list.all[i]; runs(b)) f(*b);
-        return;
-    }
-    // Hooks may add behaviours (appended), destroy some (nulled) or switch
-    // some on or off: from the first such change on, the rest of the full
-    // list is walked as it stands, as if there were no shortcut.
+    };
+    // Most of them run: the full walk is the shorter way.
+    if (list.live.size() * 2 > list.all.size()) return walkFrom(0);
+    // From the first change a hook makes (one comes, goes, or switches on
+    // or off) the rest of the full list is walked as it stands, as if there
+    // were no shortcut.
     const std::uint64_t at = activity_;
-    for (std::size_t k = 0; k < list.live.size(); ++k) {
-        const std::size_t i = list.live[k];
+    for (std::size_t i : list.live) {
         if (Behaviour* b = list.all[i]; runs(b)) f(*b);
-        if (activity_ != at) {
-            for (std::size_t j = i + 1; j < list.all.size(); ++j)
-                if (Behaviour* b = list.all[j]; runs(b)) f(*b);
-            return;
-        }
+        if (activity_ != at) return walkFrom(i + 1);
     }
 }
 
