@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/core/Component.h"
@@ -19,6 +20,10 @@ class MeshRenderer : public Component {
 public:
     std::string_view className() const override { return "MeshRenderer"; }
     MeshPtr mesh;
+    // Or how to make it, for a mesh that is only ever drawn: made once
+    // something draws (the registry's tracking is on) and the renderer
+    // registers, so a run without a window never pays for it.
+    std::function<MeshPtr()> makeMesh;
     Material material;
     bool castShadows = true;
     // Never moves after the scene is built: the renderer may merge it into

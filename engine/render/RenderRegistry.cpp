@@ -21,12 +21,19 @@ void erase(std::vector<T*>& v, T* p) {
         v.pop_back();
     }
 }
+
+void makeMeshOf(MeshRenderer* r) {
+    if (!r->mesh && r->makeMesh) r->mesh = r->makeMesh();
+}
 }  // namespace
 
 void RenderRegistry::trackStatics(bool on) {
     tracking_ = on;
     staticChanges_.clear();
-    if (on) staticChanges_.insert(statics_.begin(), statics_.end());
+    if (!on) return;
+    for (MeshRenderer* r : statics_) makeMeshOf(r);
+    for (MeshRenderer* r : movers_) makeMeshOf(r);
+    staticChanges_.insert(statics_.begin(), statics_.end());
 }
 
 std::vector<MeshRenderer*> RenderRegistry::takeStaticChanges() {
@@ -36,6 +43,7 @@ std::vector<MeshRenderer*> RenderRegistry::takeStaticChanges() {
 }
 
 void RenderRegistry::add(MeshRenderer* r, bool isStatic) {
+    if (tracking_) makeMeshOf(r);
     if (isStatic) {
         if (statics_.insert(r).second) {
             ++staticVersion_;

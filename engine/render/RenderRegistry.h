@@ -29,6 +29,8 @@ public:
     // statics() before touching one.
     std::vector<MeshRenderer*> takeStaticChanges();
     bool trackingStatics() const { return tracking_; }
+    // The renderer turns it on as it starts drawing: from then on every
+    // registered renderer has its mesh made if it has only a maker.
     void trackStatics(bool on);
 
     // --- component side ---

@@ -51,10 +51,11 @@ const Color kShirts[] = {{0.8f, 0.2f, 0.2f}, {0.2f, 0.4f, 0.8f}, {0.9f, 0.75f, 0
 // Static scenery gathered per city tile and kind: one object (carrying the
 // kind's tag and every box collider of the tile) and one merged mesh. The
 // city is generated once per data set and then only instantiated, so a
-// restart does not build its meshes again.
+// restart does not build its meshes again; each mesh is made the first
+// time something draws it.
 struct SceneryGroup {
     std::string tile, kind, tag;
-    eng::MeshPtr mesh;
+    std::shared_ptr<DeferredMesh> mesh;
     std::vector<std::pair<vec3, vec3>> boxes;  // centre, size; world frame
 };
 
@@ -76,7 +77,7 @@ public:
     std::vector<SceneryGroup> finish() {
         std::vector<SceneryGroup> out;
         for (auto& [key, g] : groups_) {
-            if (!g.batch.empty()) g.data.mesh = g.batch.finish(g.data.kind);
+            if (!g.batch.empty()) g.data.mesh = std::make_shared<DeferredMesh>(std::move(g.batch), g.data.kind);
             out.push_back(std::move(g.data));
         }
         return out;
@@ -112,7 +113,7 @@ void instantiate(GameObject& root, const std::vector<SceneryGroup>& groups) {
         }
         if (g.mesh) {
             auto& r = o.addComponent<eng::MeshRenderer>();
-            r.mesh = g.mesh;
+            r.makeMesh = [mesh = g.mesh] { return mesh->get(); };
             r.isStatic = true;
             // A few pixels at most from afar.
             r.detail = g.kind == "Markings" || g.kind == "BayMarkings" || g.kind == "Bins" || g.kind == "Benches";
@@ -276,7 +277,7 @@ void buildFurniture(Scenery& s, const CityData& c, const CitySettings& set) {
                         const vec3 crown = at(a, k + pw - 1.5f, kh + 4.6f);
                         const float radius = rng(1.8f, 2.4f);
                         s.mesh("Trees", citytag::Tree, crown)
-                            .add(*canopy, glm::scale(glm::translate(eng::mat4(1), crown), vec3(radius)),
+                            .add(canopy, glm::scale(glm::translate(eng::mat4(1), crown), vec3(radius)),
                                  Color(0.2f, rng(0.42f, 0.55f), 0.2f));
                         if (++trees % r.benchEvery == 0 && !reserved(forFurniture, p, a + 2.6f))
                             s.box("Benches", citytag::Bench, at(a + 2.6f, k + pw - 0.9f, kh + 0.45f),
@@ -386,6 +387,13 @@ std::shared_ptr<const CityGeometry> generateCity(const CityData& city, const Cit
 }
 
 void instantiateCity(GameObject& root, const CityGeometry& geometry) { instantiate(root, geometry.groups); }
+
+std::size_t makeCityMeshes(const CityGeometry& geometry) {
+    std::size_t vertices = 0;
+    for (const SceneryGroup& g : geometry.groups)
+        if (g.mesh) vertices += g.mesh->get()->vertices.size();
+    return vertices;
+}
 
 void buildCity(GameObject& root, const CityData& city, const CitySettings& settings) {
     instantiateCity(root, *generateCity(city, settings));

@@ -61,6 +61,9 @@ eng::vec3 standCentre(const CityData& city, const StreetPlace& place, const BayL
 struct CityGeometry;
 std::shared_ptr<const CityGeometry> generateCity(const CityData& city, const CitySettings& settings = {});
 void instantiateCity(eng::GameObject& root, const CityGeometry& geometry);
+// Makes every mesh of the geometry now, as drawing the city first does;
+// returns how many vertices they hold.
+std::size_t makeCityMeshes(const CityGeometry& geometry);
 
 // Builds the city under root (at the origin).
 void buildCity(eng::GameObject& root, const CityData& city, const CitySettings& settings = {});

@@ -8,56 +8,54 @@ using eng::mat4;
 using eng::vec3;
 
 namespace {
-const eng::Mesh& unitBox() {
+const eng::MeshPtr& unitBox() {
     static const eng::MeshPtr m = eng::meshes::box({1, 1, 1});
-    return *m;
+    return m;
 }
-const eng::Mesh& unitPlane() {
+const eng::MeshPtr& unitPlane() {
     static const eng::MeshPtr m = eng::meshes::plane(1, 1);
-    return *m;
+    return m;
 }
-const eng::Mesh& unitCylinder() {
+const eng::MeshPtr& unitCylinder() {
     static const eng::MeshPtr m = eng::meshes::cylinder(1.0f, 1.0f, 8);
-    return *m;
+    return m;
 }
 }  // namespace
 
-void MeshBatch::add(const eng::Mesh& src, const mat4& m, eng::Color tint) {
-    eng::Mesh& dst = *mesh_;
-    const auto base = static_cast<std::uint32_t>(dst.vertices.size());
-    const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-    for (eng::Vertex v : src.vertices) {
-        v.position = vec3(m * eng::vec4(v.position, 1.0f));
-        v.normal = glm::normalize(nm * v.normal);
-        v.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a};
-        dst.vertices.push_back(v);
-    }
-    for (std::uint32_t i : src.indices) dst.indices.push_back(base + i);
+void MeshBatch::note(eng::MeshPtr src, const mat4& m, eng::Color tint) {
+    if (!src || src->vertices.empty()) return;
+    const std::size_t v = src->vertices.size(), i = src->indices.size();
+    pieces_.push_back({std::move(src), m, tint, v, i});
+    vertices_ += v;
+    indices_ += i;
 }
+
+void MeshBatch::add(eng::MeshPtr src, const mat4& m, eng::Color tint) { note(std::move(src), m, tint); }
 
 void MeshBatch::box(vec3 centre, vec3 size, eng::Color tint, float yawDeg) {
     mat4 m = glm::translate(mat4(1.0f), centre);
     if (yawDeg != 0.0f) m = glm::rotate(m, glm::radians(yawDeg), vec3(0, 1, 0));
-    add(unitBox(), glm::scale(m, size), tint);
+    note(unitBox(), glm::scale(m, size), tint);
 }
 
 void MeshBatch::plate(vec3 centre, vec3 size, eng::Color tint) {
     const mat4 m = glm::translate(mat4(1.0f), centre + vec3(0, size.y * 0.5f, 0));
-    add(unitPlane(), glm::scale(m, vec3(size.x, 1.0f, size.z)), tint);
+    note(unitPlane(), glm::scale(m, vec3(size.x, 1.0f, size.z)), tint);
 }
 
 void MeshBatch::cylinder(vec3 base, float radius, float height, eng::Color tint) {
     mat4 m = glm::translate(mat4(1.0f), base + vec3(0, height * 0.5f, 0));
-    add(unitCylinder(), glm::scale(m, vec3(radius, height, radius)), tint);
+    note(unitCylinder(), glm::scale(m, vec3(radius, height, radius)), tint);
 }
 
 void MeshBatch::prism(const std::vector<eng::vec2>& outline, float y0, float y1, eng::Color top, eng::Color side) {
-    eng::Mesh& dst = *mesh_;
+    eng::Mesh& dst = written_;
     const std::size_t n = outline.size();
     if (n < 3) return;
+    const std::size_t v0 = dst.vertices.size(), i0 = dst.indices.size();
     // Top: a fan (the outline is convex). Counter-clockwise seen from above
     // in XZ means the winding must flip for a +Y face (Z points south).
-    const auto topBase = static_cast<std::uint32_t>(dst.vertices.size());
+    const auto topBase = std::uint32_t(0);
     for (eng::vec2 p : outline) dst.vertices.push_back({{p.x, y1, p.y}, {0, 1, 0}, {0, 0}, top});
     for (std::uint32_t i = 1; i + 1 < n; ++i) {
         dst.indices.push_back(topBase);
@@ -67,20 +65,52 @@ void MeshBatch::prism(const std::vector<eng::vec2>& outline, float y0, float y1,
     for (std::size_t i = 0; i < n; ++i) {
         const eng::vec2 a = outline[i], b = outline[(i + 1) % n];
         const vec3 normal = glm::normalize(vec3(b.y - a.y, 0, -(b.x - a.x)));
-        const auto s = static_cast<std::uint32_t>(dst.vertices.size());
+        const auto s = static_cast<std::uint32_t>(dst.vertices.size() - v0);
         dst.vertices.push_back({{a.x, y0, a.y}, normal, {0, 0}, side});
         dst.vertices.push_back({{b.x, y0, b.y}, normal, {1, 0}, side});
         dst.vertices.push_back({{b.x, y1, b.y}, normal, {1, 1}, side});
         dst.vertices.push_back({{a.x, y1, a.y}, normal, {0, 1}, side});
         for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) dst.indices.push_back(s + k);
     }
+    const std::size_t v = dst.vertices.size() - v0, i = dst.indices.size() - i0;
+    pieces_.push_back({nullptr, mat4(1.0f), eng::Color::white(), v, i});
+    vertices_ += v;
+    indices_ += i;
 }
 
 eng::MeshPtr MeshBatch::finish(const std::string& name) {
-    mesh_->name = name;
-    mesh_->computeBounds();
-    eng::MeshPtr out = std::move(mesh_);
-    mesh_ = std::make_shared<eng::Mesh>();
+    auto out = std::make_shared<eng::Mesh>();
+    out->name = name;
+    std::vector<eng::Vertex>& vs = out->vertices;
+    std::vector<std::uint32_t>& is = out->indices;
+    vs.reserve(vertices_);
+    is.reserve(indices_);
+    std::size_t writtenVertex = 0, writtenIndex = 0;
+    for (const Piece& p : pieces_) {
+        const auto base = static_cast<std::uint32_t>(vs.size());
+        if (!p.src) {
+            vs.insert(vs.end(), written_.vertices.begin() + std::ptrdiff_t(writtenVertex),
+                      written_.vertices.begin() + std::ptrdiff_t(writtenVertex + p.vertexCount));
+            for (std::size_t k = 0; k < p.indexCount; ++k) is.push_back(base + written_.indices[writtenIndex + k]);
+            writtenVertex += p.vertexCount;
+            writtenIndex += p.indexCount;
+            continue;
+        }
+        const mat4& m = p.m;
+        const eng::Color tint = p.tint;
+        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+        for (eng::Vertex v : p.src->vertices) {
+            v.position = vec3(m * eng::vec4(v.position, 1.0f));
+            v.normal = glm::normalize(nm * v.normal);
+            v.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a};
+            vs.push_back(v);
+        }
+        for (std::uint32_t i : p.src->indices) is.push_back(base + i);
+    }
+    out->computeBounds();
+    pieces_.clear();
+    written_ = eng::Mesh{};
+    vertices_ = indices_ = 0;
     return out;
 }
 

@@ -4,17 +4,20 @@
 // draw and one collision shape per block and kind instead of thousands.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/render/Mesh.h"
 
 namespace game {
 
+// The pieces are only noted as they come; finish() sizes the mesh once and
+// writes them in order (a city block's buildings run to tens of thousands
+// of vertices: grown piece by piece, the arrays were copied over and over).
 class MeshBatch {
 public:
-    MeshBatch() : mesh_(std::make_shared<eng::Mesh>()) {}
-
     // Appends src transformed by m, its vertex colours times tint.
-    void add(const eng::Mesh& src, const eng::mat4& m, eng::Color tint = eng::Color::white());
+    void add(eng::MeshPtr src, const eng::mat4& m, eng::Color tint = eng::Color::white());
     // A box of size centred at centre, turned yawDeg about +Y.
     void box(eng::vec3 centre, eng::vec3 size, eng::Color tint = eng::Color::white(), float yawDeg = 0.0f);
     // Paint on a surface: only the top face of the box of that size (its
@@ -26,13 +29,43 @@ public:
     // plotted, not as seen from the sky), from y0 up to y1.
     void prism(const std::vector<eng::vec2>& outline, float y0, float y1, eng::Color top, eng::Color side);
 
-    bool empty() const { return mesh_->vertices.empty(); }
-    std::size_t vertexCount() const { return mesh_->vertices.size(); }
+    bool empty() const { return vertices_ == 0; }
+    std::size_t vertexCount() const { return vertices_; }
     // The merged mesh, bounds computed; the batch starts empty again.
     eng::MeshPtr finish(const std::string& name);
 
 private:
-    std::shared_ptr<eng::Mesh> mesh_;
+    // A transformed copy of src, or (src null) the next vertexCount vertices
+    // and indexCount indices of written_, its indices counted from its own
+    // first vertex.
+    struct Piece {
+        eng::MeshPtr src;
+        eng::mat4 m{1.0f};
+        eng::Color tint;
+        std::size_t vertexCount = 0, indexCount = 0;
+    };
+    void note(eng::MeshPtr src, const eng::mat4& m, eng::Color tint);
+
+    std::vector<Piece> pieces_;
+    eng::Mesh written_;
+    std::size_t vertices_ = 0, indices_ = 0;
+};
+
+// A merged mesh made the first time it is asked for. The city's meshes are
+// only ever drawn: a run without a window never asks for them.
+class DeferredMesh {
+public:
+    DeferredMesh(MeshBatch batch, std::string name) : batch_(std::move(batch)), name_(std::move(name)) {}
+    const eng::MeshPtr& get() {
+        if (!mesh_) mesh_ = batch_.finish(name_);
+        return mesh_;
+    }
+    bool made() const { return mesh_ != nullptr; }
+
+private:
+    MeshBatch batch_;
+    std::string name_;
+    eng::MeshPtr mesh_;
 };
 
 }  // namespace game
