@@ -69,6 +69,15 @@ TEST_F(ModelMotion, TheDoorSwingsOpenAndShutWithDoorOpen) {
     EXPECT_FALSE(motion->footsteps->isPlaying());
     seconds(1.0);
     EXPECT_FLOAT_EQ(motion->openness(), 0.0f);
+    // A shut door is left alone frame after frame, yet a leaf turned by
+    // anything else is put back.
+    for (int leaf : {0, 1}) {
+        Transform& t = door->child(std::size_t(leaf))->transform();
+        EXPECT_NEAR(std::abs(glm::dot(t.localRotation(), quat(1, 0, 0, 0))), 1.0f, 1e-5f);
+        t.setLocalEulerAngles({0, 40, 0});
+        frames(1);
+        EXPECT_NEAR(std::abs(glm::dot(t.localRotation(), quat(1, 0, 0, 0))), 1.0f, 1e-5f) << "leaf " << leaf;
+    }
 }
 
 TEST_F(ModelMotion, PassengersWalkGreetSitAndIdleAsTheirAnimatorSays) {
