@@ -47,13 +47,17 @@ bool isDragHandler(const GameObject& o) {
 }
 
 bool hittable(const GameObject& o, vec2 point, vec2 screen) {
-    RectTransform* rt = nullptr;
-    bool target = false;
-    for (auto& c : o.components()) {
-        if (!rt) rt = dynamic_cast<RectTransform*>(c.get());
-        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled()) target = true;
-    }
-    return rt && target && rt->screenRect(screen).contains(point);
+    // The object's remembered lookups answer first: most objects of a
+    // canvas have no graphic, and only a target's rectangle is worked out.
+    Graphic* first = o.getComponent<Graphic>();
+    if (!first) return false;
+    RectTransform* rt = o.getComponent<RectTransform>();
+    if (!rt) return false;
+    bool target = first->raycastTarget && first->isActiveAndEnabled();
+    for (std::size_t i = 0; !target && i < o.components().size(); ++i)
+        if (auto* g = dynamic_cast<Graphic*>(o.components()[i].get()); g && g->raycastTarget && g->isActiveAndEnabled())
+            target = true;
+    return target && rt->screenRect(screen).contains(point);
 }
 
 // Depth first, later objects on top: the last hit found wins. Nested canvases

@@ -30,6 +30,12 @@ TEST(UiHitTest, TopmostTargetAcrossCanvases) {
         label.addComponent<Text>().text = "a label is no target";
         // Above "back" at the same order (0), made later, in another canvas.
         element(c, "subLayer", {0, 0}, {1300, 100}, {100, 100}).addComponent<Canvas>();
+        // Its first graphic lets the pointer through, its second does not.
+        GameObject& twice = element(c, "secondGraphic", {0, 0}, {100, 300}, {100, 100});
+        twice.getComponent<Image>()->raycastTarget = false;
+        twice.addComponent<Text>().raycastTarget = true;
+        // A rectangle that gets its image after a first look.
+        c.addChild("late").addComponent<RectTransform>().place({0, 0}, {300, 300}, {100, 100});
     });
     // The persistent scene's canvas of the same order sits above the active one's.
     GameObject& pc = f.engine.activeScene().createObject("persistentCanvas");
@@ -47,11 +53,14 @@ TEST(UiHitTest, TopmostTargetAcrossCanvases) {
         {{500, 100}, "back"},          {{700, 100}, "back"},        {{900, 100}, "back"},
         {{1100, 100}, "back"},         {{1300, 100}, "subLayer"},   {{1500, 100}, "persistent.box"},
         {{200, 200}, "persistent.under"}, {{1700, 100}, "back"},  {{960, 540}, "back"},
+        {{100, 300}, "secondGraphic"},    {{300, 300}, "back"},
     };
     for (const Case& c : cases) {
         GameObject* hit = f.ui().hitTest(c.at);
         EXPECT_EQ(hit ? hit->name() : std::string("nothing"), c.want) << "at " << c.at.x << "," << c.at.y;
     }
+    f.engine.activeScene().find("late")->addComponent<Image>();
+    EXPECT_EQ(f.ui().hitTest({300, 300})->name(), "late");
     std::vector<std::string> order;
     for (Canvas* c : f.ui().canvases()) order.push_back(c->gameObject().name());
     EXPECT_EQ(order, (std::vector<std::string>{"lower", "Canvas", "subLayer", "persistentCanvas", "upper"}));
