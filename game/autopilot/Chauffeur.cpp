@@ -63,12 +63,18 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
     const float v = c.vehicle->forwardSpeed();
 
     // Where along the path the bus is: the nearest point not far past the last.
-    float best = std::numeric_limits<float>::infinity();
+    // Squared distances sift the points (a nearer one is nearer squared
+    // too); the root is taken only for a point that may be nearer.
+    float best = std::numeric_limits<float>::infinity(), bestSquared = best;
     const std::size_t last = std::min(path_.size(), progress_ + 80);
     for (std::size_t i = progress_; i < last; ++i) {
-        const float d = glm::distance(centre, path_[i].position);
+        const vec3 off = path_[i].position - centre;
+        const float squared = glm::dot(off, off);
+        if (squared >= bestSquared) continue;
+        const float d = std::sqrt(squared);
         if (d < best) {
             best = d;
+            bestSquared = squared;
             progress_ = i;
         }
     }
