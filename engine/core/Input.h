@@ -36,6 +36,10 @@ public:
     bool getKeyDown(std::string_view name) const { return downThisFrame_.find(name) != downThisFrame_.end(); }
     bool getKeyUp(std::string_view name) const { return upThisFrame_.find(name) != upThisFrame_.end(); }
     float getAxis(std::string_view name) const;
+    // Any key at all, held or gone down this frame: a touch player's frames
+    // have none, and a script asking after many keys can stop here.
+    bool anyKeyHeld() const { return !held_.empty(); }
+    bool anyKeyDown() const { return !downThisFrame_.empty(); }
 
     struct Touch {
         enum class Phase { Began, Moved, Stationary, Ended };

@@ -18,10 +18,12 @@ constexpr int kKeyPointer = -42;  // the keyboard's own pointer id, apart from m
 constexpr float kGripLow = 20.0f, kGripHigh = 160.0f;  // the hand stays on the wheel's right half
 
 bool anyHeld(const eng::Input& in, const std::vector<std::string>& keys) {
-    return std::any_of(keys.begin(), keys.end(), [&in](const std::string& k) { return in.getKey(k); });
+    return in.anyKeyHeld() &&
+           std::any_of(keys.begin(), keys.end(), [&in](const std::string& k) { return in.getKey(k); });
 }
 bool anyDown(const eng::Input& in, const std::vector<std::string>& keys) {
-    return std::any_of(keys.begin(), keys.end(), [&in](const std::string& k) { return in.getKeyDown(k); });
+    return in.anyKeyDown() &&
+           std::any_of(keys.begin(), keys.end(), [&in](const std::string& k) { return in.getKeyDown(k); });
 }
 eng::vec2 centreOf(eng::Engine& e, const eng::GameObject& o) {
     auto* rt = o.getComponent<eng::ui::RectTransform>();
@@ -43,14 +45,16 @@ void DrivingKeys::update() {
     auto click = [&in](eng::ui::Button* b, const std::vector<std::string>& keys) {
         if (b && b->isActiveAndEnabled() && anyDown(in, keys)) b->click();
     };
-    click(engineButton, m.engine);
-    click(gearButton, m.gear);
-    click(headLightsButton, m.lights);
-    click(leftIndicatorButton, m.leftIndicator);
-    click(rightIndicatorButton, m.rightIndicator);
-    // One key both ways: Resume while the pause menu is up, else pause.
-    if (resumeButton && resumeButton->isActiveAndEnabled()) click(resumeButton, m.pause);
-    else click(pauseButton, m.pause);
+    if (in.anyKeyDown()) {
+        click(engineButton, m.engine);
+        click(gearButton, m.gear);
+        click(headLightsButton, m.lights);
+        click(leftIndicatorButton, m.leftIndicator);
+        click(rightIndicatorButton, m.rightIndicator);
+        // One key both ways: Resume while the pause menu is up, else pause.
+        if (resumeButton && resumeButton->isActiveAndEnabled()) click(resumeButton, m.pause);
+        else click(pauseButton, m.pause);
+    }
 
     if (!InputPath::isTouch()) {
         onDisable();
