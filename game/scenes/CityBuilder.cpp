@@ -91,13 +91,20 @@ private:
     Group& group(const char* kind, const char* tag, vec3 at) {
         const int tx = std::clamp(int(std::floor(at.x / city_.blockPitch)), -1, city_.blocksEast);
         const int tz = std::clamp(int(std::floor(at.z / city_.blockPitch)), -1, city_.blocksSouth);
+        // Runs of pieces go to one group: the last one found serves again.
+        if (last_ && tx == lastTx_ && tz == lastTz_ && last_->data.kind == kind) return *last_;
         Group& g = groups_[{std::string(kind), tx, tz}];
         if (g.data.kind.empty()) g.data = {"Tile " + std::to_string(tx) + "," + std::to_string(tz), kind, tag, {}, {}};
+        last_ = &g;
+        lastTx_ = tx;
+        lastTz_ = tz;
         return g;
     }
 
     const CityData& city_;
     std::map<std::tuple<std::string, int, int>, Group> groups_;
+    Group* last_ = nullptr;  // map nodes stay put
+    int lastTx_ = 0, lastTz_ = 0;
 };
 
 void instantiate(GameObject& root, const std::vector<SceneryGroup>& groups) {
