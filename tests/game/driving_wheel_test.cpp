@@ -125,6 +125,12 @@ TEST(SteeringWheel, ImageShowsTheAngleClockwise) {
     f.image->getComponent<RectTransform>()->screenCorners(f.screen(), c);
     EXPECT_NEAR(c[1].x, 500.0f, 0.5f);
     EXPECT_NEAR(c[1].y, 500.0f, 0.5f);
+    // Held still it stays so, and an image turned by anything else is put back.
+    f.steps(3);
+    EXPECT_GT(std::abs(glm::dot(f.image->transform().localRotation(), expected)), 0.99999f);
+    f.image->transform().setLocalEulerAngles({0, 0, 10});
+    f.steps(1);
+    EXPECT_GT(std::abs(glm::dot(f.image->transform().localRotation(), expected)), 0.99999f);
 }
 
 TEST(SteeringWheel, AResizedWindowMovesTheCentreAtTheNextGrip) {
