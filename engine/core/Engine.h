@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
+#include "engine/core/TypeLookup.h"
 
 namespace eng {
 
@@ -130,7 +131,7 @@ private:
     std::vector<std::pair<int, std::function<void(Scene&)>>> loadListeners_;
     int nextListenerId_ = 1;
     std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::vector<std::type_index> systemTypes_;
+    std::vector<const std::type_info*> systemTypes_;
 
     Input input_;
     RoutineScheduler routines_{*this};
@@ -164,15 +165,14 @@ S& Engine::system() {
     auto owned = std::make_unique<S>(*this);
     S& ref = *owned;
     systems_.push_back(std::move(owned));
-    systemTypes_.emplace_back(typeid(S));
+    systemTypes_.push_back(&typeid(S));
     return ref;
 }
 
 template <class S>
 S* Engine::findSystem() const {
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        if (systemTypes_[i] == std::type_index(typeid(S))) return static_cast<S*>(systems_[i].get());
-    return nullptr;
+    const std::ptrdiff_t i = findType(systemTypes_, typeid(S));
+    return i < 0 ? nullptr : static_cast<S*>(systems_[std::size_t(i)].get());
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/TypeLookup.h"
 
 namespace eng {
 
@@ -103,7 +104,7 @@ private:
     std::vector<Component*> pendingAwake_;
     std::vector<Behaviour*> pendingStart_;
     std::vector<std::unique_ptr<SceneSystem>> systems_;
-    std::vector<std::type_index> systemTypes_;
+    std::vector<const std::type_info*> systemTypes_;
     bool hookListsDirty_ = false;
     // Counts every change that may make a behaviour run or stop running:
     // one comes or goes, starts, or turns on or off.
@@ -132,15 +133,14 @@ S& Scene::system() {
     auto owned = std::make_unique<S>(*this);
     S& ref = *owned;
     systems_.push_back(std::move(owned));
-    systemTypes_.emplace_back(typeid(S));
+    systemTypes_.push_back(&typeid(S));
     return ref;
 }
 
 template <class S>
 S* Scene::findSystem() const {
-    for (std::size_t i = 0; i < systems_.size(); ++i)
-        if (systemTypes_[i] == std::type_index(typeid(S))) return static_cast<S*>(systems_[i].get());
-    return nullptr;
+    const std::ptrdiff_t i = findType(systemTypes_, typeid(S));
+    return i < 0 ? nullptr : static_cast<S*>(systems_[std::size_t(i)].get());
 }
 
 }  // namespace eng
