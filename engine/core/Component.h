@@ -33,7 +33,9 @@ public:
     // camera renders nothing, a disabled behaviour gets no hooks).
     bool enabled() const { return enabled_; }
     void setEnabled(bool on);
-    bool isActiveAndEnabled() const;
+    // Asked by every hook walk and control for every component: inline, in
+    // GameObject.h (it reads the object's activity).
+    inline bool isActiveAndEnabled() const;
 
     // Destroyed at the end of the frame.
     void destroy();

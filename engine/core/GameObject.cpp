@@ -16,10 +16,6 @@ namespace eng {
 Scene& Component::scene() const { return owner_->scene(); }
 Engine& Component::engine() const { return owner_->scene().engine(); }
 
-bool Component::isActiveAndEnabled() const {
-    return enabled_ && !destroyPending_ && owner_->activeInHierarchy();
-}
-
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
@@ -93,6 +89,7 @@ void Transform::refresh() const {
         worldRotation_ = localRotation_;
     }
     stale_ = false;
+    inverseStale_ = true;
 }
 
 mat4 Transform::localMatrix() const {
@@ -106,7 +103,14 @@ mat4 Transform::localToWorld() const {
     return world_;
 }
 
-mat4 Transform::worldToLocal() const { return glm::inverse(localToWorld()); }
+mat4 Transform::worldToLocal() const {
+    refresh();
+    if (inverseStale_) {
+        worldInverse_ = glm::inverse(world_);
+        inverseStale_ = false;
+    }
+    return worldInverse_;
+}
 
 vec3 Transform::position() const {
     if (!owner_.parent()) return localPosition_;

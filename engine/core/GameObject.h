@@ -80,6 +80,9 @@ private:
     mutable mat4 world_{1.0f};
     mutable quat worldRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     mutable bool stale_ = true;
+    // world_'s inverse, worked out when first asked after world_ changed.
+    mutable mat4 worldInverse_{1.0f};
+    mutable bool inverseStale_ = true;
 };
 
 class GameObject {
@@ -164,6 +167,10 @@ private:
     mutable std::vector<std::pair<const std::type_info*, void*>> found_;
     Transform transform_{*this};
 };
+
+inline bool Component::isActiveAndEnabled() const {
+    return enabled_ && !destroyPending_ && owner_->activeInHierarchy();
+}
 
 template <class T, class... Args>
 T& GameObject::addComponent(Args&&... args) {

@@ -84,9 +84,15 @@ TEST(Transform, WorldFrameFollowsEveryChangeAbove) {
     };
     for (const Step& st : steps) {
         mid.transform().position();  // read between changes
+        mid.transform().worldToLocal();
+        leaf.transform().worldToLocal();
         st.change();
         expectNear(leaf.transform().position(), st.leafAt);
         expectNear(leaf.transform().transformPoint({0, 0, 0}), st.leafAt);
+        // The inverse (kept too) takes the leaf's world point back home.
+        expectNear(leaf.transform().inverseTransformPoint(st.leafAt), {0, 0, 0});
+        expectNear(vec3(mid.transform().worldToLocal() * vec4(leaf.transform().position(), 1.0f)),
+                   leaf.transform().localPosition());
         EXPECT_TRUE(glm::all(glm::epsilonEqual(leaf.transform().rotation() * vec3(1, 0, 0),
                                                vec3(leaf.transform().localToWorld() * vec4(1, 0, 0, 0)) /
                                                    leaf.transform().lossyScale().x,
