@@ -48,6 +48,13 @@ struct DialRig {
     void steps(int n) {
         for (int i = 0; i < n; ++i) f.engine.frame(Engine::kFixedStep);
     }
+    // The race pedal held for one step at rpm, then let go.
+    void pulse(float rpm) {
+        GameConstantLocal::raceDown = true;
+        audio->rpm = rpm;
+        steps(1);
+        GameConstantLocal::raceDown = false;
+    }
     // Where the needle's up points on the screen.
     vec3 needleUp() { return dial->speedoMeterNeedle_texture->rotation() * vec3(0, 1, 0); }
 
@@ -87,10 +94,7 @@ TEST(SpeedoMeter, FollowsTheRpmWhileTheRacePedalIsHeld) {
 
 TEST(SpeedoMeter, SettlesBackToRestAtAQuarterDegreeAStep) {
     DialRig r;
-    GameConstantLocal::raceDown = true;
-    r.audio->rpm = 2000;
-    r.steps(1);
-    GameConstantLocal::raceDown = false;
+    r.pulse(2000);
     r.steps(599);
     EXPECT_FLOAT_EQ(r.dial->z, -20.25f);
     r.steps(1);
@@ -99,19 +103,35 @@ TEST(SpeedoMeter, SettlesBackToRestAtAQuarterDegreeAStep) {
     EXPECT_FLOAT_EQ(r.dial->z, -20.0f);
 
     // From an angle off the quarter-degree grid it stops just above the mark.
-    GameConstantLocal::raceDown = true;
-    r.audio->rpm = 1001;
-    r.steps(1);
-    GameConstantLocal::raceDown = false;
+    r.pulse(1001);
     r.steps(400);
     EXPECT_GE(r.dial->z, -20.0f);
     EXPECT_LT(r.dial->z, -19.75f);
 
     // Released above the mark (low rpm), it stays where it is.
-    GameConstantLocal::raceDown = true;
-    r.audio->rpm = 100;
-    r.steps(1);
-    GameConstantLocal::raceDown = false;
+    r.pulse(100);
     r.steps(50);
     EXPECT_FLOAT_EQ(r.dial->z, -8.5f);
+}
+
+TEST(SpeedoMeter, ANeedleAtRestIsPutBackWhenItOrItsDialIsTurned) {
+    DialRig r;
+    r.pulse(100);
+    r.steps(3);
+    const float z = r.dial->z;
+    auto pointsAtZ = [&r](float deg) {
+        const float a = glm::radians(deg);
+        return std::abs(r.needleUp().x + std::sin(a)) < 1e-4f && std::abs(r.needleUp().y - std::cos(a)) < 1e-4f;
+    };
+    // Above the rest mark it stays: z does not change from step to step.
+    EXPECT_GT(z, -20.0f);
+    r.steps(2);
+    EXPECT_EQ(r.dial->z, z);
+    EXPECT_TRUE(pointsAtZ(z));
+    r.dial->speedoMeterNeedle_texture->setLocalEulerAngles({0, 0, 30});
+    r.steps(1);
+    EXPECT_TRUE(pointsAtZ(z)) << "the needle turned by hand";
+    r.dial->gameObject().transform().setLocalEulerAngles({0, 0, 45});
+    r.steps(1);
+    EXPECT_TRUE(pointsAtZ(z)) << "the dial turned: the needle keeps its angle on the screen";
 }
