@@ -203,7 +203,7 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
                     name.find("SwiftShader") != std::string::npos;
         if (software_)
             log.engine("render", "software rasteriser (" + name +
-                                     "): no multisampling, shadow maps of at most 1024 texels with 2x2 taps");
+                                     "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
     }
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
@@ -235,8 +235,10 @@ WorldRenderer::~WorldRenderer() {
     for (auto& [name, t] : textures_)
         if (t) glDeleteTextures(1, &t);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    for (unsigned t : {shadowTex_, staticShadowTex_})
+        if (t) glDeleteTextures(1, &t);
+    for (unsigned f : {shadowFbo_, staticShadowFbo_})
+        if (f) glDeleteFramebuffers(1, &f);
     if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
@@ -292,7 +294,9 @@ unsigned WorldRenderer::texture(const std::string& name) {
 
 void WorldRenderer::syncStatics() {
     RenderRegistry& reg = engine_.system<RenderRegistry>();
-    for (MeshRenderer* r : reg.takeStaticChanges()) {
+    std::vector<MeshRenderer*> changes = reg.takeStaticChanges();
+    if (!changes.empty()) ++staticsVersion_;
+    for (MeshRenderer* r : changes) {
         if (auto it = cellsOf_.find(r); it != cellsOf_.end()) {
             for (std::int64_t key : it->second)
                 if (auto c = cells_.find(key); c != cells_.end()) {
@@ -437,10 +441,11 @@ void WorldRenderer::render(int w, int h) {
     QualityProfile q = engine_.system<QualitySettings>().current();
     if (software_) {
         // Every sample costs there: the sun's map at 2048 texels with 3x3
-        // taps was a third of the frame at the highest level.
+        // taps was a third of the frame at the highest level. One tap still
+        // blends the four nearest texels (the map is filtered).
         q.msaa = 0;
         q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMap);
-        q.shadowTaps = std::min(q.shadowTaps, 2);
+        q.shadowTaps = std::min(q.shadowTaps, 1);
     }
     int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
     int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
@@ -501,7 +506,7 @@ void WorldRenderer::render(int w, int h) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    drawScene(viewProj, camPos, farPlane, false, nullptr, q);
+    drawScene(viewProj, camPos, farPlane, false, kEverything, q);
 
     mat4 rotOnly = view;
     rotOnly[3] = vec4(0, 0, 0, 1);
@@ -548,7 +553,7 @@ void WorldRenderer::render(int w, int h) {
 }
 
 void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass,
-                              const mat4*, const QualityProfile& q) {
+                              int what, const QualityProfile& q) {
     Frustum fr(viewProj);
     // The program in use and the places of its per-draw uniforms.
     struct Use {
@@ -587,6 +592,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     RenderRegistry& reg = engine_.system<RenderRegistry>();
     if (!shadowPass) halos_.clear();
     for (MeshRenderer* r : reg.movers()) {
+        if (!(what & kMovers)) break;
         if (!r->mesh || r->mesh->indices.empty()) continue;
         if (shadowPass && !r->castShadows) continue;
         mat4 m = r->gameObject().transform().localToWorld();
@@ -616,6 +622,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         ++stats_.drawCalls;
     }
 
+    if (!(what & kStatics)) {
+        glBindVertexArray(0);
+        return;
+    }
     // Static areas, already in world space: both programs go plain.
     for (int i = shadowPass ? 1 : 0; i < 2; ++i) {
         cur = &uses[i];
@@ -652,53 +662,88 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     glBindVertexArray(0);
 }
 
+namespace {
+// A depth texture for a shadow map and the framebuffer drawing into it.
+void makeShadowMap(unsigned& tex, unsigned& fbo, int size) {
+    if (tex) glDeleteTextures(1, &tex);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+}
+
+// How far the point the camera looks at may wander from the centre of the
+// static world's map before that map is drawn again; the map reaches this
+// much further, so the ground round the view stays covered meanwhile.
+constexpr float kShadowSlack = 10.0f;
+}  // namespace
+
 void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP) {
     if (shadowSize_ != q.shadowMapSize) {
-        if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
         shadowSize_ = q.shadowMapSize;
-        glGenTextures(1, &shadowTex_);
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
+        makeShadowMap(shadowTex_, shadowFbo_, shadowSize_);
+        makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
+        staticShadow_.valid = false;
     }
-    // The map covers a square around the point the camera looks at; larger
-    // maps cover more ground at the same sharpness.
-    const float radius = 40.0f + float(shadowSize_) / 1024.0f * 10.0f;
-    vec3 up = std::abs(sunDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-    mat4 lightView = glm::lookAt(focus - sunDir * 200.0f, focus, up);
-    // Snap to whole texels so shadows do not crawl as the camera moves.
-    vec4 fc = lightView * vec4(focus, 1.0f);
-    float texel = 2.0f * radius / float(shadowSize_);
-    vec2 snap = vec2(std::round(fc.x / texel), std::round(fc.y / texel)) * texel - vec2(fc);
-    lightView = glm::translate(mat4(1.0f), vec3(snap, 0.0f)) * lightView;
-    mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 450.0f);
-    lightVP = lightProj * lightView;
+    auto beginDepth = [&](unsigned fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        depth_->use();
+    };
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    depth_->use();
+    // The city stands still: its shadows are drawn again only when the view
+    // has moved off the ground the map was made for (or the sun or the city
+    // changed). Each frame starts from a copy and adds what moves.
+    const vec2 off = vec2(focus.x - staticShadow_.centre.x, focus.z - staticShadow_.centre.z);
+    StaticShadow& st = staticShadow_;
+    if (!st.valid || st.sunDir != sunDir || st.statics != staticsVersion_ || glm::length(off) > kShadowSlack) {
+        st.valid = true;
+        st.centre = focus;
+        st.sunDir = sunDir;
+        st.statics = staticsVersion_;
+        // The map covers a square around the point the camera looks at;
+        // larger maps cover more ground at the same sharpness.
+        const float radius = 40.0f + float(shadowSize_) / 1024.0f * 10.0f + kShadowSlack;
+        vec3 up = std::abs(sunDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+        mat4 lightView = glm::lookAt(focus - sunDir * 200.0f, focus, up);
+        // Snap to whole texels so shadows do not crawl from one map to the next.
+        vec4 fc = lightView * vec4(focus, 1.0f);
+        float texel = 2.0f * radius / float(shadowSize_);
+        vec2 snap = vec2(std::round(fc.x / texel), std::round(fc.y / texel)) * texel - vec2(fc);
+        lightView = glm::translate(mat4(1.0f), vec3(snap, 0.0f)) * lightView;
+        st.lightVP = glm::ortho(-radius, radius, -radius, radius, 1.0f, 450.0f) * lightView;
+        beginDepth(staticShadowFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        depth_->set("uViewProj", st.lightVP);
+        drawScene(st.lightVP, st.centre, 1e9f, true, kStatics, q);
+        ++staticShadowRenders_;
+    }
+    lightVP = st.lightVP;
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    beginDepth(shadowFbo_);
     depth_->set("uViewProj", lightVP);
-    drawScene(lightVP, focus, 1e9f, true, nullptr, q);
+    drawScene(lightVP, focus, 1e9f, true, kMovers, q);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
