@@ -221,6 +221,11 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glGenVertexArrays(1, &emptyVao_);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindVertexArray(0);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTex_ = gl::makeTexture(1, 1, white, false, true);
@@ -242,6 +247,7 @@ WorldRenderer::~WorldRenderer() {
     if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
 WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh) {
@@ -542,9 +548,15 @@ void WorldRenderer::render(int w, int h) {
             upscale_->set("uTex", 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex);
+            // At half size each pixel simply covers two by two: no blending
+            // of neighbours, which costs more than the rest of the copy on
+            // a software rasteriser.
+            const bool doubled = 2 * ww >= w - 1 && 2 * ww <= w + 1 && 2 * wh >= h - 1 && 2 * wh <= h + 1;
+            glBindSampler(0, doubled ? nearestSampler_ : 0);
             glBindVertexArray(emptyVao_);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glBindVertexArray(0);
+            glBindSampler(0, 0);
             ++stats_.drawCalls;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);

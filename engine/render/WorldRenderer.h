@@ -96,7 +96,7 @@ private:
         mat4 lightVP{1.0f};
     } staticShadow_;
     std::uint64_t staticsVersion_ = 0;  // counts changes to the static areas
-    unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
+    unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0, nearestSampler_ = 0;
     unsigned whiteTex_ = 0;
 
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
