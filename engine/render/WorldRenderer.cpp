@@ -162,7 +162,7 @@ struct WorldRenderer::Cell {
         GpuMesh mesh;
         unsigned texture = 0;
         bool castShadows = true;
-        bool detail = false;
+        MeshRenderer::Detail detail = MeshRenderer::Detail::None;
     };
     // The triangles (by first index) of one static renderer in this area.
     struct Piece {
@@ -354,7 +354,8 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         std::vector<GpuVertex> v;
         std::vector<std::uint32_t> i;
         unsigned tex;
-        bool shadows, detail;
+        bool shadows;
+        MeshRenderer::Detail detail;
         vec3 bmin{std::numeric_limits<float>::max()}, bmax{std::numeric_limits<float>::lowest()};
     };
     // Smaller renderers first: what stands on a large slab is drawn before
@@ -663,7 +664,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         if (!shadowPass) ++stats_.cellsDrawn;
         for (auto& b : cell->batches) {
             if (shadowPass && !b->castShadows) continue;
-            if (b->detail && distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) > q.detailDistance) continue;
+            if (b->detail != MeshRenderer::Detail::None &&
+                distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) >
+                    (b->detail == MeshRenderer::Detail::Small ? q.detailDistance : q.propDistance))
+                continue;
             bindTex(b->texture);
             glBindVertexArray(b->mesh.vao);
             glDrawElements(GL_TRIANGLES, b->mesh.count, GL_UNSIGNED_INT, nullptr);

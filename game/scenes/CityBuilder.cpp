@@ -116,7 +116,10 @@ void instantiate(GameObject& root, const std::vector<SceneryGroup>& groups) {
             r.mesh = g.mesh;
             r.isStatic = true;
             // A few pixels at most from afar.
-            r.detail = g.kind == "Markings" || g.kind == "BayMarkings" || g.kind == "Bins" || g.kind == "Benches";
+            using D = eng::MeshRenderer::Detail;
+            r.detail = g.kind == "Markings" || g.kind == "BayMarkings" || g.kind == "Bins" || g.kind == "Benches" ? D::Small
+                       : g.kind == "Trees" || g.kind == "LampPosts" || g.kind == "ParkedCars"                   ? D::Prop
+                                                                                                              : D::None;
         }
     }
 }

@@ -62,6 +62,45 @@ TEST_F(WindowWorld, AStreetViewDrawsInFewCallsAtEveryQualityLevel) {
     }
 }
 
+// Far off, small detail goes first, then props; the rest is drawn to the
+// draw distance.
+TEST_F(WindowWorld, DetailAndPropsAreDrawnOnlyAsFarAsTheQualityLevelSays) {
+    open(640, 360);
+    using D = MeshRenderer::Detail;
+    struct Case {
+        int quality;
+        D detail;
+        float metres;
+        bool drawn;
+    };
+    const QualityProfile& q4 = QualitySettings::profile(4);
+    const Case cases[] = {
+        {4, D::Small, q4.detailDistance - 20, true}, {4, D::Small, q4.detailDistance + 20, false},
+        {4, D::Prop, q4.detailDistance + 20, true},  {4, D::Prop, q4.propDistance + 20, false},
+        {4, D::None, q4.propDistance + 20, true},    {0, D::Prop, 150, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("quality " + std::to_string(c.quality) + ", detail " + std::to_string(int(c.detail)) + " at " +
+                     std::to_string(int(c.metres)) + " m");
+        engine().setBuildList({{"Far", [&c](Scene& s) {
+                                    GameObject& cam = s.createObject("Camera");
+                                    cam.addComponent<Camera>().farPlane = 2000.0f;
+                                    GameObject& tower = s.createObject("Tower");
+                                    tower.setActive(false);
+                                    tower.transform().setLocalPosition({0, 0, -c.metres});
+                                    auto& r = tower.addComponent<MeshRenderer>();
+                                    r.mesh = meshes::box({20, 20, 20});
+                                    r.isStatic = true;
+                                    r.detail = c.detail;
+                                    tower.setActive(true);
+                                }}});
+        engine().loadSceneNow(0);
+        engine().system<QualitySettings>().set(c.quality, true);
+        frames(2);
+        EXPECT_EQ(window->world().stats().triangles > 0, c.drawn);
+    }
+}
+
 // The city's shadows are drawn once for the ground round the view; what
 // moves casts its shadow anew each frame over a copy of them.
 TEST_F(WindowWorld, TheCityShadowsAreKeptWhileTheViewStaysAndMoversCastTheirsAnew) {
