@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -29,9 +30,13 @@ public:
     // Never moves after the scene is built: the renderer may merge it into
     // a large batch with its neighbours.
     bool isStatic = false;
-    // Small detail (paint on the road, bins, benches): drawn only as far as
-    // the quality level's detail distance, where it is a few pixels at most.
-    bool detail = false;
+    // How far away it is still worth drawing. Small detail (paint on the
+    // road, bins, benches) goes at the quality level's detail distance,
+    // where it is a few pixels at most; props (trees, lamp posts, parked
+    // cars) at its prop distance, deep in the haze; the rest at the draw
+    // distance.
+    enum class Detail : std::uint8_t { None, Prop, Small };
+    Detail detail = Detail::None;
     ~MeshRenderer() override;
 
 protected:

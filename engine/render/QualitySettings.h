@@ -16,7 +16,8 @@ struct QualityProfile {
     int shadowMapSize;   // texels per side of the sun's shadow map; 0: soft blobs under movers
     int shadowTaps;      // shadow filter taps per axis (1, 2 or 3)
     float drawDistance;  // metres; fog closes in before it
-    float detailDistance;  // metres; small detail (MeshRenderer::detail) is drawn this far
+    float detailDistance;  // metres; small detail (MeshRenderer::Detail::Small) is drawn this far
+    float propDistance;    // metres; props (MeshRenderer::Detail::Prop) are drawn this far
     int msaa;            // samples per pixel of the world (0: off)
     bool pixelLighting;  // sun, sky and shadows per pixel; false: per vertex
 };

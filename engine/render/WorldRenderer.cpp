@@ -162,7 +162,7 @@ struct WorldRenderer::Cell {
         GpuMesh mesh;
         unsigned texture = 0;
         bool castShadows = true;
-        bool detail = false;
+        MeshRenderer::Detail detail = MeshRenderer::Detail::None;
     };
     // The triangles (by first index) of one static renderer in this area.
     struct Piece {
@@ -203,7 +203,7 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
                     name.find("SwiftShader") != std::string::npos;
         if (software_)
             log.engine("render", "software rasteriser (" + name +
-                                     "): no multisampling, shadow maps of at most 1024 texels with 2x2 taps");
+                                     "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
     }
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
@@ -221,6 +221,11 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glGenVertexArrays(1, &emptyVao_);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindVertexArray(0);
     const std::uint8_t white[4] = {255, 255, 255, 255};
     whiteTex_ = gl::makeTexture(1, 1, white, false, true);
@@ -235,11 +240,14 @@ WorldRenderer::~WorldRenderer() {
     for (auto& [name, t] : textures_)
         if (t) glDeleteTextures(1, &t);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
-    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    for (unsigned t : {shadowTex_, staticShadowTex_})
+        if (t) glDeleteTextures(1, &t);
+    for (unsigned f : {shadowFbo_, staticShadowFbo_})
+        if (f) glDeleteFramebuffers(1, &f);
     if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
 WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh) {
@@ -292,7 +300,9 @@ unsigned WorldRenderer::texture(const std::string& name) {
 
 void WorldRenderer::syncStatics() {
     RenderRegistry& reg = engine_.system<RenderRegistry>();
-    for (MeshRenderer* r : reg.takeStaticChanges()) {
+    std::vector<MeshRenderer*> changes = reg.takeStaticChanges();
+    if (!changes.empty()) ++staticsVersion_;
+    for (MeshRenderer* r : changes) {
         if (auto it = cellsOf_.find(r); it != cellsOf_.end()) {
             for (std::int64_t key : it->second)
                 if (auto c = cells_.find(key); c != cells_.end()) {
@@ -344,7 +354,8 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         std::vector<GpuVertex> v;
         std::vector<std::uint32_t> i;
         unsigned tex;
-        bool shadows, detail;
+        bool shadows;
+        MeshRenderer::Detail detail;
         vec3 bmin{std::numeric_limits<float>::max()}, bmax{std::numeric_limits<float>::lowest()};
     };
     // Smaller renderers first: what stands on a large slab is drawn before
@@ -437,10 +448,11 @@ void WorldRenderer::render(int w, int h) {
     QualityProfile q = engine_.system<QualitySettings>().current();
     if (software_) {
         // Every sample costs there: the sun's map at 2048 texels with 3x3
-        // taps was a third of the frame at the highest level.
+        // taps was a third of the frame at the highest level. One tap still
+        // blends the four nearest texels (the map is filtered).
         q.msaa = 0;
         q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMap);
-        q.shadowTaps = std::min(q.shadowTaps, 2);
+        q.shadowTaps = std::min(q.shadowTaps, 1);
     }
     int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
     int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
@@ -501,7 +513,7 @@ void WorldRenderer::render(int w, int h) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
-    drawScene(viewProj, camPos, farPlane, false, nullptr, q);
+    drawScene(viewProj, camPos, farPlane, false, kEverything, q);
 
     mat4 rotOnly = view;
     rotOnly[3] = vec4(0, 0, 0, 1);
@@ -537,9 +549,15 @@ void WorldRenderer::render(int w, int h) {
             upscale_->set("uTex", 0);
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex);
+            // At half size each pixel simply covers two by two: no blending
+            // of neighbours, which costs more than the rest of the copy on
+            // a software rasteriser.
+            const bool doubled = 2 * ww >= w - 1 && 2 * ww <= w + 1 && 2 * wh >= h - 1 && 2 * wh <= h + 1;
+            glBindSampler(0, doubled ? nearestSampler_ : 0);
             glBindVertexArray(emptyVao_);
             glDrawArrays(GL_TRIANGLES, 0, 3);
             glBindVertexArray(0);
+            glBindSampler(0, 0);
             ++stats_.drawCalls;
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -548,7 +566,7 @@ void WorldRenderer::render(int w, int h) {
 }
 
 void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass,
-                              const mat4*, const QualityProfile& q) {
+                              int what, const QualityProfile& q) {
     Frustum fr(viewProj);
     // The program in use and the places of its per-draw uniforms.
     struct Use {
@@ -587,6 +605,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     RenderRegistry& reg = engine_.system<RenderRegistry>();
     if (!shadowPass) halos_.clear();
     for (MeshRenderer* r : reg.movers()) {
+        if (!(what & kMovers)) break;
         if (!r->mesh || r->mesh->indices.empty()) continue;
         if (shadowPass && !r->castShadows) continue;
         mat4 m = r->gameObject().transform().localToWorld();
@@ -616,6 +635,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         ++stats_.drawCalls;
     }
 
+    if (!(what & kStatics)) {
+        glBindVertexArray(0);
+        return;
+    }
     // Static areas, already in world space: both programs go plain.
     for (int i = shadowPass ? 1 : 0; i < 2; ++i) {
         cur = &uses[i];
@@ -641,7 +664,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         if (!shadowPass) ++stats_.cellsDrawn;
         for (auto& b : cell->batches) {
             if (shadowPass && !b->castShadows) continue;
-            if (b->detail && distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) > q.detailDistance) continue;
+            if (b->detail != MeshRenderer::Detail::None &&
+                distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) >
+                    (b->detail == MeshRenderer::Detail::Small ? q.detailDistance : q.propDistance))
+                continue;
             bindTex(b->texture);
             glBindVertexArray(b->mesh.vao);
             glDrawElements(GL_TRIANGLES, b->mesh.count, GL_UNSIGNED_INT, nullptr);
@@ -652,53 +678,88 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     glBindVertexArray(0);
 }
 
+namespace {
+// A depth texture for a shadow map and the framebuffer drawing into it.
+void makeShadowMap(unsigned& tex, unsigned& fbo, int size) {
+    if (tex) glDeleteTextures(1, &tex);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    glDrawBuffer(GL_NONE);
+    glReadBuffer(GL_NONE);
+}
+
+// How far the point the camera looks at may wander from the centre of the
+// static world's map before that map is drawn again; the map reaches this
+// much further, so the ground round the view stays covered meanwhile.
+constexpr float kShadowSlack = 10.0f;
+}  // namespace
+
 void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP) {
     if (shadowSize_ != q.shadowMapSize) {
-        if (shadowTex_) glDeleteTextures(1, &shadowTex_);
-        if (!shadowFbo_) glGenFramebuffers(1, &shadowFbo_);
         shadowSize_ = q.shadowMapSize;
-        glGenTextures(1, &shadowTex_);
-        glBindTexture(GL_TEXTURE_2D, shadowTex_);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize_, shadowSize_, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
-                     nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-        glDrawBuffer(GL_NONE);
-        glReadBuffer(GL_NONE);
+        makeShadowMap(shadowTex_, shadowFbo_, shadowSize_);
+        makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
+        staticShadow_.valid = false;
     }
-    // The map covers a square around the point the camera looks at; larger
-    // maps cover more ground at the same sharpness.
-    const float radius = 40.0f + float(shadowSize_) / 1024.0f * 10.0f;
-    vec3 up = std::abs(sunDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
-    mat4 lightView = glm::lookAt(focus - sunDir * 200.0f, focus, up);
-    // Snap to whole texels so shadows do not crawl as the camera moves.
-    vec4 fc = lightView * vec4(focus, 1.0f);
-    float texel = 2.0f * radius / float(shadowSize_);
-    vec2 snap = vec2(std::round(fc.x / texel), std::round(fc.y / texel)) * texel - vec2(fc);
-    lightView = glm::translate(mat4(1.0f), vec3(snap, 0.0f)) * lightView;
-    mat4 lightProj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 450.0f);
-    lightVP = lightProj * lightView;
+    auto beginDepth = [&](unsigned fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        depth_->use();
+    };
 
-    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, shadowSize_, shadowSize_);
-    glDisable(GL_SCISSOR_TEST);
-    glClear(GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glDepthMask(GL_TRUE);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
-    glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(1.5f, 2.0f);
-    depth_->use();
+    // The city stands still: its shadows are drawn again only when the view
+    // has moved off the ground the map was made for (or the sun or the city
+    // changed). Each frame starts from a copy and adds what moves.
+    const vec2 off = vec2(focus.x - staticShadow_.centre.x, focus.z - staticShadow_.centre.z);
+    StaticShadow& st = staticShadow_;
+    if (!st.valid || st.sunDir != sunDir || st.statics != staticsVersion_ || glm::length(off) > kShadowSlack) {
+        st.valid = true;
+        st.centre = focus;
+        st.sunDir = sunDir;
+        st.statics = staticsVersion_;
+        // The map covers a square around the point the camera looks at;
+        // larger maps cover more ground at the same sharpness.
+        const float radius = 40.0f + float(shadowSize_) / 1024.0f * 10.0f + kShadowSlack;
+        vec3 up = std::abs(sunDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+        mat4 lightView = glm::lookAt(focus - sunDir * 200.0f, focus, up);
+        // Snap to whole texels so shadows do not crawl from one map to the next.
+        vec4 fc = lightView * vec4(focus, 1.0f);
+        float texel = 2.0f * radius / float(shadowSize_);
+        vec2 snap = vec2(std::round(fc.x / texel), std::round(fc.y / texel)) * texel - vec2(fc);
+        lightView = glm::translate(mat4(1.0f), vec3(snap, 0.0f)) * lightView;
+        st.lightVP = glm::ortho(-radius, radius, -radius, radius, 1.0f, 450.0f) * lightView;
+        beginDepth(staticShadowFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        depth_->set("uViewProj", st.lightVP);
+        drawScene(st.lightVP, st.centre, 1e9f, true, kStatics, q);
+        ++staticShadowRenders_;
+    }
+    lightVP = st.lightVP;
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    beginDepth(shadowFbo_);
     depth_->set("uViewProj", lightVP);
-    drawScene(lightVP, focus, 1e9f, true, nullptr, q);
+    drawScene(lightVP, focus, 1e9f, true, kMovers, q);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

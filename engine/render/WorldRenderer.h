@@ -48,6 +48,10 @@ public:
         int moversCulled = 0;
     };
     const Stats& stats() const { return stats_; }
+    // How often the static world was drawn into the sun's map, and a way to
+    // have it drawn again at the next frame (tests).
+    std::uint64_t staticShadowRenders() const { return staticShadowRenders_; }
+    void forgetStaticShadows() { staticShadow_.valid = false; }
 
     static constexpr float kCellSize = 64.0f;  // metres per side of a static batch area
 
@@ -60,8 +64,10 @@ private:
     unsigned texture(const std::string& name);
     void syncStatics();
     void rebuildCell(std::int64_t key, Cell& cell);
-    void drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass,
-                   const mat4* lightVP, const QualityProfile& q);
+    // What a pass draws: the moving renderers, the static areas, or both.
+    enum Draw { kMovers = 1, kStatics = 2, kEverything = 3 };
+    void drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass, int what,
+                   const QualityProfile& q);
     void renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP);
     void drawSky(const mat4& invViewRot, const vec3& sunDir);
     void drawBlobs(const mat4& viewProj);
@@ -79,9 +85,18 @@ private:
     const gl::Program* shading_[2] = {nullptr, nullptr};  // lit_ or litFast_ this frame
     std::vector<std::pair<float, Cell*>> drawOrder_;
     std::unique_ptr<gl::Target> target_, resolve_;
-    unsigned shadowFbo_ = 0, shadowTex_ = 0;
+    // The sun's map of the frame, and under it the static world's, kept while
+    // the view stays near the ground it covers: only movers are drawn anew.
+    unsigned shadowFbo_ = 0, shadowTex_ = 0, staticShadowFbo_ = 0, staticShadowTex_ = 0;
     int shadowSize_ = 0;
-    unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0;
+    struct StaticShadow {
+        bool valid = false;
+        vec3 centre{0.0f}, sunDir{0.0f};
+        std::uint64_t statics = 0;
+        mat4 lightVP{1.0f};
+    } staticShadow_;
+    std::uint64_t staticsVersion_ = 0;  // counts changes to the static areas
+    unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0, nearestSampler_ = 0;
     unsigned whiteTex_ = 0;
 
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
@@ -90,6 +105,7 @@ private:
     std::unordered_map<MeshRenderer*, std::vector<std::int64_t>> cellsOf_;  // the areas holding its triangles
     std::vector<Halo> halos_;
     std::uint64_t frame_ = 0;
+    std::uint64_t staticShadowRenders_ = 0;
 
     // Environment of the frame being drawn.
     vec3 skyTop_, skyHorizon_, ground_, sunColor_;

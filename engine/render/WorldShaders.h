@@ -30,7 +30,7 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec2 vExtra;
-out vec4 vLight;
+out vec3 vLight;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
@@ -38,7 +38,8 @@ void main() {
     vUv = aUv;
     vColor = aColor * uTint;
     vExtra = max(aExtra, uExtra);
-    vLight = uLightVP * w;
+    // The sun's projection is orthographic: no division per pixel.
+    vLight = (uLightVP * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
 }
 )";
@@ -49,7 +50,7 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec2 vExtra;
-in vec4 vLight;
+in vec3 vLight;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uShadowOn;
@@ -66,7 +67,7 @@ out vec4 oColor;
 
 float shadowAt(vec3 n) {
     if (uShadowOn == 0) return 1.0;
-    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - max(dot(n, -uSunDir), 0.0);
     float bias = uShadowTexel * (1.5 + 3.0 * slope);
@@ -99,11 +100,12 @@ void main() {
     vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
     vec3 lit = base.rgb * (amb + uSunColor * ndl * sh);
     // A little rim of sky light keeps silhouettes readable.
-    vec3 v = normalize(uCamPos - vWorld);
-    lit += base.rgb * uSkyAmb * 0.18 * pow(1.0 - max(dot(n, v), 0.0), 3.0);
+    vec3 toCam = uCamPos - vWorld;
+    float d = length(toCam);
+    float rim = 1.0 - max(dot(n, toCam) / max(d, 1e-4), 0.0);
+    lit += base.rgb * uSkyAmb * 0.18 * (rim * rim * rim);
     float glow = vExtra.x;
     lit = mix(lit, base.rgb * 1.35, glow);
-    float d = length(vWorld - uCamPos);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f) * (1.0 - glow * 0.6);
     oColor = vec4(mix(lit, uFogColor, f), 1.0);

@@ -68,10 +68,11 @@ public:
     void collider(const char* kind, const char* tag, vec3 centre, vec3 size) {
         group(kind, tag, centre).data.boxes.emplace_back(centre, size);
     }
-    // A drawn box; collides unless collide is false.
-    void box(const char* kind, const char* tag, vec3 centre, vec3 size, Color c, bool collide = true) {
+    // A drawn box (the faces asked for); collides unless collide is false.
+    void box(const char* kind, const char* tag, vec3 centre, vec3 size, Color c, bool collide = true,
+             unsigned faces = MeshBatch::kAllFaces) {
         Group& g = group(kind, tag, centre);
-        g.batch.box(centre, size, c);
+        g.batch.box(centre, size, c, 0.0f, faces);
         if (collide) g.data.boxes.emplace_back(centre, size);
     }
     std::vector<SceneryGroup> finish() {
@@ -123,7 +124,10 @@ void instantiate(GameObject& root, const std::vector<SceneryGroup>& groups) {
             r.makeMesh = [mesh = g.mesh] { return mesh->get(); };
             r.isStatic = true;
             // A few pixels at most from afar.
-            r.detail = g.kind == "Markings" || g.kind == "BayMarkings" || g.kind == "Bins" || g.kind == "Benches";
+            using D = eng::MeshRenderer::Detail;
+            r.detail = g.kind == "Markings" || g.kind == "BayMarkings" || g.kind == "Bins" || g.kind == "Benches" ? D::Small
+                       : g.kind == "Trees" || g.kind == "LampPosts" || g.kind == "ParkedCars"                   ? D::Prop
+                                                                                                              : D::None;
         }
     }
 }
@@ -207,13 +211,19 @@ void buildBuildings(Scenery& s, const CityData& c) {
         const Color facade = kFacades[rng.pick(8)];
         const vec3 size = alongX ? vec3(along, h, depth) : vec3(depth, h, along);
         const vec3 centre = footMid + vec3(0, h / 2, 0);
-        s.box("Buildings", citytag::Building, centre, size, facade);
+        s.box("Buildings", citytag::Building, centre, size, facade, true, MeshBatch::kAllFaces & ~MeshBatch::kBottom);
         MeshBatch& m = s.mesh("Buildings", citytag::Building, centre);
         m.box(centre + vec3(0, h / 2 + 0.2f, 0), size + vec3(0.4f, -h + 0.4f, 0.4f), Color(facade.r * 0.7f, facade.g * 0.7f, facade.b * 0.7f));
-        // Window bands on the street face.
+        // Window bands on the street face: only their fronts, a hand's
+        // breadth proud of the wall (their edges would cost five times the
+        // triangles for a sliver of colour).
         const vec3 face = footMid + streetward * (depth / 2 + 0.05f);
         const vec3 band = alongX ? vec3(along - 1.6f, 1.3f, 0.1f) : vec3(0.1f, 1.3f, along - 1.6f);
-        for (float y = 1.4f; y + 1.6f < h; y += 3.2f) m.box(face + vec3(0, y + 0.65f, 0), band, kGlass);
+        const unsigned front = streetward.z < 0   ? MeshBatch::kNegZ
+                               : streetward.z > 0 ? MeshBatch::kPosZ
+                               : streetward.x < 0 ? MeshBatch::kNegX
+                                                  : MeshBatch::kPosX;
+        for (float y = 1.4f; y + 1.6f < h; y += 3.2f) m.box(face + vec3(0, y + 0.65f, 0), band, kGlass, 0.0f, front);
     };
     for (int bx = 0; bx < c.blocksEast; ++bx)
         for (int bz = 0; bz < c.blocksSouth; ++bz) {

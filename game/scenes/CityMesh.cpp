@@ -1,5 +1,7 @@
 #include "game/scenes/CityMesh.h"
 
+#include <array>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace game {
@@ -32,10 +34,29 @@ void MeshBatch::note(eng::MeshPtr src, const mat4& m, eng::Color tint) {
 
 void MeshBatch::add(eng::MeshPtr src, const mat4& m, eng::Color tint) { note(std::move(src), m, tint); }
 
-void MeshBatch::box(vec3 centre, vec3 size, eng::Color tint, float yawDeg) {
+void MeshBatch::box(vec3 centre, vec3 size, eng::Color tint, float yawDeg, unsigned faces) {
     mat4 m = glm::translate(mat4(1.0f), centre);
     if (yawDeg != 0.0f) m = glm::rotate(m, glm::radians(yawDeg), vec3(0, 1, 0));
-    note(unitBox(), glm::scale(m, size), tint);
+    m = glm::scale(m, size);
+    if (faces == kAllFaces) {
+        note(unitBox(), m, tint);
+        return;
+    }
+    // The unit box holds its faces as quads in the order of Face's bits:
+    // four corners and two triangles each.
+    static const std::array<eng::MeshPtr, 6> sides = [] {
+        std::array<eng::MeshPtr, 6> out;
+        const eng::Mesh& b = *unitBox();
+        for (std::size_t f = 0; f < 6; ++f) {
+            auto q = std::make_shared<eng::Mesh>();
+            q->vertices.assign(b.vertices.begin() + long(f * 4), b.vertices.begin() + long(f * 4 + 4));
+            for (std::size_t i = 0; i < 6; ++i) q->indices.push_back(b.indices[f * 6 + i] - std::uint32_t(f * 4));
+            out[f] = q;
+        }
+        return out;
+    }();
+    for (std::size_t f = 0; f < 6; ++f)
+        if (faces & (1u << f)) note(sides[f], m, tint);
 }
 
 void MeshBatch::plate(vec3 centre, vec3 size, eng::Color tint) {

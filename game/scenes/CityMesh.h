@@ -18,8 +18,21 @@ class MeshBatch {
 public:
     // Appends src transformed by m, its vertex colours times tint.
     void add(eng::MeshPtr src, const eng::mat4& m, eng::Color tint = eng::Color::white());
-    // A box of size centred at centre, turned yawDeg about +Y.
-    void box(eng::vec3 centre, eng::vec3 size, eng::Color tint = eng::Color::white(), float yawDeg = 0.0f);
+    // The sides of a box, for leaving out those nobody sees (a building's
+    // floor, the back of a strip set against a wall).
+    enum Face : unsigned {
+        kPosZ = 1,
+        kNegZ = 2,
+        kPosX = 4,
+        kNegX = 8,
+        kTop = 16,
+        kBottom = 32,
+        kAllFaces = 63,
+    };
+    // A box of size centred at centre, turned yawDeg about +Y; only the
+    // faces asked for.
+    void box(eng::vec3 centre, eng::vec3 size, eng::Color tint = eng::Color::white(), float yawDeg = 0.0f,
+             unsigned faces = kAllFaces);
     // Paint on a surface: only the top face of the box of that size (its
     // sides, a centimetre high, would cost five times the triangles unseen).
     void plate(eng::vec3 centre, eng::vec3 size, eng::Color tint = eng::Color::white());

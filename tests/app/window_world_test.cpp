@@ -4,6 +4,7 @@
 
 #include "engine/core/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/WorldRenderer.h"
 #include "game/scenes/ModelMotion.h"
@@ -59,6 +60,89 @@ TEST_F(WindowWorld, AStreetViewDrawsInFewCallsAtEveryQualityLevel) {
         auto coach = p.mean(p.w * 2 / 5, p.h / 4, p.w * 3 / 5, p.h / 2);
         EXPECT_GT(distance(top, coach), 40.0f);
     }
+}
+
+// Far off, small detail goes first, then props; the rest is drawn to the
+// draw distance.
+TEST_F(WindowWorld, DetailAndPropsAreDrawnOnlyAsFarAsTheQualityLevelSays) {
+    open(640, 360);
+    using D = MeshRenderer::Detail;
+    struct Case {
+        int quality;
+        D detail;
+        float metres;
+        bool drawn;
+    };
+    const QualityProfile& q4 = QualitySettings::profile(4);
+    const Case cases[] = {
+        {4, D::Small, q4.detailDistance - 20, true}, {4, D::Small, q4.detailDistance + 20, false},
+        {4, D::Prop, q4.detailDistance + 20, true},  {4, D::Prop, q4.propDistance + 20, false},
+        {4, D::None, q4.propDistance + 20, true},    {0, D::Prop, 150, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("quality " + std::to_string(c.quality) + ", detail " + std::to_string(int(c.detail)) + " at " +
+                     std::to_string(int(c.metres)) + " m");
+        engine().setBuildList({{"Far", [&c](Scene& s) {
+                                    GameObject& cam = s.createObject("Camera");
+                                    cam.addComponent<Camera>().farPlane = 2000.0f;
+                                    GameObject& tower = s.createObject("Tower");
+                                    tower.setActive(false);
+                                    tower.transform().setLocalPosition({0, 0, -c.metres});
+                                    auto& r = tower.addComponent<MeshRenderer>();
+                                    r.mesh = meshes::box({20, 20, 20});
+                                    r.isStatic = true;
+                                    r.detail = c.detail;
+                                    tower.setActive(true);
+                                }}});
+        engine().loadSceneNow(0);
+        engine().system<QualitySettings>().set(c.quality, true);
+        frames(2);
+        EXPECT_EQ(window->world().stats().triangles > 0, c.drawn);
+    }
+}
+
+// The city's shadows are drawn once for the ground round the view; what
+// moves casts its shadow anew each frame over a copy of them.
+TEST_F(WindowWorld, TheCityShadowsAreKeptWhileTheViewStaysAndMoversCastTheirsAnew) {
+    open(1280, 720);
+    engine().system<QualitySettings>().set(4, true);
+    loadStreet();
+    for (GameObject* p : street.passengers) p->setActive(false);  // still people: frames compare exactly
+    WorldRenderer& world = window->world();
+    frames(2);
+    const auto drawn = world.staticShadowRenders();
+    frames(3);
+    EXPECT_EQ(world.staticShadowRenders(), drawn) << "nothing moved: the city's map is kept";
+
+    // The coach moves along; the map stays, the coach's shadow follows.
+    street.coach->transform().setLocalPosition(street.coach->transform().localPosition() + vec3(4.0f, 0, 0));
+    frames(1);
+    Pixels kept = grab();
+    keep("shadows-kept");
+    EXPECT_EQ(world.staticShadowRenders(), drawn);
+    world.forgetStaticShadows();
+    frames(1);
+    Pixels fresh = grab();
+    keep("shadows-fresh");
+    EXPECT_GT(world.staticShadowRenders(), drawn);
+    int differ = 0;
+    for (std::size_t i = 0; i < kept.rgb.size(); ++i) differ += std::abs(int(kept.rgb[i]) - int(fresh.rgb[i])) > 24;
+    EXPECT_LT(differ, int(kept.rgb.size() / 1000)) << "a kept map and a fresh one show the same shadows";
+
+    // A view far off, or a change to the city, draws the map again.
+    const auto before = world.staticShadowRenders();
+    street.camera->transform().setLocalPosition(street.camera->transform().localPosition() + vec3(40, 0, 0));
+    frames(1);
+    EXPECT_GT(world.staticShadowRenders(), before);
+    const auto moved = world.staticShadowRenders();
+    GameObject& crate = engine().activeScene().createObject("Crate");
+    crate.setActive(false);  // a renderer is static from its first activation
+    auto& r = crate.addComponent<MeshRenderer>();
+    r.mesh = meshes::box({1, 1, 1});
+    r.isStatic = true;
+    crate.setActive(true);
+    frames(1);
+    EXPECT_GT(world.staticShadowRenders(), moved);
 }
 
 TEST_F(WindowWorld, EachCoachIsDrawnAndItsLampsVisiblyLight) {

@@ -57,6 +57,23 @@ TEST(CityMesh, TheBatchWritesEachPieceInOrderAsAppendingItWould) {
     EXPECT_EQ(got->name, "Buildings");
     expectSame(*got, want);
 
+    // Some faces of a box: the whole box's quads for those faces, in order.
+    game::MeshBatch whole, some;
+    whole.box({2, 3, 4}, {1, 2, 3}, red, 15.0f);
+    some.box({2, 3, 4}, {1, 2, 3}, red, 15.0f, game::MeshBatch::kNegZ | game::MeshBatch::kTop);
+    const MeshPtr all = whole.finish("all"), two = some.finish("two");
+    ASSERT_EQ(two->vertices.size(), 8u);
+    ASSERT_EQ(two->indices.size(), 12u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        EXPECT_EQ(two->vertices[i].position, all->vertices[4 + i].position) << "-Z face";
+        EXPECT_EQ(two->vertices[4 + i].position, all->vertices[16 + i].position) << "top";
+        EXPECT_EQ(two->vertices[4 + i].normal, all->vertices[16 + i].normal);
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(two->indices[i], all->indices[6 + i] - 4u);
+        EXPECT_EQ(two->indices[6 + i], all->indices[24 + i] - 12u);
+    }
+
     // It starts empty again, and an empty batch gives an empty mesh.
     EXPECT_TRUE(batch.empty());
     batch.box({0, 0, 0}, {1, 1, 1});
