@@ -110,7 +110,11 @@ void Inspector::snapshot(std::vector<std::string>& left, std::vector<std::string
                     if (!isScript(*c) || right.size() >= kMaxLines) continue;
                     FieldLister f;
                     c->describe(f);
-                    right.push_back("[" + std::string(c->className()) + "] on " + o.name());
+                    // Appended piece by piece: GCC 12 warns falsely of overlap for a
+                    // literal plus a temporary string.
+                    std::string head = "[";
+                    head.append(c->className()).append("] on ").append(o.name());
+                    right.push_back(std::move(head));
                     for (auto& l : f.out) right.push_back("  " + l);
                 }
             });

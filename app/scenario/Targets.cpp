@@ -182,7 +182,7 @@ Located locate(Run& run, std::string_view name, const Path& p) {
                            " children, no child " + std::to_string(i));
         at.obj = child;
         at.comp = nullptr;
-        walked += "/" + std::to_string(i);
+        walked.append("/").append(std::to_string(i));  // not "/" + ...: GCC 12 warns falsely
     }
     at.label = at.suffix ? walked + "." + *at.suffix : walked;
     return at;
