@@ -711,10 +711,10 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
         makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
         staticShadow_.valid = false;
     }
+    glDisable(GL_SCISSOR_TEST);  // it would clip the copy below as well as the draws
     auto beginDepth = [&](unsigned fbo) {
         glBindFramebuffer(GL_FRAMEBUFFER, fbo);
         glViewport(0, 0, shadowSize_, shadowSize_);
-        glDisable(GL_SCISSOR_TEST);
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
         glDepthMask(GL_TRUE);
