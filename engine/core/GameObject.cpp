@@ -66,10 +66,7 @@ void Behaviour::stopAllRoutines() {
 // ---------------------------------------------------------------- Transform
 
 vec3 Transform::localEulerAngles() const { return eulerDegreesFromQuat(localRotation_); }
-void Transform::setLocalEulerAngles(vec3 deg) {
-    localRotation_ = quatFromEulerDegrees(deg);
-    changed();
-}
+void Transform::setLocalEulerAngles(vec3 deg) { setLocal(quatFromEulerDegrees(deg)); }
 
 void Transform::changed() {
     if (stale_) return;
@@ -120,8 +117,7 @@ vec3 Transform::position() const {
 
 void Transform::setPosition(vec3 world) {
     GameObject* p = owner_.parent();
-    localPosition_ = p ? vec3(p->transform().worldToLocal() * vec4(world, 1.0f)) : world;
-    changed();
+    setLocalPosition(p ? vec3(p->transform().worldToLocal() * vec4(world, 1.0f)) : world);
 }
 
 quat Transform::rotation() const {
@@ -131,8 +127,7 @@ quat Transform::rotation() const {
 
 void Transform::setRotation(quat world) {
     GameObject* p = owner_.parent();
-    localRotation_ = glm::normalize(p ? glm::inverse(p->transform().rotation()) * world : world);
-    changed();
+    setLocal(glm::normalize(p ? glm::inverse(p->transform().rotation()) * world : world));
 }
 
 vec3 Transform::eulerAngles() const { return eulerDegreesFromQuat(rotation()); }

@@ -20,20 +20,21 @@ class Transform {
 public:
     explicit Transform(GameObject& owner) : owner_(owner) {}
 
+    // Setting the value a transform already has changes nothing: the world
+    // frames below it stay worked out (scripts set still things each frame).
     vec3 localPosition() const { return localPosition_; }
     void setLocalPosition(vec3 p) {
+        if (p == localPosition_) return;
         localPosition_ = p;
         changed();
     }
     quat localRotation() const { return localRotation_; }
-    void setLocalRotation(quat q) {
-        localRotation_ = glm::normalize(q);
-        changed();
-    }
+    void setLocalRotation(quat q) { setLocal(glm::normalize(q)); }
     vec3 localEulerAngles() const;
     void setLocalEulerAngles(vec3 deg);
     vec3 localScale() const { return localScale_; }
     void setLocalScale(vec3 s) {
+        if (s == localScale_) return;
         localScale_ = s;
         changed();
     }
@@ -67,6 +68,11 @@ public:
     GameObject& gameObject() const { return owner_; }
 
 private:
+    void setLocal(quat q) {
+        if (q == localRotation_) return;
+        localRotation_ = q;
+        changed();
+    }
     friend class GameObject;
     // The world frame is kept until this object or one above it moves.
     // A stale transform's children are stale too, so marking stops at one.

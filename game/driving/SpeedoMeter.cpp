@@ -41,16 +41,7 @@ void SpeedoMeter::fixedUpdate() {
     } else if (z < -20.0f) {
         z += 0.25f;
     }
-    eng::Transform* needle = speedoMeterNeedle_texture;
-    if (!needle) return;
-    const eng::GameObject* parent = needle->gameObject().parent();
-    const eng::quat above = parent ? parent->transform().rotation() : eng::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    if (needle == shownOn_ && z == shownZ_ && needle->localRotation() == shownLocal_ && above == shownAbove_) return;
-    needle->setEulerAngles({0.0f, 0.0f, z});
-    shownOn_ = needle;
-    shownZ_ = z;
-    shownLocal_ = needle->localRotation();
-    shownAbove_ = above;
+    if (speedoMeterNeedle_texture) speedoMeterNeedle_texture->setEulerAngles({0.0f, 0.0f, z});
 }
 
 void SpeedoMeter::describe(eng::Describer& d) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Math.h"
 
 namespace eng {
 class EngineAudio;
@@ -35,13 +34,6 @@ public:
     void start() override;
     void fixedUpdate() override;
     void describe(eng::Describer& d) override;
-
-private:
-    // The needle as last set (none yet): a needle at rest is not set again,
-    // unless it or what it hangs from was turned meanwhile.
-    const eng::Transform* shownOn_ = nullptr;
-    float shownZ_ = 0.0f;
-    eng::quat shownLocal_{1.0f, 0.0f, 0.0f, 0.0f}, shownAbove_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

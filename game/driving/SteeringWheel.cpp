@@ -82,12 +82,7 @@ void SteeringWheel::fixedUpdate() {
         if (std::abs(r) > std::abs(wheelAngle)) wheelAngle = 0.0f;
         else wheelAngle += wheelAngle > 0.0f ? -r : r;
     }
-    if (!rectT) return;
-    eng::Transform& t = rectT->gameObject().transform();
-    if (wheelAngle == shownAngle_ && t.localRotation() == shownRotation_) return;
-    t.setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
-    shownAngle_ = wheelAngle;
-    shownRotation_ = t.localRotation();
+    if (rectT) rectT->gameObject().transform().setLocalEulerAngles({0.0f, 0.0f, -wheelAngle});
 }
 
 namespace {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <limits>
-
 #include "engine/core/Behaviour.h"
 #include "engine/core/Math.h"
 #include "engine/ui/Widgets.h"
@@ -42,9 +40,6 @@ private:
     void drag(eng::vec2 p);
     void findCentre();
     eng::vec2 centreScreen_{0.0f};  // the screen size centerPoint was found for
-    // The wheel image's turn as last set (none yet): a wheel at rest is not set again.
-    float shownAngle_ = std::numeric_limits<float>::quiet_NaN();
-    eng::quat shownRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace game

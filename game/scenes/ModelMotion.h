@@ -4,8 +4,6 @@
 // Animator parameters the scripts set (or from the object's own motion).
 // Everything runs on game time.
 
-#include <limits>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Behaviour.h"
@@ -32,12 +30,6 @@ private:
     eng::Animator* anim_ = nullptr;
     float open_ = 0.0f;
     float target_ = 0.0f;
-    // What each leaf was last turned to (none yet).
-    struct Leaf {
-        float angle = std::numeric_limits<float>::quiet_NaN();
-        eng::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    };
-    Leaf front_, rear_;
 };
 
 // Moves a passenger figure's limbs: walking while "Walk" is set (as a bool,

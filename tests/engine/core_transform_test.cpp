@@ -77,6 +77,11 @@ TEST(Transform, WorldFrameFollowsEveryChangeAbove) {
         {"start", [] {}, {1, 0, 0}},
         {"top moves", [&] { top.transform().setPosition({5, 0, 0}); }, {6, 0, 0}},
         {"mid turns", [&] { mid.transform().setLocalEulerAngles({0, 90, 0}); }, {5, 0, -1}},
+        // Set to what they already are: nothing moves, and the real changes
+        // after these still reach the leaf.
+        {"top set where it stands", [&] { top.transform().setLocalPosition(top.transform().localPosition()); }, {5, 0, -1}},
+        {"mid set to its own turn", [&] { mid.transform().setRotation(mid.transform().rotation()); }, {5, 0, -1}},
+        {"top set to its own size", [&] { top.transform().setLocalScale(top.transform().localScale()); }, {5, 0, -1}},
         {"top scales", [&] { top.transform().setLocalScale(vec3(2)); }, {5, 0, -2}},
         {"mid rotates about itself", [&] { mid.transform().rotate({0, 90, 0}); }, {3, 0, 0}},
         {"leaf moves in the world", [&] { leaf.transform().setPosition({0, 0, 0}); }, {0, 0, 0}},
