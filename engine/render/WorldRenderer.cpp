@@ -552,7 +552,7 @@ void WorldRenderer::render(int w, int h) {
             // At half size each pixel simply covers two by two: no blending
             // of neighbours, which costs more than the rest of the copy on
             // a software rasteriser.
-            const bool doubled = 2 * ww >= w - 1 && 2 * ww <= w + 1 && 2 * wh >= h - 1 && 2 * wh <= h + 1;
+            const bool doubled = std::abs(2 * ww - w) <= 1 && std::abs(2 * wh - h) <= 1;
             glBindSampler(0, doubled ? nearestSampler_ : 0);
             glBindVertexArray(emptyVao_);
             glDrawArrays(GL_TRIANGLES, 0, 3);

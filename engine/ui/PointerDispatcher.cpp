@@ -49,15 +49,13 @@ bool isDragHandler(const GameObject& o) {
 bool hittable(const GameObject& o, vec2 point, vec2 screen) {
     // The object's remembered lookups answer first: most objects of a
     // canvas have no graphic, and only a target's rectangle is worked out.
-    Graphic* first = o.getComponent<Graphic>();
-    if (!first) return false;
+    if (!o.getComponent<Graphic>()) return false;
     RectTransform* rt = o.getComponent<RectTransform>();
     if (!rt) return false;
-    bool target = first->raycastTarget && first->isActiveAndEnabled();
-    for (std::size_t i = 0; !target && i < o.components().size(); ++i)
-        if (auto* g = dynamic_cast<Graphic*>(o.components()[i].get()); g && g->raycastTarget && g->isActiveAndEnabled())
-            target = true;
-    return target && rt->screenRect(screen).contains(point);
+    for (auto& c : o.components())
+        if (auto* g = dynamic_cast<Graphic*>(c.get()); g && g->raycastTarget && g->isActiveAndEnabled())
+            return rt->screenRect(screen).contains(point);
+    return false;
 }
 
 // Depth first, later objects on top: the last hit found wins. Nested canvases

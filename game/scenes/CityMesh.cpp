@@ -24,7 +24,7 @@ const eng::MeshPtr& unitCylinder() {
 }
 }  // namespace
 
-void MeshBatch::note(eng::MeshPtr src, const mat4& m, eng::Color tint) {
+void MeshBatch::add(eng::MeshPtr src, const mat4& m, eng::Color tint) {
     if (!src || src->vertices.empty()) return;
     const std::size_t v = src->vertices.size(), i = src->indices.size();
     pieces_.push_back({std::move(src), m, tint, v, i});
@@ -32,14 +32,12 @@ void MeshBatch::note(eng::MeshPtr src, const mat4& m, eng::Color tint) {
     indices_ += i;
 }
 
-void MeshBatch::add(eng::MeshPtr src, const mat4& m, eng::Color tint) { note(std::move(src), m, tint); }
-
 void MeshBatch::box(vec3 centre, vec3 size, eng::Color tint, float yawDeg, unsigned faces) {
     mat4 m = glm::translate(mat4(1.0f), centre);
     if (yawDeg != 0.0f) m = glm::rotate(m, glm::radians(yawDeg), vec3(0, 1, 0));
     m = glm::scale(m, size);
     if (faces == kAllFaces) {
-        note(unitBox(), m, tint);
+        add(unitBox(), m, tint);
         return;
     }
     // The unit box holds its faces as quads in the order of Face's bits:
@@ -56,17 +54,17 @@ void MeshBatch::box(vec3 centre, vec3 size, eng::Color tint, float yawDeg, unsig
         return out;
     }();
     for (std::size_t f = 0; f < 6; ++f)
-        if (faces & (1u << f)) note(sides[f], m, tint);
+        if (faces & (1u << f)) add(sides[f], m, tint);
 }
 
 void MeshBatch::plate(vec3 centre, vec3 size, eng::Color tint) {
     const mat4 m = glm::translate(mat4(1.0f), centre + vec3(0, size.y * 0.5f, 0));
-    note(unitPlane(), glm::scale(m, vec3(size.x, 1.0f, size.z)), tint);
+    add(unitPlane(), glm::scale(m, vec3(size.x, 1.0f, size.z)), tint);
 }
 
 void MeshBatch::cylinder(vec3 base, float radius, float height, eng::Color tint) {
     mat4 m = glm::translate(mat4(1.0f), base + vec3(0, height * 0.5f, 0));
-    note(unitCylinder(), glm::scale(m, vec3(radius, height, radius)), tint);
+    add(unitCylinder(), glm::scale(m, vec3(radius, height, radius)), tint);
 }
 
 void MeshBatch::prism(const std::vector<eng::vec2>& outline, float y0, float y1, eng::Color top, eng::Color side) {
@@ -76,12 +74,12 @@ void MeshBatch::prism(const std::vector<eng::vec2>& outline, float y0, float y1,
     const std::size_t v0 = dst.vertices.size(), i0 = dst.indices.size();
     // Top: a fan (the outline is convex). Counter-clockwise seen from above
     // in XZ means the winding must flip for a +Y face (Z points south).
-    const auto topBase = std::uint32_t(0);
+    // Indices count from the piece's own first vertex (finish() places it).
     for (eng::vec2 p : outline) dst.vertices.push_back({{p.x, y1, p.y}, {0, 1, 0}, {0, 0}, top});
     for (std::uint32_t i = 1; i + 1 < n; ++i) {
-        dst.indices.push_back(topBase);
-        dst.indices.push_back(topBase + i + 1);
-        dst.indices.push_back(topBase + i);
+        dst.indices.push_back(0);
+        dst.indices.push_back(i + 1);
+        dst.indices.push_back(i);
     }
     for (std::size_t i = 0; i < n; ++i) {
         const eng::vec2 a = outline[i], b = outline[(i + 1) % n];

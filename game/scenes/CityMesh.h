@@ -57,7 +57,6 @@ private:
         eng::Color tint;
         std::size_t vertexCount = 0, indexCount = 0;
     };
-    void note(eng::MeshPtr src, const eng::mat4& m, eng::Color tint);
 
     std::vector<Piece> pieces_;
     eng::Mesh written_;
