@@ -31,12 +31,12 @@ struct GpuVertex {
     float n[3];
     float uv[2];
     std::uint8_t c[4];
-    float e[2];
+    float glow;
 };
 
 std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow, float flat) {
+GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
     GpuVertex g{};
     g.p[0] = p.x, g.p[1] = p.y, g.p[2] = p.z;
     g.n[0] = n.x, g.n[1] = n.y, g.n[2] = n.z;
@@ -45,8 +45,47 @@ GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow, flo
     g.c[1] = toByte(v.color.g * tint.g);
     g.c[2] = toByte(v.color.b * tint.b);
     g.c[3] = toByte(v.color.a * tint.a);
-    g.e[0] = glow, g.e[1] = flat;
+    g.glow = glow;
     return g;
+}
+
+// Appends triangles of a mesh (the first index of each), their positions
+// taken through world and their normals through nm. remap is scratch space.
+// Flat-shaded triangles whose vertex normals are not their face's (a
+// rounded mesh given the faceted look) get vertices of their own with the
+// face normal, so no pixel has to work its normal out.
+void appendTriangles(const Mesh& m, const std::vector<std::uint32_t>& triangles, const mat4& world,
+                     const glm::mat3& nm, bool flat, Color tint, float glow, std::vector<GpuVertex>& out,
+                     std::vector<std::uint32_t>& idx, std::vector<std::int64_t>& remap, vec3& bmin, vec3& bmax) {
+    remap.assign(m.vertices.size(), -1);
+    for (std::uint32_t t : triangles) {
+        vec3 p[3], n[3];
+        for (int k = 0; k < 3; ++k) {
+            const Vertex& v = m.vertices[m.indices[t + std::uint32_t(k)]];
+            p[k] = vec3(world * vec4(v.position, 1.0f));
+            n[k] = glm::normalize(nm * v.normal);
+        }
+        vec3 face = glm::cross(p[1] - p[0], p[2] - p[0]);
+        const float area2 = glm::length(face);
+        bool own = false;
+        if (flat && area2 > 1e-12f) {
+            face /= area2;
+            if (glm::dot(face, n[0] + n[1] + n[2]) < 0.0f) face = -face;  // a mirroring transform
+            for (const vec3& nk : n) own = own || glm::dot(nk, face) < 0.9999f;
+        }
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t src = m.indices[t + std::uint32_t(k)];
+            if (own || remap[src] < 0) {
+                if (!own) remap[src] = std::int64_t(out.size());
+                out.push_back(gpuVertex(m.vertices[src], p[k], own ? face : n[k], tint, glow));
+                bmin = glm::min(bmin, p[k]);
+                bmax = glm::max(bmax, p[k]);
+                idx.push_back(std::uint32_t(out.size() - 1));
+            } else {
+                idx.push_back(std::uint32_t(remap[src]));
+            }
+        }
+    }
 }
 
 void setupVertexLayout() {
@@ -60,7 +99,7 @@ void setupVertexLayout() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, c)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, e)));
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
 }
 
 // Frustum planes (a, b, c, d with the normal pointing inwards) of a
@@ -112,11 +151,11 @@ std::int64_t cellKey(vec3 p) {
 
 vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
-// The source with TEXTURED defined after its #version line.
-std::string textured(const char* src) {
+// The source with the given #defines after its #version line.
+std::string withDefines(const char* src, const std::string& defines) {
     std::string s = src;
     std::size_t eol = s.find('\n');
-    s.insert(eol == std::string::npos ? s.size() : eol + 1, "#define TEXTURED\n");
+    s.insert(eol == std::string::npos ? s.size() : eol + 1, defines);
     return s;
 }
 
@@ -184,17 +223,6 @@ struct WorldRenderer::Halo {
 WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     : engine_(engine), texturesDir_(std::move(texturesDir)) {
     Log& log = engine_.log();
-    for (int t = 0; t < 2; ++t) {
-        const std::string suffix = t ? ", textured" : "";
-        const std::string fs = t ? textured(shaders::kLitFs) : shaders::kLitFs;
-        const std::string fastFs = t ? textured(shaders::kLitFastFs) : shaders::kLitFastFs;
-        lit_[t] = std::make_unique<gl::Program>(log, "lit" + suffix, shaders::kLitVs, fs.c_str());
-        litFast_[t] = std::make_unique<gl::Program>(log, "lit (per vertex" + suffix + ")", shaders::kLitFastVs,
-                                                    fastFs.c_str());
-    }
-    depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
-    sky_ = std::make_unique<gl::Program>(log, "sky", shaders::kSkyVs, shaders::kSkyFs);
-    upscale_ = std::make_unique<gl::Program>(log, "upscale", shaders::kUpscaleVs, shaders::kUpscaleFs);
     // Software rasterisers pay for every sample: multisampling there would
     // cost more than the rest of the frame.
     if (const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
@@ -205,6 +233,21 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
             log.engine("render", "software rasteriser (" + name +
                                      "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
     }
+    // A software rasteriser always takes one shadow tap: without the loop
+    // around it, a tenth of the frame at the highest level.
+    const std::string common = software_ ? "#define SHADOW_ONE_TAP\n" : "";
+    for (int t = 0; t < 2; ++t) {
+        const std::string suffix = t ? ", textured" : "";
+        const std::string defines = common + (t ? "#define TEXTURED\n" : "");
+        const std::string fs = withDefines(shaders::kLitFs, defines);
+        const std::string fastFs = withDefines(shaders::kLitFastFs, defines);
+        lit_[t] = std::make_unique<gl::Program>(log, "lit" + suffix, shaders::kLitVs, fs.c_str());
+        litFast_[t] = std::make_unique<gl::Program>(log, "lit (per vertex" + suffix + ")", shaders::kLitFastVs,
+                                                    fastFs.c_str());
+    }
+    depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
+    sky_ = std::make_unique<gl::Program>(log, "sky", shaders::kSkyVs, shaders::kSkyFs);
+    upscale_ = std::make_unique<gl::Program>(log, "upscale", shaders::kUpscaleVs, shaders::kUpscaleFs);
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
     ok_ = lit_[0]->ok() && lit_[1]->ok() && litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() &&
@@ -236,7 +279,7 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
 WorldRenderer::~WorldRenderer() {
     if (auto* reg = engine_.findSystem<RenderRegistry>()) reg->trackStatics(false);
     cells_.clear();
-    meshes_.clear();
+    for (auto& m : meshes_) m.clear();
     for (auto& [name, t] : textures_)
         if (t) glDeleteTextures(1, &t);
     if (whiteTex_) glDeleteTextures(1, &whiteTex_);
@@ -250,18 +293,25 @@ WorldRenderer::~WorldRenderer() {
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
-WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh) {
-    auto it = meshes_.find(mesh.get());
-    if (it != meshes_.end()) {
+WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
+    auto& cache = meshes_[flat ? 1 : 0];
+    auto it = cache.find(mesh.get());
+    if (it != cache.end()) {
         // The same address may belong to a newer mesh once the old one died.
         if (!it->second->source.expired() && it->second->source.lock() == mesh) return it->second.get();
-        meshes_.erase(it);
+        cache.erase(it);
     }
     auto g = std::make_unique<GpuMesh>();
     std::vector<GpuVertex> v;
+    std::vector<std::uint32_t> idx;
+    std::vector<std::int64_t> remap;
     v.reserve(mesh->vertices.size());
-    for (const Vertex& src : mesh->vertices) v.push_back(gpuVertex(src, src.position, src.normal, Color::white(), 0, 0));
-    g->upload(v, mesh->indices);
+    idx.reserve(mesh->indices.size());
+    vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
+    std::vector<std::uint32_t> all(mesh->indices.size() / 3);
+    for (std::size_t t = 0; t < all.size(); ++t) all[t] = std::uint32_t(t * 3);
+    appendTriangles(*mesh, all, mat4(1.0f), glm::mat3(1.0f), flat, Color::white(), 0.0f, v, idx, remap, mn, mx);
+    g->upload(v, idx);
     vec3 sum(0.0f);
     for (const Vertex& src : mesh->vertices) sum += vec3(src.color.r, src.color.g, src.color.b);
     if (!mesh->vertices.empty()) g->meanColor = sum / float(mesh->vertices.size());
@@ -269,7 +319,7 @@ WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh) {
     g->bmax = mesh->boundsMax;
     g->source = mesh;
     GpuMesh* raw = g.get();
-    meshes_[mesh.get()] = std::move(g);
+    cache[mesh.get()] = std::move(g);
     return raw;
 }
 
@@ -389,21 +439,8 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         }
         const mat4 world = r->gameObject().transform().localToWorld();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
-        remap.assign(m.vertices.size(), -1);
-        for (std::uint32_t t : piece->triangles)
-            for (std::uint32_t k = 0; k < 3; ++k) {
-                std::uint32_t src = m.indices[t + k];
-                if (remap[src] < 0) {
-                    const Vertex& v = m.vertices[src];
-                    vec3 p = vec3(world * vec4(v.position, 1.0f));
-                    remap[src] = std::int64_t(b->v.size());
-                    b->v.push_back(gpuVertex(v, p, glm::normalize(nm * v.normal), mat.color, mat.emissive,
-                                             mat.flatShaded ? 1.0f : 0.0f));
-                    b->bmin = glm::min(b->bmin, p);
-                    b->bmax = glm::max(b->bmax, p);
-                }
-                b->i.push_back(std::uint32_t(remap[src]));
-            }
+        appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, b->i, remap,
+                        b->bmin, b->bmax);
     }
     for (Build& b : builds) {
         auto batch = std::make_unique<Cell::Batch>();
@@ -571,11 +608,11 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     // The program in use and the places of its per-draw uniforms.
     struct Use {
         const gl::Program* prog;
-        GLint model, normal, tint, extra;
+        GLint model, normal, tint, glow;
     };
     auto useOf = [&](const gl::Program* p) {
         return Use{p, p->loc("uModel"), shadowPass ? -1 : p->loc("uNormalMat"), shadowPass ? -1 : p->loc("uTint"),
-                   shadowPass ? -1 : p->loc("uExtra")};
+                   shadowPass ? -1 : p->loc("uGlow")};
     };
     const Use uses[2] = {useOf(shadowPass ? depth_.get() : shading_[0]),
                          useOf(shadowPass ? depth_.get() : shading_[1])};
@@ -615,13 +652,13 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             if (!shadowPass) ++stats_.moversCulled;
             continue;
         }
-        GpuMesh* g = gpuMesh(r->mesh);
+        GpuMesh* g = gpuMesh(r->mesh, r->material.flatShaded);
         bindTex(shadowPass ? whiteTex_ : texture(r->material.texture));
         setModel(m);
         if (!shadowPass) {
             const Material& mat = r->material;
             glUniform4f(cur->tint, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
-            glUniform2f(cur->extra, mat.emissive, mat.flatShaded ? 1.0f : 0.0f);
+            glUniform1f(cur->glow, mat.emissive);
             ++stats_.moversDrawn;
             stats_.triangles += g->count / 3;
             vec3 ext = mx - mn;
@@ -646,7 +683,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         setModel(mat4(1.0f));
         if (!shadowPass) {
             glUniform4f(cur->tint, 1, 1, 1, 1);
-            glUniform2f(cur->extra, 0, 0);
+            glUniform1f(cur->glow, 0);
         }
     }
     // Nearest first: what stands behind fails the depth test before it is

@@ -60,7 +60,8 @@ private:
     struct Cell;
     struct Halo;
 
-    GpuMesh* gpuMesh(const MeshPtr& mesh);
+    // The mesh's buffers as drawn with a flat-shaded material or a smooth one.
+    GpuMesh* gpuMesh(const MeshPtr& mesh, bool flat);
     unsigned texture(const std::string& name);
     void syncStatics();
     void rebuildCell(std::int64_t key, Cell& cell);
@@ -99,7 +100,7 @@ private:
     unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0, nearestSampler_ = 0;
     unsigned whiteTex_ = 0;
 
-    std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_;
+    std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_[2];  // smooth, flat
     std::unordered_map<std::string, unsigned> textures_;
     std::unordered_map<std::int64_t, std::unique_ptr<Cell>> cells_;
     std::unordered_map<MeshRenderer*, std::vector<std::int64_t>> cellsOf_;  // the areas holding its triangles

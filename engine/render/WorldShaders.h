@@ -4,8 +4,9 @@
 
 namespace eng::shaders {
 
-// Vertex attributes: position, normal, uv, colour (RGBA8), extra (x glow
-// 0..1, y flat shading 0/1). Movers add their material through uniforms.
+// Vertex attributes: position, normal, uv, colour (RGBA8), glow 0..1.
+// Flat-shaded triangles come with their face normal on each vertex. Movers
+// add their material through uniforms.
 // The lit programs are built twice: with TEXTURED defined for materials
 // with a texture, and without for the plain vertex-coloured rest, which
 // then skips the texture fetch (on a software rasteriser the dearest part
@@ -16,7 +17,7 @@ namespace eng::shaders {
     "layout(location = 1) in vec3 aNormal;\n" \
     "layout(location = 2) in vec2 aUv;\n" \
     "layout(location = 3) in vec4 aColor;\n" \
-    "layout(location = 4) in vec2 aExtra;\n" \
+    "layout(location = 4) in float aGlow;\n" \
     "uniform mat4 uModel;\n" \
     "uniform mat3 uNormalMat;\n" \
     "uniform mat4 uViewProj;\n"
@@ -24,20 +25,18 @@ namespace eng::shaders {
 inline constexpr const char* kLitVs = TD_LIT_INPUTS R"(
 uniform mat4 uLightVP;
 uniform vec4 uTint;
-uniform vec2 uExtra;
+uniform float uGlow;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
-out vec4 vColor;
-out vec2 vExtra;
+out vec4 vColor;  // a: glow (the pixels use no alpha)
 out vec3 vLight;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vUv = aUv;
-    vColor = aColor * uTint;
-    vExtra = max(aExtra, uExtra);
+    vColor = vec4(aColor.rgb * uTint.rgb, max(aGlow, uGlow));
     // The sun's projection is orthographic: no division per pixel.
     vLight = (uLightVP * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
@@ -49,7 +48,6 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
-in vec2 vExtra;
 in vec3 vLight;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
@@ -71,6 +69,9 @@ float shadowAt(vec3 n) {
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - max(dot(n, -uSunDir), 0.0);
     float bias = uShadowTexel * (1.5 + 3.0 * slope);
+#ifdef SHADOW_ONE_TAP
+    float s = texture(uShadow, vec3(p.xy, p.z - bias));
+#else
     float sum = 0.0;
     float count = 0.0;
     float mid = float(uShadowTaps - 1) * 0.5;
@@ -81,6 +82,7 @@ float shadowAt(vec3 n) {
             count += 1.0;
         }
     float s = sum / count;
+#endif
     // Fade shadows out towards the edge of the map.
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
@@ -89,23 +91,22 @@ float shadowAt(vec3 n) {
 
 void main() {
     vec3 n = normalize(vNormal);
-    if (vExtra.y > 0.5) n = normalize(cross(dFdx(vWorld), dFdy(vWorld)));
 #ifdef TEXTURED
-    vec4 base = vColor * texture(uTex, vUv);
+    vec3 base = vColor.rgb * texture(uTex, vUv).rgb;
 #else
-    vec4 base = vColor;
+    vec3 base = vColor.rgb;
 #endif
     float ndl = max(dot(n, -uSunDir), 0.0);
     float sh = ndl > 0.0 ? shadowAt(n) : 1.0;
     vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
-    vec3 lit = base.rgb * (amb + uSunColor * ndl * sh);
+    vec3 lit = base * (amb + uSunColor * ndl * sh);
     // A little rim of sky light keeps silhouettes readable.
     vec3 toCam = uCamPos - vWorld;
     float d = length(toCam);
     float rim = 1.0 - max(dot(n, toCam) / max(d, 1e-4), 0.0);
-    lit += base.rgb * uSkyAmb * 0.18 * (rim * rim * rim);
-    float glow = vExtra.x;
-    lit = mix(lit, base.rgb * 1.35, glow);
+    lit += base * uSkyAmb * 0.18 * (rim * rim * rim);
+    float glow = vColor.a;
+    lit = mix(lit, base * 1.35, glow);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f) * (1.0 - glow * 0.6);
     oColor = vec4(mix(lit, uFogColor, f), 1.0);
@@ -119,7 +120,7 @@ void main() {
 // fog it takes.
 inline constexpr const char* kLitFastVs = TD_LIT_INPUTS R"(
 uniform vec4 uTint;
-uniform vec2 uExtra;
+uniform float uGlow;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmb;
@@ -135,7 +136,7 @@ void main() {
     vec3 n = normalize(uNormalMat * aNormal);
     float ndl = max(dot(n, -uSunDir), 0.0);
     vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
-    float glow = max(aExtra, uExtra).x;
+    float glow = max(aGlow, uGlow);
     vShade = (aColor * uTint).rgb * mix(amb + uSunColor * ndl, vec3(1.35), glow);
     vFogK = 1.0 - glow * 0.6;
     vUv = aUv;

@@ -145,6 +145,57 @@ TEST_F(WindowWorld, TheCityShadowsAreKeptWhileTheViewStaysAndMoversCastTheirsAne
     EXPECT_GT(world.staticShadowRenders(), moved);
 }
 
+// A rounded mesh given a flat-shaded material shows its facets at every
+// quality level, drawn alone or merged into the city; a smooth material
+// shades the same mesh without steps.
+TEST_F(WindowWorld, FlatShadedMaterialsShowFacetsAndSmoothOnesDoNot) {
+    open(1280, 720);
+    loadStreet();
+    const Transform& ct = street.camera->transform();
+    const vec3 centre = ct.position() + ct.forward() * 7.0f;
+    struct Case {
+        int quality;
+        bool isStatic, flat;
+    };
+    const Case cases[] = {{0, false, true}, {0, false, false}, {0, true, true},  {0, true, false},
+                          {4, false, true}, {4, false, false}, {4, true, true},  {4, true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("quality " + std::to_string(c.quality) + (c.isStatic ? ", static" : ", moving") +
+                     (c.flat ? ", flat" : ", smooth"));
+        engine().system<QualitySettings>().set(c.quality, true);
+        GameObject& ball = engine().activeScene().createObject("Ball");
+        ball.setActive(false);  // a renderer is static from its first activation
+        ball.transform().setLocalPosition(centre);
+        auto& r = ball.addComponent<MeshRenderer>();
+        r.mesh = meshes::sphere(2.0f, 12);
+        r.material.color = Color(0.6f, 0.6f, 0.6f);
+        r.material.flatShaded = c.flat;
+        r.isStatic = c.isStatic;
+        ball.setActive(true);
+        frames(2);
+        Pixels p = grab();
+        keep(std::string("ball-q") + std::to_string(c.quality) + (c.isStatic ? "-static" : "-moving") +
+             (c.flat ? "-flat" : "-smooth"));
+        // Steps in colour across the middle of the ball, its rim left out.
+        const vec2 at = project(centre);
+        const float radius = project(centre + ct.up() * 2.0f).y - at.y;
+        ASSERT_GT(radius, 60.0f);
+        int steps = 0;
+        for (int i = int(-radius * 0.8f); i < int(radius * 0.8f); ++i)
+            for (vec2 dir : {vec2(0, 1), vec2(1, 0)}) {
+                const vec2 a = at + dir * float(i), b = a + dir;
+                int d = 0;
+                for (int k = 0; k < 3; ++k)
+                    d += std::abs(int(p.at(int(a.x), int(a.y))[k]) - int(p.at(int(b.x), int(b.y))[k]));
+                steps += d > 9;
+            }
+        if (c.flat) EXPECT_GE(steps, 4);
+        else EXPECT_LE(steps, 1);
+        ball.destroy();
+        frames(1);
+    }
+}
+
 TEST_F(WindowWorld, EachCoachIsDrawnAndItsLampsVisiblyLight) {
     open(1280, 720);
     for (int bus = 0; bus < m::kCoachCount; ++bus) {
