@@ -143,6 +143,9 @@ float distanceToBox(vec3 p, vec3 mn, vec3 mx) {
 constexpr int kSoftwareShadowMap = 1024;  // texels a side, at most, on a software rasteriser
 constexpr std::int64_t kHugeCell = std::numeric_limits<std::int64_t>::min();
 
+// Triangles sent to a software rasteriser between flushes.
+constexpr int kSoftwareFlushTriangles = 2000;
+
 std::int64_t cellKey(vec3 p) {
     auto cx = std::int64_t(std::floor(p.x / WorldRenderer::kCellSize));
     auto cz = std::int64_t(std::floor(p.z / WorldRenderer::kCellSize));
@@ -624,6 +627,18 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             glUniformMatrix3fv(cur->normal, 1, GL_FALSE, &nm[0][0]);
         }
     };
+    // A software rasteriser starts drawing only once commands are flushed:
+    // flushing every few thousand triangles lets its threads shade the
+    // nearest while the rest are still transformed and sorted into tiles
+    // here (a sixth of the frame at the highest level).
+    int unflushed = 0;
+    auto sent = [&](int triangles) {
+        if (shadowPass || !software_) return;
+        unflushed += triangles;
+        if (unflushed < kSoftwareFlushTriangles) return;
+        glFlush();
+        unflushed = 0;
+    };
     unsigned boundTex = ~0u;
     // Binds the texture and the program for it (textured or plain).
     auto bindTex = [&](unsigned t) {
@@ -670,6 +685,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         glBindVertexArray(g->vao);
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
+        sent(g->count / 3);
     }
 
     if (!(what & kStatics)) {
@@ -709,6 +725,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             glBindVertexArray(b->mesh.vao);
             glDrawElements(GL_TRIANGLES, b->mesh.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;
+            sent(b->mesh.count / 3);
             if (!shadowPass) stats_.triangles += b->mesh.count / 3;
         }
     }
