@@ -37,6 +37,12 @@ public:
     // distance.
     enum class Detail : std::uint8_t { None, Prop, Small };
     Detail detail = Detail::None;
+    // A static model with a coarse twin: the Near one is drawn while its
+    // area of the city lies within kCoarseBeyond of the camera, the Far
+    // one (fewer triangles, a few pixels across there) beyond it.
+    enum class Range : std::uint8_t { Any, Near, Far };
+    Range range = Range::Any;
+    static constexpr float kCoarseBeyond = 150.0f;  // metres
     ~MeshRenderer() override;
 
 protected:

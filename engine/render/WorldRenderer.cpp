@@ -205,6 +205,7 @@ struct WorldRenderer::Cell {
         unsigned texture = 0;
         bool castShadows = true;
         MeshRenderer::Detail detail = MeshRenderer::Detail::None;
+        MeshRenderer::Range range = MeshRenderer::Range::Any;
     };
     // The triangles (by first index) of one static renderer in this area.
     struct Piece {
@@ -409,6 +410,7 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         unsigned tex;
         bool shadows;
         MeshRenderer::Detail detail;
+        MeshRenderer::Range range;
         vec3 bmin{std::numeric_limits<float>::max()}, bmax{std::numeric_limits<float>::lowest()};
     };
     // Smaller renderers first: what stands on a large slab is drawn before
@@ -434,10 +436,10 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         const Material& mat = r->material;
         unsigned tex = texture(mat.texture);
         auto b = std::find_if(builds.begin(), builds.end(), [&](const Build& x) {
-            return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail;
+            return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail && x.range == r->range;
         });
         if (b == builds.end() || b->v.size() + piece->triangles.size() * 3 > 4'000'000) {
-            builds.push_back({{}, {}, tex, r->castShadows, r->detail});
+            builds.push_back({{}, {}, tex, r->castShadows, r->detail, r->range});
             b = builds.end() - 1;
         }
         const mat4 world = r->gameObject().transform().localToWorld();
@@ -453,6 +455,7 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         batch->texture = b.tex;
         batch->castShadows = b.shadows;
         batch->detail = b.detail;
+        batch->range = b.range;
         cell.bmin = glm::min(cell.bmin, b.bmin);
         cell.bmax = glm::max(cell.bmax, b.bmax);
         cell.batches.push_back(std::move(batch));
@@ -717,6 +720,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         if (!shadowPass) ++stats_.cellsDrawn;
         for (auto& b : cell->batches) {
             if (shadowPass && !b->castShadows) continue;
+            // Twins switch by the whole area's distance, so exactly one shows.
+            if (b->range != MeshRenderer::Range::Any &&
+                (d > MeshRenderer::kCoarseBeyond) != (b->range == MeshRenderer::Range::Far))
+                continue;
             if (b->detail != MeshRenderer::Detail::None &&
                 distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) >
                     (b->detail == MeshRenderer::Detail::Small ? q.detailDistance : q.propDistance))

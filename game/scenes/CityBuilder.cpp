@@ -125,9 +125,13 @@ void instantiate(GameObject& root, const std::vector<SceneryGroup>& groups) {
             r.isStatic = true;
             // A few pixels at most from afar.
             using D = eng::MeshRenderer::Detail;
+            const bool trees = g.kind == "Trees" || g.kind == "TreesFar";
             r.detail = g.kind == "Markings" || g.kind == "BayMarkings" || g.kind == "Bins" || g.kind == "Benches" ? D::Small
-                       : g.kind == "Trees" || g.kind == "LampPosts" || g.kind == "ParkedCars"                   ? D::Prop
+                       : trees || g.kind == "LampPosts" || g.kind == "ParkedCars"                               ? D::Prop
                                                                                                               : D::None;
+            // Trees come twice, with full crowns and with coarse ones.
+            using R = eng::MeshRenderer::Range;
+            r.range = !trees ? R::Any : g.kind == "Trees" ? R::Near : R::Far;
         }
     }
 }
@@ -266,6 +270,8 @@ void buildFurniture(Scenery& s, const CityData& c, const CitySettings& set) {
     const std::vector<KerbSpan> forFurniture = c.reservedKerbs(set.furnitureClearance);
     const std::vector<KerbSpan> forCars = c.reservedKerbs(set.carClearance);
     static const eng::MeshPtr canopy = eng::meshes::sphere(1.0f, 8);
+    // Far off a crown is a few pixels across: half its triangles do.
+    static const eng::MeshPtr farCanopy = eng::meshes::sphere(1.0f, 6);
     for (bool ns : {true, false})
         for (int line = 0; line < c.lines(ns); ++line)
             for (int seg = 0; seg < c.segments(ns); ++seg)
@@ -289,13 +295,16 @@ void buildFurniture(Scenery& s, const CityData& c, const CitySettings& set) {
                     int trees = 0;
                     for (float a = set.cornerFree + r.treeSpacing / 2; a <= P - set.cornerFree; a += r.treeSpacing) {
                         if (reserved(forFurniture, p, a)) continue;
-                        s.box("Trees", citytag::Tree, at(a, k + pw - 1.5f, kh + 1.6f), {0.45f, 3.2f, 0.45f},
-                              Color(0.4f, 0.28f, 0.16f));
+                        const vec3 trunk = at(a, k + pw - 1.5f, kh + 1.6f);
+                        const Color bark(0.4f, 0.28f, 0.16f);
+                        s.box("Trees", citytag::Tree, trunk, {0.45f, 3.2f, 0.45f}, bark);
+                        s.box("TreesFar", citytag::Tree, trunk, {0.45f, 3.2f, 0.45f}, bark, false);
                         const vec3 crown = at(a, k + pw - 1.5f, kh + 4.6f);
                         const float radius = rng(1.8f, 2.4f);
-                        s.mesh("Trees", citytag::Tree, crown)
-                            .add(canopy, glm::scale(glm::translate(eng::mat4(1), crown), vec3(radius)),
-                                 Color(0.2f, rng(0.42f, 0.55f), 0.2f));
+                        const Color leaves(0.2f, rng(0.42f, 0.55f), 0.2f);
+                        const eng::mat4 place = glm::scale(glm::translate(eng::mat4(1), crown), vec3(radius));
+                        s.mesh("Trees", citytag::Tree, crown).add(canopy, place, leaves);
+                        s.mesh("TreesFar", citytag::Tree, crown).add(farCanopy, place, leaves);
                         if (++trees % r.benchEvery == 0 && !reserved(forFurniture, p, a + 2.6f))
                             s.box("Benches", citytag::Bench, at(a + 2.6f, k + pw - 0.9f, kh + 0.45f),
                                   sized(ns, 1.8f, 0.9f, 0.6f), Color(0.5f, 0.33f, 0.2f));

@@ -63,25 +63,30 @@ TEST_F(WindowWorld, AStreetViewDrawsInFewCallsAtEveryQualityLevel) {
 }
 
 // Far off, small detail goes first, then props; the rest is drawn to the
-// draw distance.
+// draw distance. Of a model and its coarse twin, one shows at a time.
 TEST_F(WindowWorld, DetailAndPropsAreDrawnOnlyAsFarAsTheQualityLevelSays) {
     open(640, 360);
     using D = MeshRenderer::Detail;
+    using R = MeshRenderer::Range;
     struct Case {
         int quality;
         D detail;
-        float metres;
+        float metres;  // to the centre of a box 20 m across
         bool drawn;
+        R range = R::Any;
     };
+    constexpr float coarse = MeshRenderer::kCoarseBeyond;
     const QualityProfile& q4 = QualitySettings::profile(4);
     const Case cases[] = {
         {4, D::Small, q4.detailDistance - 20, true}, {4, D::Small, q4.detailDistance + 20, false},
         {4, D::Prop, q4.detailDistance + 20, true},  {4, D::Prop, q4.propDistance + 20, false},
         {4, D::None, q4.propDistance + 20, true},    {0, D::Prop, 150, true},
+        {4, D::Prop, coarse - 10, true, R::Near},     {4, D::Prop, coarse + 30, false, R::Near},
+        {4, D::Prop, coarse - 10, false, R::Far},     {4, D::Prop, coarse + 30, true, R::Far},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE("quality " + std::to_string(c.quality) + ", detail " + std::to_string(int(c.detail)) + " at " +
-                     std::to_string(int(c.metres)) + " m");
+        SCOPED_TRACE("quality " + std::to_string(c.quality) + ", detail " + std::to_string(int(c.detail)) +
+                     ", range " + std::to_string(int(c.range)) + " at " + std::to_string(int(c.metres)) + " m");
         engine().setBuildList({{"Far", [&c](Scene& s) {
                                     GameObject& cam = s.createObject("Camera");
                                     cam.addComponent<Camera>().farPlane = 2000.0f;
@@ -92,6 +97,7 @@ TEST_F(WindowWorld, DetailAndPropsAreDrawnOnlyAsFarAsTheQualityLevelSays) {
                                     r.mesh = meshes::box({20, 20, 20});
                                     r.isStatic = true;
                                     r.detail = c.detail;
+                                    r.range = c.range;
                                     tower.setActive(true);
                                 }}});
         engine().loadSceneNow(0);
