@@ -49,35 +49,43 @@ GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
     return g;
 }
 
+// The world positions of a triangle (by its first index) and the normals
+// it is drawn with. Flat-shaded triangles whose vertex normals are not
+// their face's (a rounded mesh given the faceted look) take the face
+// normal at each corner, on vertices of their own (returns true), so no
+// pixel has to work its normal out.
+bool drawnTriangle(const Mesh& m, std::uint32_t t, const mat4& world, const glm::mat3& nm, bool flat, vec3 p[3],
+                   vec3 n[3]) {
+    for (int k = 0; k < 3; ++k) {
+        const Vertex& v = m.vertices[m.indices[t + std::uint32_t(k)]];
+        p[k] = vec3(world * vec4(v.position, 1.0f));
+        n[k] = glm::normalize(nm * v.normal);
+    }
+    vec3 face = glm::cross(p[1] - p[0], p[2] - p[0]);
+    const float area2 = glm::length(face);
+    if (!flat || area2 <= 1e-12f) return false;
+    face /= area2;
+    if (glm::dot(face, n[0] + n[1] + n[2]) < 0.0f) face = -face;  // a mirroring transform
+    if (glm::dot(n[0], face) >= 0.9999f && glm::dot(n[1], face) >= 0.9999f && glm::dot(n[2], face) >= 0.9999f)
+        return false;
+    n[0] = n[1] = n[2] = face;
+    return true;
+}
+
 // Appends triangles of a mesh (the first index of each), their positions
 // taken through world and their normals through nm. remap is scratch space.
-// Flat-shaded triangles whose vertex normals are not their face's (a
-// rounded mesh given the faceted look) get vertices of their own with the
-// face normal, so no pixel has to work its normal out.
 void appendTriangles(const Mesh& m, const std::vector<std::uint32_t>& triangles, const mat4& world,
                      const glm::mat3& nm, bool flat, Color tint, float glow, std::vector<GpuVertex>& out,
                      std::vector<std::uint32_t>& idx, std::vector<std::int64_t>& remap, vec3& bmin, vec3& bmax) {
     remap.assign(m.vertices.size(), -1);
     for (std::uint32_t t : triangles) {
         vec3 p[3], n[3];
-        for (int k = 0; k < 3; ++k) {
-            const Vertex& v = m.vertices[m.indices[t + std::uint32_t(k)]];
-            p[k] = vec3(world * vec4(v.position, 1.0f));
-            n[k] = glm::normalize(nm * v.normal);
-        }
-        vec3 face = glm::cross(p[1] - p[0], p[2] - p[0]);
-        const float area2 = glm::length(face);
-        bool own = false;
-        if (flat && area2 > 1e-12f) {
-            face /= area2;
-            if (glm::dot(face, n[0] + n[1] + n[2]) < 0.0f) face = -face;  // a mirroring transform
-            for (const vec3& nk : n) own = own || glm::dot(nk, face) < 0.9999f;
-        }
+        const bool own = drawnTriangle(m, t, world, nm, flat, p, n);
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t src = m.indices[t + std::uint32_t(k)];
             if (own || remap[src] < 0) {
                 if (!own) remap[src] = std::int64_t(out.size());
-                out.push_back(gpuVertex(m.vertices[src], p[k], own ? face : n[k], tint, glow));
+                out.push_back(gpuVertex(m.vertices[src], p[k], n[k], tint, glow));
                 bmin = glm::min(bmin, p[k]);
                 bmax = glm::max(bmax, p[k]);
                 idx.push_back(std::uint32_t(out.size() - 1));
@@ -206,6 +214,7 @@ struct WorldRenderer::Cell {
         bool castShadows = true;
         MeshRenderer::Detail detail = MeshRenderer::Detail::None;
         MeshRenderer::Range range = MeshRenderer::Range::Any;
+        bool sunward = true;  // some of it faces the sun: shadows may fall on it
     };
     // The triangles (by first index) of one static renderer in this area.
     struct Piece {
@@ -245,7 +254,10 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
         const std::string defines = common + (t ? "#define TEXTURED\n" : "");
         const std::string fs = withDefines(shaders::kLitFs, defines);
         const std::string fastFs = withDefines(shaders::kLitFastFs, defines);
+        const std::string unshadowedFs = withDefines(shaders::kLitFs, defines + "#define NO_SHADOW\n");
         lit_[t] = std::make_unique<gl::Program>(log, "lit" + suffix, shaders::kLitVs, fs.c_str());
+        litUnshadowed_[t] = std::make_unique<gl::Program>(log, "lit (no shadows" + suffix + ")", shaders::kLitVs,
+                                                          unshadowedFs.c_str());
         litFast_[t] = std::make_unique<gl::Program>(log, "lit (per vertex" + suffix + ")", shaders::kLitFastVs,
                                                     fastFs.c_str());
     }
@@ -254,7 +266,8 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     upscale_ = std::make_unique<gl::Program>(log, "upscale", shaders::kUpscaleVs, shaders::kUpscaleFs);
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
-    ok_ = lit_[0]->ok() && lit_[1]->ok() && litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() &&
+    ok_ = lit_[0]->ok() && lit_[1]->ok() && litUnshadowed_[0]->ok() && litUnshadowed_[1]->ok() &&
+          litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() &&
           depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
     target_ = std::make_unique<gl::Target>();
     resolve_ = std::make_unique<gl::Target>();
@@ -352,8 +365,13 @@ unsigned WorldRenderer::texture(const std::string& name) {
     return tex ? tex : whiteTex_;
 }
 
-void WorldRenderer::syncStatics() {
+void WorldRenderer::syncStatics(const vec3& sunDir) {
     RenderRegistry& reg = engine_.system<RenderRegistry>();
+    if (sunDir != cellsSun_) {
+        // The areas are split by which way their faces turn from the sun.
+        cellsSun_ = sunDir;
+        for (auto& [key, cell] : cells_) cell->dirty = true;
+    }
     std::vector<MeshRenderer*> changes = reg.takeStaticChanges();
     if (!changes.empty()) ++staticsVersion_;
     for (MeshRenderer* r : changes) {
@@ -395,13 +413,13 @@ void WorldRenderer::syncStatics() {
     for (auto it = cells_.begin(); it != cells_.end();) {
         if (it->second->pieces.empty()) it = cells_.erase(it);
         else {
-            if (it->second->dirty) rebuildCell(it->first, *it->second);
+            if (it->second->dirty) rebuildCell(it->first, *it->second, sunDir);
             ++it;
         }
     }
 }
 
-void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
+void WorldRenderer::rebuildCell(std::int64_t, Cell& cell, const vec3& sunDir) {
     cell.dirty = false;
     cell.batches.clear();
     struct Build {
@@ -411,6 +429,7 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         bool shadows;
         MeshRenderer::Detail detail;
         MeshRenderer::Range range;
+        bool sunward;
         vec3 bmin{std::numeric_limits<float>::max()}, bmax{std::numeric_limits<float>::lowest()};
     };
     // Smaller renderers first: what stands on a large slab is drawn before
@@ -428,6 +447,7 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
 
     std::vector<Build> builds;
     std::vector<std::int64_t> remap;  // the piece's vertex -> its index in the batch, -1: not yet
+    std::vector<std::uint32_t> split[2];  // a piece's triangles turned from the sun, and the rest
     cell.bmin = vec3(std::numeric_limits<float>::max());
     cell.bmax = vec3(std::numeric_limits<float>::lowest());
     for (const auto& [area, piece] : order) {
@@ -435,17 +455,33 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         const Mesh& m = *r->mesh;
         const Material& mat = r->material;
         unsigned tex = texture(mat.texture);
-        auto b = std::find_if(builds.begin(), builds.end(), [&](const Build& x) {
-            return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail && x.range == r->range;
-        });
-        if (b == builds.end() || b->v.size() + piece->triangles.size() * 3 > 4'000'000) {
-            builds.push_back({{}, {}, tex, r->castShadows, r->detail, r->range});
-            b = builds.end() - 1;
-        }
         const mat4 world = r->gameObject().transform().localToWorld();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
-        appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, b->i, remap,
-                        b->bmin, b->bmax);
+        // Where every normal a triangle may be shaded with turns from the
+        // sun, its pixels take no sunlight and need no shadow lookup.
+        split[0].clear();
+        split[1].clear();
+        for (std::uint32_t t : piece->triangles) {
+            vec3 p[3], n[3];
+            drawnTriangle(m, t, world, nm, mat.flatShaded, p, n);
+            const bool sunward = glm::dot(n[0], sunDir) < 0.0f || glm::dot(n[1], sunDir) < 0.0f ||
+                                 glm::dot(n[2], sunDir) < 0.0f;
+            split[sunward ? 1 : 0].push_back(t);
+        }
+        for (bool sunward : {false, true}) {
+            const std::vector<std::uint32_t>& tris = split[sunward ? 1 : 0];
+            if (tris.empty()) continue;
+            auto b = std::find_if(builds.begin(), builds.end(), [&](const Build& x) {
+                return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail && x.range == r->range &&
+                       x.sunward == sunward;
+            });
+            if (b == builds.end() || b->v.size() + tris.size() * 3 > 4'000'000) {
+                builds.push_back({{}, {}, tex, r->castShadows, r->detail, r->range, sunward});
+                b = builds.end() - 1;
+            }
+            appendTriangles(m, tris, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, b->i, remap, b->bmin,
+                            b->bmax);
+        }
     }
     for (Build& b : builds) {
         auto batch = std::make_unique<Cell::Batch>();
@@ -456,6 +492,7 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell) {
         batch->castShadows = b.shadows;
         batch->detail = b.detail;
         batch->range = b.range;
+        batch->sunward = b.sunward;
         cell.bmin = glm::min(cell.bmin, b.bmin);
         cell.bmax = glm::max(cell.bmax, b.bmax);
         cell.batches.push_back(std::move(batch));
@@ -474,8 +511,6 @@ void WorldRenderer::render(int w, int h) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
-    syncStatics();
-
     // The environment of the camera's scene (or a clear afternoon).
     Environment fallback;
     const Environment* env = cam->scene().findObjectOfType<Environment>();
@@ -487,6 +522,7 @@ void WorldRenderer::render(int w, int h) {
     ambient_ = env->ambient;
     fogStart_ = env->fogStart;
     vec3 sunDir = glm::normalize(env->sunDirection);
+    syncStatics(sunDir);
 
     QualityProfile q = engine_.system<QualitySettings>().current();
     if (software_) {
@@ -536,7 +572,13 @@ void WorldRenderer::render(int w, int h) {
 
     for (int t = 0; t < 2; ++t) {
         shading_[t] = q.pixelLighting ? lit_[t].get() : litFast_[t].get();
-        const gl::Program& lit = *shading_[t];
+        shading_[2 + t] = q.pixelLighting && shadows ? litUnshadowed_[t].get() : shading_[t];
+    }
+    lightVP_ = lightVP;
+    shadowsOn_ = shadows;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= 2 && shading_[i] == shading_[i - 2]) continue;
+        const gl::Program& lit = *shading_[i];
         lit.use();
         lit.set("uViewProj", viewProj);
         lit.set("uLightVP", lightVP);
@@ -620,9 +662,22 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         return Use{p, p->loc("uModel"), shadowPass ? -1 : p->loc("uNormalMat"), shadowPass ? -1 : p->loc("uTint"),
                    shadowPass ? -1 : p->loc("uGlow")};
     };
-    const Use uses[2] = {useOf(shadowPass ? depth_.get() : shading_[0]),
-                         useOf(shadowPass ? depth_.get() : shading_[1])};
+    // Plain, textured; the same two for what no shadow reaches.
+    Use uses[4];
+    for (int i = 0; i < 4; ++i) uses[i] = useOf(shadowPass ? depth_.get() : shading_[i]);
     const Use* cur = nullptr;
+    // Whether shadows can fall on a box: the sun's map covers it. Outside
+    // the map the lit program would find no shadow either.
+    auto underMap = [&](const vec3& mn, const vec3& mx) {
+        if (shadowPass || !shadowsOn_) return false;
+        vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (int c = 0; c < 8; ++c) {
+            const vec4 p = lightVP_ * vec4(c & 1 ? mx.x : mn.x, c & 2 ? mx.y : mn.y, c & 4 ? mx.z : mn.z, 1.0f);
+            lo = glm::min(lo, vec2(p));
+            hi = glm::max(hi, vec2(p));
+        }
+        return hi.x > -1.0f && lo.x < 1.0f && hi.y > -1.0f && lo.y < 1.0f;
+    };
     auto setModel = [&](const mat4& m) {
         glUniformMatrix4fv(cur->model, 1, GL_FALSE, &m[0][0]);
         if (!shadowPass) {
@@ -643,9 +698,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         unflushed = 0;
     };
     unsigned boundTex = ~0u;
-    // Binds the texture and the program for it (textured or plain).
-    auto bindTex = [&](unsigned t) {
-        const Use* u = &uses[!shadowPass && t != whiteTex_ ? 1 : 0];
+    // Binds the texture and the program for it (textured or plain, with
+    // shadows or without).
+    auto bindTex = [&](unsigned t, bool shadowed) {
+        const Use* u = &uses[(!shadowPass && t != whiteTex_ ? 1 : 0) + (shadowed ? 0 : 2)];
         if (u != cur) {
             u->prog->use();
             cur = u;
@@ -671,7 +727,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             continue;
         }
         GpuMesh* g = gpuMesh(r->mesh, r->material.flatShaded);
-        bindTex(shadowPass ? whiteTex_ : texture(r->material.texture));
+        bindTex(shadowPass ? whiteTex_ : texture(r->material.texture), shadowPass || underMap(mn, mx));
         setModel(m);
         if (!shadowPass) {
             const Material& mat = r->material;
@@ -695,8 +751,8 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         glBindVertexArray(0);
         return;
     }
-    // Static areas, already in world space: both programs go plain.
-    for (int i = shadowPass ? 1 : 0; i < 2; ++i) {
+    // Static areas, already in world space: every program goes plain.
+    for (int i = shadowPass ? 3 : 0; i < 4; ++i) {
         cur = &uses[i];
         cur->prog->use();
         setModel(mat4(1.0f));
@@ -718,6 +774,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [d, cell] : drawOrder_) {
         if (!shadowPass) ++stats_.cellsDrawn;
+        const bool cellUnderMap = shadowPass || underMap(cell->bmin, cell->bmax);
         for (auto& b : cell->batches) {
             if (shadowPass && !b->castShadows) continue;
             // Twins switch by the whole area's distance, so exactly one shows.
@@ -728,7 +785,8 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
                 distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) >
                     (b->detail == MeshRenderer::Detail::Small ? q.detailDistance : q.propDistance))
                 continue;
-            bindTex(b->texture);
+            const bool shadowed = shadowPass || (cellUnderMap && b->sunward);
+            bindTex(b->texture, shadowed);
             glBindVertexArray(b->mesh.vao);
             glDrawElements(GL_TRIANGLES, b->mesh.count, GL_UNSIGNED_INT, nullptr);
             ++stats_.drawCalls;

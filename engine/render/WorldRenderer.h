@@ -63,8 +63,8 @@ private:
     // The mesh's buffers as drawn with a flat-shaded material or a smooth one.
     GpuMesh* gpuMesh(const MeshPtr& mesh, bool flat);
     unsigned texture(const std::string& name);
-    void syncStatics();
-    void rebuildCell(std::int64_t key, Cell& cell);
+    void syncStatics(const vec3& sunDir);
+    void rebuildCell(std::int64_t key, Cell& cell, const vec3& sunDir);
     // What a pass draws: the moving renderers, the static areas, or both.
     enum Draw { kMovers = 1, kStatics = 2, kEverything = 3 };
     void drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass, int what,
@@ -80,10 +80,17 @@ private:
     Stats stats_;
 
     // The lit programs for plain and for textured materials ([1]).
-    std::unique_ptr<gl::Program> lit_[2], litFast_[2];
+    // Lit per pixel, per pixel without the sun's map (for what no shadow
+    // can reach), and per vertex; each plain and textured.
+    std::unique_ptr<gl::Program> lit_[2], litUnshadowed_[2], litFast_[2];
     std::unique_ptr<gl::Program> upscale_, depth_, sky_, blob_, halo_;
     bool software_ = false;  // a software rasteriser: no multisampling, smaller shadow maps
-    const gl::Program* shading_[2] = {nullptr, nullptr};  // lit_ or litFast_ this frame
+    // This frame's programs: plain, textured, and the same two for what no
+    // shadow can reach.
+    const gl::Program* shading_[4] = {nullptr, nullptr, nullptr, nullptr};
+    mat4 lightVP_{1.0f};
+    bool shadowsOn_ = false;
+    vec3 cellsSun_{0.0f};  // the sun the static areas were split for
     std::vector<std::pair<float, Cell*>> drawOrder_;
     std::unique_ptr<gl::Target> target_, resolve_;
     // The sun's map of the frame, and under it the static world's, kept while

@@ -10,7 +10,8 @@ namespace eng::shaders {
 // The lit programs are built twice: with TEXTURED defined for materials
 // with a texture, and without for the plain vertex-coloured rest, which
 // then skips the texture fetch (on a software rasteriser the dearest part
-// of a plain pixel).
+// of a plain pixel). NO_SHADOW builds them once more for what the sun's
+// map cannot darken: faces turned from the sun, ground beyond the map.
 #define TD_LIT_INPUTS \
     "#version 330 core\n" \
     "layout(location = 0) in vec3 aPos;\n" \
@@ -64,6 +65,9 @@ uniform vec3 uCamPos;
 out vec4 oColor;
 
 float shadowAt(vec3 n) {
+#ifdef NO_SHADOW
+    return 1.0;  // drawn where no shadow can fall
+#else
     if (uShadowOn == 0) return 1.0;
     vec3 p = vLight;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
@@ -87,6 +91,7 @@ float shadowAt(vec3 n) {
     vec2 edge = min(p.xy, 1.0 - p.xy);
     float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
     return mix(1.0, s, fade);
+#endif
 }
 
 void main() {

@@ -4,6 +4,7 @@
 
 #include "engine/core/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/WorldRenderer.h"
@@ -149,6 +150,50 @@ TEST_F(WindowWorld, TheCityShadowsAreKeptWhileTheViewStaysAndMoversCastTheirsAne
     crate.setActive(true);
     frames(1);
     EXPECT_GT(world.staticShadowRenders(), moved);
+}
+
+// The sun's map casts shadows on the ground from what stands still and
+// from what moves, at every level that has one.
+TEST_F(WindowWorld, ShadowsFallFromStillAndMovingThings) {
+    open(1280, 720);
+    loadStreet();
+    for (GameObject* p : street.passengers) p->setActive(false);
+    const Environment* env = engine().activeScene().findObjectOfType<Environment>();
+    const vec3 sun = glm::normalize(env ? env->sunDirection : Environment{}.sunDirection);
+    // A block floating 4 m above the sunlit side of the road, and the spot
+    // its shadow falls on down the sun's rays.
+    const vec3 ground(-3.0f, 0.0f, -1.0f);
+    const vec3 above = ground - sun * (4.0f / -sun.y);
+    auto brightness = [&](const Pixels& p) {
+        const vec2 at = project(ground);
+        const auto c = p.mean(int(at.x) - 3, int(at.y) - 3, int(at.x) + 4, int(at.y) + 4);
+        return c[0] + c[1] + c[2];
+    };
+    struct Case {
+        int quality;
+        bool isStatic;
+    };
+    const Case cases[] = {{4, true}, {4, false}, {1, true}, {1, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("quality " + std::to_string(c.quality) + (c.isStatic ? ", still" : ", moving"));
+        engine().system<QualitySettings>().set(c.quality, true);
+        frames(2);
+        const float lit = brightness(grab());
+        GameObject& block = engine().activeScene().createObject("Block");
+        block.setActive(false);
+        block.transform().setLocalPosition(above);
+        auto& r = block.addComponent<MeshRenderer>();
+        r.mesh = meshes::box({1.5f, 1.5f, 1.5f});
+        r.isStatic = c.isStatic;
+        block.setActive(true);
+        frames(2);
+        Pixels p = grab();
+        keep(std::string("shadow-q") + std::to_string(c.quality) + (c.isStatic ? "-still" : "-moving"));
+        const float dark = brightness(p);
+        EXPECT_LT(dark, lit * 0.8f);
+        block.destroy();
+        frames(1);
+    }
 }
 
 // A rounded mesh given a flat-shaded material shows its facets at every
