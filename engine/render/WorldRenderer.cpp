@@ -214,7 +214,9 @@ struct WorldRenderer::Cell {
         bool castShadows = true;
         MeshRenderer::Detail detail = MeshRenderer::Detail::None;
         MeshRenderer::Range range = MeshRenderer::Range::Any;
-        bool sunward = true;  // some of it faces the sun: shadows may fall on it
+        // Its first indices draw triangles turned from the sun (no shadow
+        // falls on them), the rest those facing it.
+        GLsizei away = 0;
     };
     // The triangles (by first index) of one static renderer in this area.
     struct Piece {
@@ -424,12 +426,11 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell, const vec3& sunDir) {
     cell.batches.clear();
     struct Build {
         std::vector<GpuVertex> v;
-        std::vector<std::uint32_t> i;
+        std::vector<std::uint32_t> i[2];  // triangles turned from the sun, those facing it
         unsigned tex;
         bool shadows;
         MeshRenderer::Detail detail;
         MeshRenderer::Range range;
-        bool sunward;
         vec3 bmin{std::numeric_limits<float>::max()}, bmax{std::numeric_limits<float>::lowest()};
     };
     // Smaller renderers first: what stands on a large slab is drawn before
@@ -447,7 +448,7 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell, const vec3& sunDir) {
 
     std::vector<Build> builds;
     std::vector<std::int64_t> remap;  // the piece's vertex -> its index in the batch, -1: not yet
-    std::vector<std::uint32_t> split[2];  // a piece's triangles turned from the sun, and the rest
+    std::vector<std::uint32_t> split[2];  // a piece's triangles turned from the sun, those facing it
     cell.bmin = vec3(std::numeric_limits<float>::max());
     cell.bmax = vec3(std::numeric_limits<float>::lowest());
     for (const auto& [area, piece] : order) {
@@ -468,31 +469,28 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell, const vec3& sunDir) {
                                  glm::dot(n[2], sunDir) < 0.0f;
             split[sunward ? 1 : 0].push_back(t);
         }
-        for (bool sunward : {false, true}) {
-            const std::vector<std::uint32_t>& tris = split[sunward ? 1 : 0];
-            if (tris.empty()) continue;
-            auto b = std::find_if(builds.begin(), builds.end(), [&](const Build& x) {
-                return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail && x.range == r->range &&
-                       x.sunward == sunward;
-            });
-            if (b == builds.end() || b->v.size() + tris.size() * 3 > 4'000'000) {
-                builds.push_back({{}, {}, tex, r->castShadows, r->detail, r->range, sunward});
-                b = builds.end() - 1;
-            }
-            appendTriangles(m, tris, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, b->i, remap, b->bmin,
-                            b->bmax);
+        auto b = std::find_if(builds.begin(), builds.end(), [&](const Build& x) {
+            return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail && x.range == r->range;
+        });
+        if (b == builds.end() || b->v.size() + piece->triangles.size() * 3 > 4'000'000) {
+            builds.push_back({{}, {}, tex, r->castShadows, r->detail, r->range});
+            b = builds.end() - 1;
         }
+        for (int k = 0; k < 2; ++k)
+            appendTriangles(m, split[k], world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, b->i[k], remap,
+                            b->bmin, b->bmax);
     }
     for (Build& b : builds) {
         auto batch = std::make_unique<Cell::Batch>();
-        batch->mesh.upload(b.v, b.i);
+        batch->away = GLsizei(b.i[0].size());
+        b.i[0].insert(b.i[0].end(), b.i[1].begin(), b.i[1].end());
+        batch->mesh.upload(b.v, b.i[0]);
         batch->mesh.bmin = b.bmin;
         batch->mesh.bmax = b.bmax;
         batch->texture = b.tex;
         batch->castShadows = b.shadows;
         batch->detail = b.detail;
         batch->range = b.range;
-        batch->sunward = b.sunward;
         cell.bmin = glm::min(cell.bmin, b.bmin);
         cell.bmax = glm::max(cell.bmax, b.bmax);
         cell.batches.push_back(std::move(batch));
@@ -785,13 +783,24 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
                 distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) >
                     (b->detail == MeshRenderer::Detail::Small ? q.detailDistance : q.propDistance))
                 continue;
-            const bool shadowed = shadowPass || (cellUnderMap && b->sunward);
-            bindTex(b->texture, shadowed);
             glBindVertexArray(b->mesh.vao);
-            glDrawElements(GL_TRIANGLES, b->mesh.count, GL_UNSIGNED_INT, nullptr);
-            ++stats_.drawCalls;
-            sent(b->mesh.count / 3);
-            if (!shadowPass) stats_.triangles += b->mesh.count / 3;
+            auto draw = [&](GLsizei first, GLsizei count, bool shadowed) {
+                if (count <= 0) return;
+                bindTex(b->texture, shadowed);
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+                ++stats_.drawCalls;
+                sent(count / 3);
+                if (!shadowPass) stats_.triangles += count / 3;
+            };
+            // Under the sun's map the two parts take their own programs;
+            // elsewhere no shadow falls on either.
+            if (shadowPass || !cellUnderMap) {
+                draw(0, b->mesh.count, shadowPass);
+            } else {
+                draw(0, b->away, false);
+                draw(b->away, b->mesh.count - b->away, true);
+            }
         }
     }
     glBindVertexArray(0);
