@@ -73,14 +73,17 @@ bool drawnTriangle(const Mesh& m, std::uint32_t t, const mat4& world, const glm:
 }
 
 // Appends triangles of a mesh (the first index of each), their positions
-// taken through world and their normals through nm. remap is scratch space.
+// taken through world and their normals through nm; indexFor(n) names the
+// index list a triangle drawn with normals n goes to. remap is scratch space.
+template <class IndexFor>
 void appendTriangles(const Mesh& m, const std::vector<std::uint32_t>& triangles, const mat4& world,
                      const glm::mat3& nm, bool flat, Color tint, float glow, std::vector<GpuVertex>& out,
-                     std::vector<std::uint32_t>& idx, std::vector<std::int64_t>& remap, vec3& bmin, vec3& bmax) {
+                     IndexFor&& indexFor, std::vector<std::int64_t>& remap, vec3& bmin, vec3& bmax) {
     remap.assign(m.vertices.size(), -1);
     for (std::uint32_t t : triangles) {
         vec3 p[3], n[3];
         const bool own = drawnTriangle(m, t, world, nm, flat, p, n);
+        std::vector<std::uint32_t>& idx = indexFor(n);
         for (int k = 0; k < 3; ++k) {
             const std::uint32_t src = m.indices[t + std::uint32_t(k)];
             if (own || remap[src] < 0) {
@@ -329,7 +332,9 @@ WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
     vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
     std::vector<std::uint32_t> all(mesh->indices.size() / 3);
     for (std::size_t t = 0; t < all.size(); ++t) all[t] = std::uint32_t(t * 3);
-    appendTriangles(*mesh, all, mat4(1.0f), glm::mat3(1.0f), flat, Color::white(), 0.0f, v, idx, remap, mn, mx);
+    appendTriangles(
+        *mesh, all, mat4(1.0f), glm::mat3(1.0f), flat, Color::white(), 0.0f, v,
+        [&](const vec3*) -> std::vector<std::uint32_t>& { return idx; }, remap, mn, mx);
     g->upload(v, idx);
     vec3 sum(0.0f);
     for (const Vertex& src : mesh->vertices) sum += vec3(src.color.r, src.color.g, src.color.b);
@@ -448,7 +453,6 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell, const vec3& sunDir) {
 
     std::vector<Build> builds;
     std::vector<std::int64_t> remap;  // the piece's vertex -> its index in the batch, -1: not yet
-    std::vector<std::uint32_t> split[2];  // a piece's triangles turned from the sun, those facing it
     cell.bmin = vec3(std::numeric_limits<float>::max());
     cell.bmax = vec3(std::numeric_limits<float>::lowest());
     for (const auto& [area, piece] : order) {
@@ -458,17 +462,6 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell, const vec3& sunDir) {
         unsigned tex = texture(mat.texture);
         const mat4 world = r->gameObject().transform().localToWorld();
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
-        // Where every normal a triangle may be shaded with turns from the
-        // sun, its pixels take no sunlight and need no shadow lookup.
-        split[0].clear();
-        split[1].clear();
-        for (std::uint32_t t : piece->triangles) {
-            vec3 p[3], n[3];
-            drawnTriangle(m, t, world, nm, mat.flatShaded, p, n);
-            const bool sunward = glm::dot(n[0], sunDir) < 0.0f || glm::dot(n[1], sunDir) < 0.0f ||
-                                 glm::dot(n[2], sunDir) < 0.0f;
-            split[sunward ? 1 : 0].push_back(t);
-        }
         auto b = std::find_if(builds.begin(), builds.end(), [&](const Build& x) {
             return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail && x.range == r->range;
         });
@@ -476,9 +469,15 @@ void WorldRenderer::rebuildCell(std::int64_t, Cell& cell, const vec3& sunDir) {
             builds.push_back({{}, {}, tex, r->castShadows, r->detail, r->range});
             b = builds.end() - 1;
         }
-        for (int k = 0; k < 2; ++k)
-            appendTriangles(m, split[k], world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, b->i[k], remap,
-                            b->bmin, b->bmax);
+        // Where every normal a triangle is shaded with turns from the sun,
+        // its pixels take no sunlight and need no shadow lookup.
+        auto bySun = [&](const vec3* n) -> std::vector<std::uint32_t>& {
+            const bool sunward = glm::dot(n[0], sunDir) < 0.0f || glm::dot(n[1], sunDir) < 0.0f ||
+                                 glm::dot(n[2], sunDir) < 0.0f;
+            return b->i[sunward ? 1 : 0];
+        };
+        appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, bySun, remap,
+                        b->bmin, b->bmax);
     }
     for (Build& b : builds) {
         auto batch = std::make_unique<Cell::Batch>();
