@@ -176,8 +176,9 @@ void GameWindow::render() {
         ui_->renderMovie(w_, h_, f.rgba, f.width, f.height, f.serial, movie.background());
         return;
     }
-    world_->render(w_, h_);
     ui_->setFocus(input_->focus());
+    world_->setVeil(ui_->prepare(w_, h_));
+    world_->render(w_, h_);
     ui_->render(w_, h_);
 }
 

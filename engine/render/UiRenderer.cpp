@@ -39,18 +39,29 @@ void main() {
 // Three fragment programs over one vertex layout, so a pixel pays only for
 // what its quad needs: a software rasteriser spends most of the UI's time
 // here, and a texture fetch or the fill test costs more than the blend.
+// Each takes the veil of the overlays folded above it (see Veil): for a
+// premultiplied pixel p over a veiled picture, p's own share of the veil is
+// its colour times (1 - cover) plus the veil's colour times p's alpha.
 constexpr const char* kFsColour = R"(#version 330 core
 in vec4 vColor;
+uniform vec4 uVeil;
 out vec4 oColor;
-void main() { oColor = vColor; }
+void main() {
+    oColor = vColor;
+    oColor.rgb = oColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * oColor.a;
+}
 )";
 
 constexpr const char* kFsTexture = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+uniform vec4 uVeil;
 out vec4 oColor;
-void main() { oColor = texture(uTex, vUv) * vColor; }
+void main() {
+    oColor = texture(uTex, vUv) * vColor;
+    oColor.rgb = oColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * oColor.a;
+}
 )";
 
 // Fill: x method (0 none, 1 horizontal, 2 vertical, 3 radial 360),
@@ -61,6 +72,7 @@ in vec2 vLocal;
 in vec4 vColor;
 flat in vec4 vFill;
 uniform sampler2D uTex;
+uniform vec4 uVeil;
 out vec4 oColor;
 void main() {
     int method = int(vFill.x + 0.5);
@@ -82,6 +94,7 @@ void main() {
         if (s > amount * 360.0) discard;
     }
     oColor = texture(uTex, vUv) * vColor;
+    oColor.rgb = oColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * oColor.a;
 }
 )";
 
@@ -150,6 +163,10 @@ void UiRenderer::flush() {
         progs_[int(shade_)]->use();
         used_ = shade_;
     }
+    if (progVeil_[int(shade_)] != veil_) {
+        progs_[int(shade_)]->set("uVeil", veil_.uniform());
+        progVeil_[int(shade_)] = veil_;
+    }
     glBindTexture(GL_TEXTURE_2D, bound_ ? bound_ : white_);
     // Drawn texel for pixel: the nearest texel is the filtered one, at about
     // half the cost on a software rasteriser.
@@ -195,12 +212,21 @@ void UiRenderer::overlay(Color c, float opacity) {
     quad(cs, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(c.r, c.g, c.b, c.a * std::clamp(opacity, 0.0f, 1.0f)), vec4(0));
 }
 
+void UiRenderer::setVeil(const Veil& v) {
+    if (v == veil_) return;
+    flush();
+    veil_ = v;
+}
+
 void UiRenderer::begin(int w, int h) {
     for (auto& p : progs_) {
         p->use();
         p->set("uScreen", vec2(float(w), float(h)));
         p->set("uTex", 0);
+        p->set("uVeil", vec4(0.0f));
     }
+    veil_ = {};
+    for (Veil& v : progVeil_) v = {};
     used_ = shade_ = Shade::Fill;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
@@ -213,12 +239,107 @@ bool UiRenderer::isPressed(GameObject& g) const {
     return std::find(pressed_.begin(), pressed_.end(), &g) != pressed_.end();
 }
 
+void UiRenderer::collect(int w, int h) {
+    items_.clear();
+    auto& dispatcher = engine_.system<ui::PointerDispatcher>();
+    pressed_.clear();
+    for (auto& [id, held] : dispatcher.held())
+        if (held.pressed) pressed_.push_back(held.pressed);
+    auto addOverlay = [&](Color c, float opacity) {
+        if (opacity <= 0.0f) return;
+        Item item;
+        item.overlay = Color(c.r, c.g, c.b, c.a * std::clamp(opacity, 0.0f, 1.0f));
+        items_.push_back(item);
+    };
+
+    SceneFader* sceneFade = nullptr;
+    for (GameObject* g : engine_.persistentScene().findWithTag(SceneFader::kTag))
+        if ((sceneFade = g->getComponent<SceneFader>())) break;
+    // Behind everything while it is not on top (it is clear then anyway).
+    if (sceneFade && !sceneFade->onTop()) addOverlay(sceneFade->color, sceneFade->opacity());
+    for (ui::Canvas* canvas : dispatcher.canvases()) {
+        order_.clear();
+        ui::collectDrawOrder(canvas->gameObject(), order_);
+        for (GameObject* g : order_) {
+            Item item;
+            item.object = g;
+            items_.push_back(item);
+        }
+    }
+    if (ScreenFader* fader = ScreenFader::current(engine_)) addOverlay(fader->color, fader->opacity);
+    if (sceneFade && sceneFade->onTop()) addOverlay(sceneFade->color, sceneFade->opacity());
+    preparedW_ = w;
+    preparedH_ = h;
+}
+
+Color UiRenderer::imageColour(GameObject& g, const ui::Image& img) const {
+    Color col = img.color;
+    if (auto* sel = g.getComponent<ui::Button>(); sel && !sel->interactable)
+        col = Color(col.r * 0.62f, col.g * 0.62f, col.b * 0.62f, col.a * 0.85f);
+    return col;
+}
+
+// A plain colour over the whole screen, drawn as one quad of that colour.
+bool UiRenderer::coversScreen(const Item& item, vec2 screen, Color& colour) const {
+    if (!item.object) {
+        colour = item.overlay;
+        return true;
+    }
+    GameObject& g = *item.object;
+    auto* img = g.getComponent<ui::Image>();
+    auto* rt = g.getComponent<ui::RectTransform>();
+    if (!img || !rt || !img->enabled() || !img->sprite.empty() || img->color.a <= 0.0f ||
+        img->fillMethod != ui::Image::FillMethod::None || isPressed(g))
+        return false;
+    vec2 c[4];
+    rt->screenCorners(screen, c);
+    const vec2 lo = glm::min(glm::min(c[0], c[1]), glm::min(c[2], c[3]));
+    const vec2 hi = glm::max(glm::max(c[0], c[1]), glm::max(c[2], c[3]));
+    // Upright (each corner on the box's edges), and over every pixel.
+    for (const vec2& p : c)
+        if ((std::abs(p.x - lo.x) > 0.01f && std::abs(p.x - hi.x) > 0.01f) ||
+            (std::abs(p.y - lo.y) > 0.01f && std::abs(p.y - hi.y) > 0.01f))
+            return false;
+    if (lo.x > 0.0f || lo.y > 0.0f || hi.x < screen.x || hi.y < screen.y) return false;
+    colour = imageColour(g, *img);
+    return true;
+}
+
+void UiRenderer::fold(vec2 screen) {
+    Veil above;
+    folded_ = 0;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+        it->veil = above;
+        Color c;
+        if (foldOverlays_ && coversScreen(*it, screen, c)) {
+            it->folded = true;
+            above = Veil::of(c).then(above);
+            ++folded_;
+        }
+    }
+    veilBeneath_ = above;
+}
+
+Veil UiRenderer::prepare(int w, int h) {
+    if (!ok_) return {};
+    collect(w, h);
+    fold(vec2(float(w), float(h)));
+    prepared_ = true;
+    return veilBeneath_;
+}
+
 void UiRenderer::render(int w, int h) {
     w_ = w;
     h_ = h;
     drawCalls_ = 0;
     focusSeen_ = false;
     if (!ok_) return;
+    // Unprepared (or for another size): every overlay is drawn here.
+    if (!prepared_ || preparedW_ != w || preparedH_ != h) {
+        collect(w, h);
+        folded_ = 0;
+    }
+    prepared_ = false;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     glDisable(GL_DEPTH_TEST);
@@ -228,26 +349,13 @@ void UiRenderer::render(int w, int h) {
     begin(w, h);
 
     const vec2 screen{float(w), float(h)};
-    auto& dispatcher = engine_.system<ui::PointerDispatcher>();
-    pressed_.clear();
-    for (auto& [id, held] : dispatcher.held())
-        if (held.pressed) pressed_.push_back(held.pressed);
-
-    SceneFader* sceneFade = nullptr;
-    for (GameObject* g : engine_.persistentScene().findWithTag(SceneFader::kTag))
-        if ((sceneFade = g->getComponent<SceneFader>())) break;
-    // Behind everything while it is not on top (it is clear then anyway).
-    if (sceneFade && !sceneFade->onTop()) overlay(sceneFade->color, sceneFade->opacity());
-
-    for (ui::Canvas* canvas : dispatcher.canvases()) {
-        order_.clear();
-        ui::collectDrawOrder(canvas->gameObject(), order_);
-        for (GameObject* g : order_) drawObject(*g, screen);
+    for (const Item& item : items_) {
+        setVeil(item.veil);
+        if (item.object) drawObject(*item.object, screen, item.folded);
+        else if (!item.folded) overlay(item.overlay, 1.0f);
     }
-
-    if (ScreenFader* fader = ScreenFader::current(engine_)) overlay(fader->color, fader->opacity);
-    if (sceneFade && sceneFade->onTop()) overlay(sceneFade->color, sceneFade->opacity());
     flush();
+    items_.clear();
 
     glBindVertexArray(0);
     glBindSampler(0, 0);
@@ -293,11 +401,12 @@ void UiRenderer::renderMovie(int w, int h, const std::uint8_t* rgba, int pw, int
     glBindVertexArray(0);
 }
 
-void UiRenderer::drawObject(GameObject& g, vec2 screen) {
+void UiRenderer::drawObject(GameObject& g, vec2 screen, bool skipImage) {
     auto* rt = g.getComponent<ui::RectTransform>();
     if (!rt) return;
     bool pressed = isPressed(g);
-    if (auto* img = g.getComponent<ui::Image>(); img && img->enabled()) drawImage(g, *img, *rt, screen, pressed);
+    if (auto* img = g.getComponent<ui::Image>(); img && img->enabled() && !skipImage)
+        drawImage(g, *img, *rt, screen, pressed);
     if (auto* txt = g.getComponent<ui::Text>(); txt && txt->enabled()) drawText(*txt, *rt, screen);
 
     // Widgets that draw their own moving parts over their image.
@@ -369,9 +478,7 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
     float W = glm::length(ex), H = glm::length(ey);
     if (W < 0.5f || H < 0.5f || img.color.a <= 0.0f) return;
 
-    Color col = img.color;
-    if (auto* sel = g.getComponent<ui::Button>(); sel && !sel->interactable)
-        col = Color(col.r * 0.62f, col.g * 0.62f, col.b * 0.62f, col.a * 0.85f);
+    Color col = imageColour(g, img);
 
     const UiSprites::Sprite* sp = nullptr;
     if (!img.sprite.empty()) {

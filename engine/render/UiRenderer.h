@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/Veil.h"
 
 namespace eng {
 
@@ -34,7 +35,17 @@ public:
     UiRenderer& operator=(const UiRenderer&) = delete;
 
     bool ok() const { return ok_; }
+    // Gathers the frame's UI before the world is drawn, and returns the veil
+    // of the plain colours laid over the whole screen (a shade behind a
+    // card, a fade): render() then draws them into what lies beneath
+    // instead of blending them over every pixel. Optional: without it,
+    // render() draws every overlay itself.
+    Veil prepare(int w, int h);
     void render(int w, int h);
+    // Whether prepare() folds overlays (on by default; off to compare).
+    void setFoldOverlays(bool on) { foldOverlays_ = on; }
+    // Overlays folded into what lies beneath them in the last frame.
+    int foldedOverlays() const { return folded_; }
     // A full-screen movie picture (RGBA, top row first, pw x ph) fitted to
     // the screen over the background colour, in place of the game. The
     // picture is uploaded again only when serial changes.
@@ -54,7 +65,19 @@ private:
     struct Vertex;
     enum class Shade { Colour, Texture, Fill };
     void begin(int w, int h);
-    void drawObject(GameObject& g, vec2 screen);
+    // The frame's draw list: UI objects and the faders' overlays, in order.
+    struct Item {
+        GameObject* object = nullptr;  // nullptr: a full-screen overlay of this colour
+        Color overlay;
+        bool folded = false;  // drawn into what lies beneath (its image, for an object)
+        Veil veil;            // of the overlays folded above it
+    };
+    void collect(int w, int h);
+    void fold(vec2 screen);
+    bool coversScreen(const Item& item, vec2 screen, Color& colour) const;
+    Color imageColour(GameObject& g, const ui::Image& img) const;
+    void setVeil(const Veil& v);
+    void drawObject(GameObject& g, vec2 screen, bool skipImage);
     void drawImage(GameObject& g, ui::Image& img, const ui::RectTransform& rt, vec2 screen, bool pressed);
     void drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen);
     void drawFocus(const ui::RectTransform& rt, vec2 screen);
@@ -78,6 +101,11 @@ private:
     std::uint64_t movieSerial_ = 0;
     unsigned bound_ = 0;
     bool exact_ = false;
+    std::vector<Item> items_;
+    bool prepared_ = false, foldOverlays_ = true;
+    int preparedW_ = 0, preparedH_ = 0, folded_ = 0;
+    Veil veil_, progVeil_[3];  // of the quads being gathered; set in each program
+    Veil veilBeneath_;         // of every folded overlay: over the world
     unsigned nearest_ = 0;  // sampler object
     std::vector<Vertex> verts_;
     int w_ = 0, h_ = 0;

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <utility>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -502,9 +503,11 @@ void WorldRenderer::render(int w, int h) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glViewport(0, 0, w, h);
     Camera* cam = Camera::main(engine_);
+    const Veil veil = std::exchange(veil_, Veil{});
     if (!ok_ || !cam) {
         glDisable(GL_SCISSOR_TEST);
-        glClearColor(0.09f, 0.12f, 0.18f, 1.0f);
+        const vec3 dusk = veil.over(vec3(0.09f, 0.12f, 0.18f));
+        glClearColor(dusk.r, dusk.g, dusk.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
@@ -533,6 +536,10 @@ void WorldRenderer::render(int w, int h) {
     int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
     int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
     bool offscreen = q.msaa > 0 || ww != w || wh != h;
+    // Scaled up by a draw of its own, the picture takes the veil there,
+    // once per window pixel; otherwise every shader of the world does.
+    const bool upscaled = ww != w || wh != h;
+    const vec4 sceneVeil = upscaled ? vec4(0.0f) : veil.uniform();
 
     const Transform& ct = cam->gameObject().transform();
     float farPlane = std::min(cam->farPlane, q.drawDistance);
@@ -557,7 +564,8 @@ void WorldRenderer::render(int w, int h) {
     }
     glViewport(0, 0, ww, wh);
     glDisable(GL_SCISSOR_TEST);
-    glClearColor(skyHorizon_.r, skyHorizon_.g, skyHorizon_.b, 1.0f);
+    const vec3 clearTo = upscaled ? skyHorizon_ : veil.over(skyHorizon_);
+    glClearColor(clearTo.r, clearTo.g, clearTo.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -591,6 +599,7 @@ void WorldRenderer::render(int w, int h) {
         lit.set("uShadowOn", shadows ? 1 : 0);
         lit.set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
         lit.set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
+        lit.set("uVeil", sceneVeil);
     }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
@@ -599,9 +608,9 @@ void WorldRenderer::render(int w, int h) {
 
     mat4 rotOnly = view;
     rotOnly[3] = vec4(0, 0, 0, 1);
-    drawSky(glm::inverse(proj * rotOnly), sunDir);
-    if (!shadows) drawBlobs(viewProj);
-    drawHalos(view, proj);
+    drawSky(glm::inverse(proj * rotOnly), sunDir, sceneVeil);
+    if (!shadows) drawBlobs(viewProj, sceneVeil);
+    drawHalos(view, proj, sceneVeil);
 
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -629,6 +638,7 @@ void WorldRenderer::render(int w, int h) {
             glDisable(GL_BLEND);
             upscale_->use();
             upscale_->set("uTex", 0);
+            upscale_->set("uVeil", veil.uniform());
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex);
             // At half size each pixel simply covers two by two: no blending
@@ -892,7 +902,7 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void WorldRenderer::drawSky(const mat4& invViewRot, const vec3& sunDir) {
+void WorldRenderer::drawSky(const mat4& invViewRot, const vec3& sunDir, const vec4& veil) {
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     sky_->use();
@@ -902,6 +912,7 @@ void WorldRenderer::drawSky(const mat4& invViewRot, const vec3& sunDir) {
     sky_->set("uGround", ground_ * 0.8f);
     sky_->set("uSunDir", sunDir);
     sky_->set("uSunColor", sunColor_);
+    sky_->set("uVeil", veil);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
@@ -910,17 +921,18 @@ void WorldRenderer::drawSky(const mat4& invViewRot, const vec3& sunDir) {
     glEnable(GL_CULL_FACE);
 }
 
-void WorldRenderer::drawBlobs(const mat4& viewProj) {
+void WorldRenderer::drawBlobs(const mat4& viewProj, const vec4& veil) {
     RenderRegistry& reg = engine_.system<RenderRegistry>();
     if (reg.blobs().empty()) return;
     glEnable(GL_BLEND);
-    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(-2.0f, -4.0f);
     blob_->use();
     blob_->set("uViewProj", viewProj);
+    blob_->set("uVeil", veil);
     glBindVertexArray(quadVao_);
     for (BlobShadow* b : reg.blobs()) {
         const Transform& t = b->gameObject().transform();
@@ -941,7 +953,7 @@ void WorldRenderer::drawBlobs(const mat4& viewProj) {
     glDisable(GL_BLEND);
 }
 
-void WorldRenderer::drawHalos(const mat4& view, const mat4& proj) {
+void WorldRenderer::drawHalos(const mat4& view, const mat4& proj, const vec4& veil) {
     if (halos_.empty()) return;
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE);
@@ -950,16 +962,23 @@ void WorldRenderer::drawHalos(const mat4& view, const mat4& proj) {
     halo_->use();
     halo_->set("uProj", proj);
     halo_->set("uAlpha", 0.75f);
+    halo_->set("uVeil", veil);
     glBindVertexArray(quadVao_);
-    for (const Halo& h : halos_) {
-        vec3 cv = vec3(view * vec4(h.center, 1.0f));
-        if (cv.z > -0.2f) continue;
-        halo_->set("uCenterView", cv);
-        halo_->set("uRadius", h.radius);
-        halo_->set("uColor", h.color);
-        glDrawArrays(GL_TRIANGLES, 0, 6);
-        ++stats_.drawCalls;
+    const bool veiled = veil != vec4(0.0f);
+    for (int pass = 0; pass < (veiled ? 2 : 1); ++pass) {
+        halo_->set("uCeiling", pass);
+        if (pass == 1) glBlendEquation(GL_MIN);
+        for (const Halo& h : halos_) {
+            vec3 cv = vec3(view * vec4(h.center, 1.0f));
+            if (cv.z > -0.2f) continue;
+            halo_->set("uCenterView", cv);
+            halo_->set("uRadius", h.radius);
+            halo_->set("uColor", h.color);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++stats_.drawCalls;
+        }
     }
+    glBlendEquation(GL_FUNC_ADD);
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glEnable(GL_CULL_FACE);

@@ -8,6 +8,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/Veil.h"
 
 namespace eng {
 
@@ -38,6 +39,9 @@ public:
     // Renders into the default framebuffer of a window of w x h pixels.
     // Without a camera the screen is cleared to a dusk colour for the UI.
     void render(int w, int h);
+    // A veil the UI lays over the whole screen, for the next render only:
+    // drawn into the world's own pixels, the UI need not blend it.
+    void setVeil(const Veil& v) { veil_ = v; }
 
     struct Stats {
         int drawCalls = 0;
@@ -70,14 +74,16 @@ private:
     void drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass, int what,
                    const QualityProfile& q);
     void renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP);
-    void drawSky(const mat4& invViewRot, const vec3& sunDir);
-    void drawBlobs(const mat4& viewProj);
-    void drawHalos(const mat4& view, const mat4& proj);
+    // veil: as the shaders take it (Veil::uniform).
+    void drawSky(const mat4& invViewRot, const vec3& sunDir, const vec4& veil);
+    void drawBlobs(const mat4& viewProj, const vec4& veil);
+    void drawHalos(const mat4& view, const mat4& proj, const vec4& veil);
 
     Engine& engine_;
     std::string texturesDir_;
     bool ok_ = false;
     Stats stats_;
+    Veil veil_;
 
     // The lit programs for plain and for textured materials ([1]).
     // Lit per pixel, per pixel without the sun's map (for what no shadow

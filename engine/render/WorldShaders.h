@@ -62,6 +62,9 @@ uniform vec3 uGroundAmb;
 uniform vec3 uFogColor;
 uniform vec2 uFog;        // start, end (metres)
 uniform vec3 uCamPos;
+// A colour over the whole screen: added, and how much of the picture it
+// covers. The picture is taken as stored (at most 1), as blending would.
+uniform vec4 uVeil;
 out vec4 oColor;
 
 float shadowAt(vec3 n) {
@@ -114,7 +117,7 @@ void main() {
     lit = mix(lit, base * 1.35, glow);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f) * (1.0 - glow * 0.6);
-    oColor = vec4(mix(lit, uFogColor, f), 1.0);
+    oColor = vec4(clamp(mix(lit, uFogColor, f), 0.0, 1.0) * (1.0 - uVeil.a) + uVeil.rgb, 1.0);
 }
 )";
 
@@ -157,6 +160,7 @@ in float vFogK;
 uniform sampler2D uTex;
 uniform vec3 uFogColor;
 uniform vec2 uFog;        // start, end (metres)
+uniform vec4 uVeil;
 out vec4 oColor;
 void main() {
 #ifdef TEXTURED
@@ -166,7 +170,7 @@ void main() {
 #endif
     float f = clamp((length(vView) - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f) * vFogK;
-    oColor = vec4(mix(lit, uFogColor, f), 1.0);
+    oColor = vec4(clamp(mix(lit, uFogColor, f), 0.0, 1.0) * (1.0 - uVeil.a) + uVeil.rgb, 1.0);
 }
 )";
 
@@ -201,6 +205,7 @@ uniform vec3 uHorizon;
 uniform vec3 uGround;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
+uniform vec4 uVeil;
 out vec4 oColor;
 void main() {
     vec3 d = normalize(vDir);
@@ -209,7 +214,7 @@ void main() {
     else c = mix(uHorizon, uGround, clamp(-d.y * 4.0, 0.0, 1.0));
     float s = max(dot(d, -uSunDir), 0.0);
     c += uSunColor * (pow(s, 900.0) * 3.0 + pow(s, 12.0) * 0.22);
-    oColor = vec4(c, 1.0);
+    oColor = vec4(min(c, 1.0) * (1.0 - uVeil.a) + uVeil.rgb, 1.0);
 }
 )";
 
@@ -226,11 +231,13 @@ void main() {
 inline constexpr const char* kUpscaleFs = R"(#version 330 core
 in vec2 vUv;
 uniform sampler2D uTex;
+uniform vec4 uVeil;
 out vec4 oColor;
-void main() { oColor = vec4(texture(uTex, vUv).rgb, 1.0); }
+void main() { oColor = vec4(texture(uTex, vUv).rgb * (1.0 - uVeil.a) + uVeil.rgb, 1.0); }
 )";
 
-// Soft dark ellipses on the ground (blob shadows), multiplied in.
+// Soft dark ellipses on the ground (blob shadows), multiplied in; under a
+// veil its colour shows through them, as it lies over them.
 inline constexpr const char* kBlobVs = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uViewProj;
@@ -245,15 +252,18 @@ void main() {
 inline constexpr const char* kBlobFs = R"(#version 330 core
 in vec2 vLocal;
 uniform float uStrength;
+uniform vec4 uVeil;
 out vec4 oColor;
 void main() {
     float r = length(vLocal);
     float a = (1.0 - smoothstep(0.35, 1.0, r)) * uStrength;
-    oColor = vec4(0.0, 0.0, 0.0, a);
+    oColor = vec4(uVeil.rgb * a, a);
 }
 )";
 
-// Additive glow around lit lamps, facing the camera.
+// Additive glow around lit lamps, facing the camera. Under a veil the sum
+// saturates where the veiled white lies: a second pass of the same quads
+// takes the lesser of the picture and that ceiling (uCeiling).
 inline constexpr const char* kHaloVs = R"(#version 330 core
 layout(location = 0) in vec2 aCorner;
 uniform mat4 uProj;
@@ -273,11 +283,17 @@ inline constexpr const char* kHaloFs = R"(#version 330 core
 in vec2 vLocal;
 uniform vec3 uColor;
 uniform float uAlpha;
+uniform vec4 uVeil;
+uniform int uCeiling;
 out vec4 oColor;
 void main() {
+    if (uCeiling == 1) {
+        oColor = vec4(uVeil.rgb + (1.0 - uVeil.a), 1.0);
+        return;
+    }
     float r = length(vLocal);
     float a = pow(max(1.0 - r, 0.0), 2.2) * uAlpha;
-    oColor = vec4(uColor * a, a);
+    oColor = vec4(uColor * a * (1.0 - uVeil.a), a);
 }
 )";
 

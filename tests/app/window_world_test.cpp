@@ -3,12 +3,15 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/core/Animator.h"
+#include "engine/fx/ScreenFader.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
+#include "engine/render/UiRenderer.h"
 #include "engine/render/WorldRenderer.h"
 #include "game/scenes/ModelMotion.h"
+#include "engine/ui/Widgets.h"
 #include "game/scenes/Models.h"
 #include "tests/app/window_support.h"
 
@@ -244,6 +247,73 @@ TEST_F(WindowWorld, FlatShadedMaterialsShowFacetsAndSmoothOnesDoNot) {
         else EXPECT_LE(steps, 1);
         ball.destroy();
         frames(1);
+    }
+}
+
+// A plain colour over the whole screen (the shade behind a card, a fade) is
+// drawn into the world and the UI beneath it instead of blended over every
+// pixel. The picture is the one blending gives, at every quality level:
+// scaled up, scaled up by two, drawn at the window's size, blob shadows,
+// saturating halos, the sun's map.
+TEST_F(WindowWorld, ScreenWideShadesLookAsBlendedWhenFoldedIntoWhatLiesBeneath) {
+    open(640, 360);
+    struct Case {
+        const char* name;
+        vec4 shadeMargins;  // canvas units: left, bottom, right, top
+        int folded;         // the fade always folds
+    };
+    const Case cases[] = {
+        {"shade over the whole screen", vec4(0.0f), 2},
+        {"shade short of the right edge", vec4(0.0f, 0.0f, 6.0f, 0.0f), 1},
+    };
+    for (const Case& c : cases) {
+        engine().setBuildList({{"Street", [this, &c](Scene& s) {
+                                    street = m::buildDemoStreet(s, 0);
+                                    GameObject& canvas = s.createObject("Canvas");
+                                    canvas.addComponent<ui::Canvas>();
+                                    canvas.addComponent<ui::RectTransform>().stretch();
+                                    GameObject& wheel = canvas.addChild("Wheel");
+                                    wheel.addComponent<ui::RectTransform>().place({0, 0}, {300, 300}, {420, 420});
+                                    wheel.addComponent<ui::Image>().sprite = "control_wheel";
+                                    GameObject& label = canvas.addChild("Label");
+                                    label.addComponent<ui::RectTransform>().place({0.5f, 1}, {0, -80}, {800, 120});
+                                    label.addComponent<ui::Text>().text = "Level 3";
+                                    GameObject& shade = canvas.addChild("Shade");
+                                    shade.addComponent<ui::RectTransform>().stretch(c.shadeMargins);
+                                    shade.addComponent<ui::Image>().color = Color(0.05f, 0.1f, 0.2f, 0.55f);
+                                    GameObject& card = canvas.addChild("Card");
+                                    card.addComponent<ui::RectTransform>().place({1, 1}, {-400, -200}, {600, 300});
+                                    card.addComponent<ui::Image>().sprite = "panel";
+                                    auto& fade = s.createObject("Fader").addComponent<ScreenFader>();
+                                    fade.color = Color(0.7f, 0.2f, 0.1f);
+                                    fade.opacity = 0.3f;
+                                }}});
+        engine().loadSceneNow(0);
+        // A white lamp above the road: its halo saturates the picture.
+        GameObject& lamp = engine().activeScene().createObject("Lamp");
+        lamp.setActive(false);
+        lamp.transform().setLocalPosition({-3.0f, 2.0f, -1.0f});
+        auto& r = lamp.addComponent<MeshRenderer>();
+        r.mesh = meshes::box({0.6f, 0.6f, 0.6f});
+        r.material.emissive = 1.0f;
+        lamp.setActive(true);
+        for (int q : {0, 1, 2, 4}) {
+            SCOPED_TRACE(std::string(c.name) + ", quality " + std::to_string(q));
+            engine().system<QualitySettings>().set(q, true);
+            frames(2);
+            UiRenderer& ui = window->ui();
+            Pixels folded = grab();
+            const int n = ui.foldedOverlays();
+            ui.setFoldOverlays(false);
+            Pixels blended = grab();
+            ui.setFoldOverlays(true);
+            EXPECT_EQ(n, c.folded);
+            int worst = 0;
+            for (std::size_t i = 0; i < folded.rgb.size(); ++i)
+                worst = std::max(worst, std::abs(int(folded.rgb[i]) - int(blended.rgb[i])));
+            // Blending rounds to 8 bits at each layer; the shaders once.
+            EXPECT_LE(worst, 3);
+        }
     }
 }
 
