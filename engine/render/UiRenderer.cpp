@@ -593,7 +593,10 @@ void UiRenderer::drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen)
     vec2 o = c[0] + ux * x0 + uy * y0;
     bool upright = std::abs(ux.y) < 1e-4f && ux.x > 0.0f;
     if (upright) o = glm::round(o);  // whole pixels: no blur
-    vec2 q[4] = {o, o + uy * th, o + uy * th + ux * tw, o + ux * tw};
+    if (!r->texture) return;  // blanks
+    o += ux * float(r->inkX) + uy * float(r->inkY);
+    const float iw = float(r->inkW), ih = float(r->inkH);
+    vec2 q[4] = {o, o + uy * ih, o + uy * ih + ux * iw, o + ux * iw};
     bind(r->texture, upright);
     if (luminance(t.color) > 0.55f && px >= 14) {
         // A soft drop shadow keeps light text readable over busy art.

@@ -97,9 +97,26 @@ const UiText::Raster* UiText::get(const std::string& text, int px, bool bold, in
         }
     }
     Entry e;
-    e.raster.texture = gl::makeTexture(c->w, c->h, px4.data(), false, false);
     e.raster.w = c->w;
     e.raster.h = c->h;
+    int x0 = c->w, y0 = c->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < c->h; ++y)
+        for (int x = 0; x < c->w; ++x)
+            if (px4[(std::size_t(y) * std::size_t(c->w) + std::size_t(x)) * 4 + 3]) {
+                x0 = std::min(x0, x), x1 = std::max(x1, x);
+                y0 = std::min(y0, y), y1 = std::max(y1, y);
+            }
+    if (x1 >= 0) {
+        x0 = std::max(x0 - 1, 0), y0 = std::max(y0 - 1, 0);
+        x1 = std::min(x1 + 1, c->w - 1), y1 = std::min(y1 + 1, c->h - 1);
+        const int iw = x1 - x0 + 1, ih = y1 - y0 + 1;
+        std::vector<std::uint8_t> ink(std::size_t(iw) * std::size_t(ih) * 4);
+        for (int y = 0; y < ih; ++y)
+            std::copy_n(px4.data() + (std::size_t(y0 + y) * std::size_t(c->w) + std::size_t(x0)) * 4,
+                        std::size_t(iw) * 4, ink.data() + std::size_t(y) * std::size_t(iw) * 4);
+        e.raster.texture = gl::makeTexture(iw, ih, ink.data(), false, false);
+        e.raster.inkX = x0, e.raster.inkY = y0, e.raster.inkW = iw, e.raster.inkH = ih;
+    }
     e.lastUsed = frame_;
     SDL_FreeSurface(c);
     ++rasterCount_;

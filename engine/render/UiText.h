@@ -16,9 +16,14 @@ namespace eng {
 class UiText {
 public:
     enum class HAlign { Left, Center, Right };
+    // The texture holds only the inked part of the text's box (and a clear
+    // texel around it, so it filters as the whole box would): a centred
+    // line in a wide box costs a software rasteriser only its glyphs.
     struct Raster {
-        unsigned texture = 0;
-        int w = 0, h = 0;  // pixels
+        unsigned texture = 0;   // 0 when nothing is inked (blanks)
+        int w = 0, h = 0;       // the text's box, pixels: what it is laid out by
+        int inkX = 0, inkY = 0; // where the texture lies in the box, from its lower left
+        int inkW = 0, inkH = 0; // the texture's size
     };
 
     UiText(Log& log, std::string fontDir);

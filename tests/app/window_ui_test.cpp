@@ -162,6 +162,49 @@ TEST_F(WindowUi, AnUnchangedTextIsRasterisedOnceAndAResizeRasterisesItSharp) {
     EXPECT_EQ(text.rasterCount(), before + 2);
 }
 
+// A text's raster keeps only its glyphs; they land where the whole box's
+// alignment puts them.
+TEST_F(WindowUi, ATextsGlyphsLandWhereItsAlignmentPutsThem) {
+    open(1280, 720);
+    using A = Text::Align;
+    struct Case {
+        A align;
+        const char* name;
+    };
+    const Case cases[] = {{A::Left, "left"}, {A::Center, "centre"}, {A::Right, "right"}};
+    std::vector<GameObject*> boxes;
+    load([&](GameObject& canvas) {
+        for (int i = 0; i < 3; ++i) {
+            GameObject& t = canvas.addChild(cases[i].name);
+            t.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 300.0f - 300.0f * float(i)}, {1400, 200});
+            auto& text = t.addComponent<Text>();
+            text.text = "Level 3";
+            text.fontSize = 90;
+            text.align = cases[i].align;
+            boxes.push_back(&t);
+        }
+    });
+    Pixels p = grab();
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const ui::Rect r = boxes[std::size_t(i)]->getComponent<RectTransform>()->screenRect(screen());
+        int x0 = p.w, x1 = -1, y0 = p.h, y1 = -1;
+        for (int y = int(r.min.y); y < int(r.max.y); ++y)
+            for (int x = int(r.min.x); x < int(r.max.x); ++x)
+                if (p.at(x, y)[0] > 160)
+                    x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+        ASSERT_GE(x1, 0) << "no glyphs drawn";
+        // A glyph's side bearing is a few pixels at most.
+        const A al = cases[i].align;
+        const float got = al == A::Left ? float(x0) : al == A::Right ? float(x1) : float(x0 + x1) * 0.5f;
+        const float want = al == A::Left ? r.min.x : al == A::Right ? r.max.x : r.center().x;
+        EXPECT_NEAR(got, want, al == A::Center ? 3.0f : 8.0f);
+        // Vertically centred in every case.
+        EXPECT_NEAR(float(y0 + y1) * 0.5f, r.center().y, 8.0f);
+        EXPECT_LT(x1 - x0, int(r.max.x - r.min.x) / 2);
+    }
+}
+
 TEST_F(WindowUi, AMissingSpriteDrawsAPlainRectangleAndIsReportedOnce) {
     open(640, 360);
     int reports = 0;
