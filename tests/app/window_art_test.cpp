@@ -1,7 +1,11 @@
 // The game's UI art: every file under data/ui loads and draws something
-// that is neither empty nor a plain block; every pressed look has its control.
+// that is neither empty nor a plain block; every pressed look has its control;
+// gradients shade across their shapes.
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 
 #include "engine/render/UiRenderer.h"
 #include "engine/render/UiSprites.h"
@@ -78,6 +82,57 @@ TEST_F(WindowArt, EveryArtFileLoadsAndDrawsAPicture) {
             EXPECT_GT(colours, 2);
         }
     }
+}
+
+// The SVG rasteriser takes a gradient's plain numbers as pixels even in
+// bounding-box units, so a gradient from 0 to 1 would end one pixel in:
+// the art gives them in percent, and its shapes shade across.
+TEST(ArtFiles, GradientsGiveTheirBoundingBoxInPercent) {
+    int gradients = 0;
+    for (const auto& e : std::filesystem::directory_iterator(std::string(TD_SOURCE_DATA_DIR) + "/ui")) {
+        if (e.path().extension() != ".svg") continue;
+        std::ifstream in(e.path());
+        std::stringstream text;
+        text << in.rdbuf();
+        const std::string svg = text.str();
+        for (const char* kind : {"<linearGradient", "<radialGradient"}) {
+            for (auto at = svg.find(kind); at != std::string::npos; at = svg.find(kind, at + 1)) {
+                const std::string tag = svg.substr(at, svg.find('>', at) - at);
+                ++gradients;
+                if (tag.find("userSpaceOnUse") != std::string::npos) continue;
+                for (const char* attr : {" x1=\"", " y1=\"", " x2=\"", " y2=\"", " cx=\"", " cy=\"", " r=\"", " fx=\"", " fy=\""}) {
+                    const auto v = tag.find(attr);
+                    if (v == std::string::npos) continue;
+                    const auto close = tag.find('"', v + std::strlen(attr));
+                    EXPECT_EQ(tag[close - 1], '%') << e.path().filename() << ": " << tag;
+                }
+            }
+        }
+    }
+    EXPECT_GT(gradients, 40);
+}
+
+TEST_F(WindowArt, AButtonsGradientShadesItsFaceFromLightToDark) {
+    open(1280, 720);
+    GameObject* button = nullptr;
+    engine().setBuildList({{"Button", [&button](Scene& s) {
+                                GameObject& c = s.createObject("Canvas");
+                                c.addComponent<Canvas>();
+                                c.addComponent<RectTransform>().stretch();
+                                GameObject& g = c.addChild("Button");
+                                g.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {960, 480});
+                                g.addComponent<Image>().sprite = "button_green";
+                                button = &g;
+                            }}});
+    engine().loadSceneNow(0);
+    frames(2);
+    Pixels p = grab();
+    const Rect r = button->getComponent<RectTransform>()->screenRect({float(window->width()), float(window->height())});
+    // Below the gloss along the middle: higher up is lighter.
+    const int x = int(r.center().x);
+    const auto* high = p.at(x, int(r.min.y + r.size().y * 0.5f));
+    const auto* low = p.at(x, int(r.min.y + r.size().y * 0.2f));
+    EXPECT_GT(int(high[0]), int(low[0]) + 4);
 }
 
 TEST_F(WindowArt, WidgetsDrawTheirMovingPartsWithTheirOwnArt) {
