@@ -11,6 +11,12 @@ eng::GameObject& buildHouseAdPanel(eng::GameObject& canvas, eng::Behaviour& targ
                                    {1280, 720}, "house_ad");
     ui::makeText(picture.gameObject(), "Caption", "Depot Shuttle - drive the airport shuttle!", ui::kBottom,
                  {0, 60}, {1200, 80}, 52);
+    // The picture's title: the SVG rasteriser draws no text.
+    auto& title = ui::makeText(picture.gameObject(), "Title", "DEPOT SHUTTLE", ui::kTop, {0, -100}, {1200, 120}, 96);
+    title.bold = true;
+    title.color = eng::Color(0.12f, 0.23f, 0.36f);
+    ui::makeText(picture.gameObject(), "Slogan", "Free on the store", ui::kTop, {0, -185}, {1200, 60}, 44).color =
+        eng::Color(0.12f, 0.23f, 0.36f);
     ui::makeButton(panel, "Install", "INSTALL", &target, "OnClickInstall", ui::kBottom, {0, 110}, {420, 120},
                    "button_green");
     ui::makeButton(panel, "Close", "X", &target, "OnCloseAd", ui::kTopRight, {-90, -90}, {110, 110},

@@ -84,10 +84,10 @@ TEST_F(WindowArt, EveryArtFileLoadsAndDrawsAPicture) {
     }
 }
 
-// The SVG rasteriser takes a gradient's plain numbers as pixels even in
-// bounding-box units, so a gradient from 0 to 1 would end one pixel in:
-// the art gives them in percent, and its shapes shade across.
-TEST(ArtFiles, GradientsGiveTheirBoundingBoxInPercent) {
+// The SVG rasteriser draws no text, and takes a gradient's plain numbers
+// as pixels even in bounding-box units (a gradient from 0 to 1 would end
+// one pixel in): the art has no text and gives gradients in percent.
+TEST(ArtFiles, UseOnlyWhatTheSvgRasteriserDraws) {
     int gradients = 0;
     for (const auto& e : std::filesystem::directory_iterator(std::string(TD_SOURCE_DATA_DIR) + "/ui")) {
         if (e.path().extension() != ".svg") continue;
@@ -95,6 +95,7 @@ TEST(ArtFiles, GradientsGiveTheirBoundingBoxInPercent) {
         std::stringstream text;
         text << in.rdbuf();
         const std::string svg = text.str();
+        EXPECT_EQ(svg.find("<text"), std::string::npos) << e.path().filename() << " has text, which is not drawn";
         for (const char* kind : {"<linearGradient", "<radialGradient"}) {
             for (auto at = svg.find(kind); at != std::string::npos; at = svg.find(kind, at + 1)) {
                 const std::string tag = svg.substr(at, svg.find('>', at) - at);
