@@ -184,8 +184,7 @@ void UiRenderer::quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, Col
     quad(c, uv0, uv1, l0, l1, p, p, fill);
 }
 
-// The same with premultiplied colours along its lower and upper edges.
-void UiRenderer::quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, vec4 bottom, vec4 top, vec4 fill) {
+void UiRenderer::useShadeFor(vec4 fill) {
     Shade shade = fill.x > 0.0f                   ? Shade::Fill
                   : bound_ == 0 || bound_ == white_ ? Shade::Colour
                                                     : Shade::Texture;
@@ -193,16 +192,34 @@ void UiRenderer::quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, vec
         flush();
         shade_ = shade;
     }
-    auto vert = [&](vec2 pos, vec2 uv, vec2 l, const vec4& p) {
-        Vertex v{};
-        v.x = pos.x, v.y = pos.y, v.u = uv.x, v.v = uv.y, v.lx = l.x, v.ly = l.y;
-        for (int i = 0; i < 4; ++i) v.c[i] = std::uint8_t(std::lround(std::clamp(p[i], 0.0f, 1.0f) * 255.0f));
-        for (int i = 0; i < 4; ++i) v.fill[i] = fill[i];
-        return v;
-    };
-    Vertex bl = vert(c[0], uv0, l0, bottom), tl = vert(c[1], {uv0.x, uv1.y}, {l0.x, l1.y}, top),
-           tr = vert(c[2], uv1, l1, top), br = vert(c[3], {uv1.x, uv0.y}, {l1.x, l0.y}, bottom);
+}
+
+UiRenderer::Vertex UiRenderer::vertex(vec2 pos, vec2 uv, vec2 local, const vec4& colour, vec4 fill) {
+    Vertex v{};
+    v.x = pos.x, v.y = pos.y, v.u = uv.x, v.v = uv.y, v.lx = local.x, v.ly = local.y;
+    for (int i = 0; i < 4; ++i) v.c[i] = std::uint8_t(std::lround(std::clamp(colour[i], 0.0f, 1.0f) * 255.0f));
+    for (int i = 0; i < 4; ++i) v.fill[i] = fill[i];
+    return v;
+}
+
+// The same with premultiplied colours along its lower and upper edges.
+void UiRenderer::quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, vec4 bottom, vec4 top, vec4 fill) {
+    useShadeFor(fill);
+    Vertex bl = vertex(c[0], uv0, l0, bottom, fill), tl = vertex(c[1], {uv0.x, uv1.y}, {l0.x, l1.y}, top, fill),
+           tr = vertex(c[2], uv1, l1, top, fill), br = vertex(c[3], {uv1.x, uv0.y}, {l1.x, l0.y}, bottom, fill);
     verts_.insert(verts_.end(), {bl, br, tr, bl, tr, tl});
+}
+
+// The part of a whole-texture quad inside a convex outline (texture
+// coordinates), as a fan.
+void UiRenderer::outlined(const vec2 c[4], const std::vector<vec2>& outline, Color col, vec4 fill) {
+    useShadeFor(fill);
+    const vec4 p = premultiplied(col);
+    const vec2 ex = c[3] - c[0], ey = c[1] - c[0];
+    auto at = [&](vec2 t) { return vertex(c[0] + ex * t.x + ey * t.y, t, t, p, fill); };
+    const Vertex first = at(outline[0]);
+    for (std::size_t i = 1; i + 1 < outline.size(); ++i)
+        verts_.insert(verts_.end(), {first, at(outline[i]), at(outline[i + 1])});
 }
 
 void UiRenderer::overlay(Color c, float opacity) {
@@ -523,7 +540,8 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
     float scale = rt.scaleFactor(screen);
     float bl = sp->border[0] * scale, bb = sp->border[1] * scale, br = sp->border[2] * scale, bt = sp->border[3] * scale;
     if (bl + bb + br + bt <= 0.0f) {
-        quad(c, {0, 0}, {1, 1}, {0, 0}, {1, 1}, col, fill);
+        if (outlineSprites_ && !sp->outline.empty()) outlined(c, sp->outline, col, fill);
+        else quad(c, {0, 0}, {1, 1}, {0, 0}, {1, 1}, col, fill);
         return;
     }
     // Nine-slice: corners keep their size, edges and middle stretch.

@@ -46,6 +46,9 @@ public:
     void setFoldOverlays(bool on) { foldOverlays_ = on; }
     // Overlays folded into what lies beneath them in the last frame.
     int foldedOverlays() const { return folded_; }
+    // Whether art with clear corners or sides is drawn only inside its
+    // ink's outline (on by default; off to compare).
+    void setOutlineSprites(bool on) { outlineSprites_ = on; }
     // A full-screen movie picture (RGBA, top row first, pw x ph) fitted to
     // the screen over the background colour, in place of the game. The
     // picture is uploaded again only when serial changes.
@@ -83,6 +86,9 @@ private:
     void drawFocus(const ui::RectTransform& rt, vec2 screen);
     void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, Color col, vec4 fill);
     void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, vec4 bottom, vec4 top, vec4 fill);
+    void outlined(const vec2 c[4], const std::vector<vec2>& outline, Color col, vec4 fill);
+    void useShadeFor(vec4 fill);
+    Vertex vertex(vec2 pos, vec2 uv, vec2 local, const vec4& colour, vec4 fill);
     void flush();
     // exact: drawn texel for pixel (upright text), sampled nearest.
     void bind(unsigned texture, bool exact = false);
@@ -102,7 +108,7 @@ private:
     unsigned bound_ = 0;
     bool exact_ = false;
     std::vector<Item> items_;
-    bool prepared_ = false, foldOverlays_ = true;
+    bool prepared_ = false, foldOverlays_ = true, outlineSprites_ = true;
     int preparedW_ = 0, preparedH_ = 0, folded_ = 0;
     Veil veil_, progVeil_[3];  // of the quads being gathered; set in each program
     Veil veilBeneath_;         // of every folded overlay: over the world

@@ -139,6 +139,52 @@ namespace {
 // Whether the middle of a nine-sliced raster (RGBA, bottom row first) is one
 // colour per row, the rows a straight blend from bottom to top; if so, the
 // colours at the middle's lower and upper edges.
+// The box with its corners cut at 45 degrees that holds every texel a
+// filtered fetch can reach from an inked one (RGBA, bottom row first), in
+// texture coordinates; empty when it saves less than a tenth of the square.
+std::vector<vec2> inkOutline(const std::uint8_t* px, int w, int h) {
+    float lo[4] = {1e9f, 1e9f, 1e9f, 1e9f}, hi[4] = {-1e9f, -1e9f, -1e9f, -1e9f};  // x, y, x + y, x - y
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            if (!px[(std::size_t(y) * std::size_t(w) + std::size_t(x)) * 4 + 3]) continue;
+            const float cx = float(x) + 0.5f, cy = float(y) + 0.5f;
+            const float k[4] = {cx, cy, cx + cy, cx - cy};
+            for (int i = 0; i < 4; ++i) lo[i] = std::min(lo[i], k[i]), hi[i] = std::max(hi[i], k[i]);
+        }
+    if (hi[0] < lo[0]) return {};
+    // A fetch blends the texels within one of its point on each axis.
+    for (int i = 0; i < 4; ++i) {
+        const float m = i < 2 ? 1.0f : 2.0f;
+        lo[i] -= m, hi[i] += m;
+    }
+    lo[0] = std::max(lo[0], 0.0f), lo[1] = std::max(lo[1], 0.0f);
+    hi[0] = std::min(hi[0], float(w)), hi[1] = std::min(hi[1], float(h));
+    std::vector<vec2> poly = {{lo[0], lo[1]}, {hi[0], lo[1]}, {hi[0], hi[1]}, {lo[0], hi[1]}};
+    // Cut by a * x + b * y <= c for each diagonal side.
+    auto cut = [&poly](float a, float b, float c) {
+        std::vector<vec2> out;
+        for (std::size_t i = 0; i < poly.size(); ++i) {
+            const vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+            const float dp = a * p.x + b * p.y - c, dq = a * q.x + b * q.y - c;
+            if (dp <= 0.0f) out.push_back(p);
+            if ((dp < 0.0f) != (dq < 0.0f) && dp != dq) out.push_back(p + (q - p) * (dp / (dp - dq)));
+        }
+        poly = std::move(out);
+    };
+    cut(-1, -1, -lo[2]);
+    cut(1, 1, hi[2]);
+    cut(-1, 1, -lo[3]);
+    cut(1, -1, hi[3]);
+    float area = 0.0f;
+    for (std::size_t i = 0; i < poly.size(); ++i) {
+        const vec2 p = poly[i], q = poly[(i + 1) % poly.size()];
+        area += p.x * q.y - q.x * p.y;
+    }
+    if (poly.size() < 3 || std::abs(area) * 0.5f > 0.9f * float(w) * float(h)) return {};
+    for (vec2& p : poly) p /= vec2(float(w), float(h));
+    return poly;
+}
+
 bool plainMiddle(const std::uint8_t* px, int w, int h, const std::array<float, 4>& border, float kx, float ky,
                  Color& bottom, Color& top) {
     const float e0 = border[1] * ky, e1 = float(h) - border[3] * ky;
@@ -220,6 +266,8 @@ std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name,
     // Pictures (PNG) are drawn at any size: they keep their mipmaps.
     s.texture = gl::makeTexture(rgba->w, rgba->h, tight.data(), !vector, false);
     if (!vector) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    if (vector && a.border[0] + a.border[1] + a.border[2] + a.border[3] <= 0)
+        s.outline = inkOutline(tight.data(), rgba->w, rgba->h);
     if (a.border[0] + a.border[1] + a.border[2] + a.border[3] > 0)
         s.plainCentre = plainMiddle(tight.data(), rgba->w, rgba->h, a.border, float(rgba->w) / a.width,
                                     float(rgba->h) / a.height, s.centreBottom, s.centreTop);

@@ -34,6 +34,11 @@ public:
         // gradient: drawn as coloured corners, no texture fetch per pixel.
         bool plainCentre = false;
         Color centreBottom, centreTop;  // premultiplied, at the middle's lower and upper edges
+        // Vector art whose ink leaves its corners or sides clear: the convex
+        // outline (texture coordinates, up to eight points) outside which a
+        // filtered fetch finds nothing, so the rest of the square is not
+        // drawn. Empty: the whole rectangle.
+        std::vector<vec2> outline;
     };
 
     UiSprites(Log& log, std::string dir);

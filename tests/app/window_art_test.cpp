@@ -136,6 +136,33 @@ TEST_F(WindowArt, AButtonsGradientShadesItsFaceFromLightToDark) {
     EXPECT_GT(int(high[0]), int(low[0]) + 4);
 }
 
+// Art with clear corners or sides is drawn only inside its ink's outline:
+// the picture is the one the whole rectangle gives, upright and turned.
+TEST_F(WindowArt, ArtDrawnInsideItsOutlineLooksAsTheWholeRectangle) {
+    open(1920, 1080);
+    const std::vector<std::string> all = artNames();
+    for (float turn : {0.0f, 33.0f}) {
+        SCOPED_TRACE("turned " + std::to_string(turn));
+        for (std::size_t page = 0; page * 50 < all.size(); ++page) {
+            std::vector<std::string> names(all.begin() + long(page * 50),
+                                           all.begin() + long(std::min(all.size(), page * 50 + 50)));
+            std::vector<GameObject*> cells;
+            sheet(names, cells);
+            for (GameObject* g : cells) g->transform().setLocalEulerAngles({0.0f, 0.0f, turn});
+            frames(1);
+            Pixels outlined = grab();
+            window->ui().setOutlineSprites(false);
+            Pixels whole = grab();
+            window->ui().setOutlineSprites(true);
+            int worst = 0;
+            for (std::size_t i = 0; i < whole.rgb.size(); ++i)
+                worst = std::max(worst, std::abs(int(outlined.rgb[i]) - int(whole.rgb[i])));
+            // The fan's inner edges interpolate a step or two differently.
+            EXPECT_LE(worst, 3) << "page " << page;
+        }
+    }
+}
+
 TEST_F(WindowArt, WidgetsDrawTheirMovingPartsWithTheirOwnArt) {
     // The slider's knob, the dropdown's arrow and the toggle's tick are art
     // the renderer asks for by name: each must be there, pressed or not.
