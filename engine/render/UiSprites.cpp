@@ -136,9 +136,6 @@ UiSprites::Art* UiSprites::art(const std::string& name, bool report) {
 }
 
 namespace {
-// Whether the middle of a nine-sliced raster (RGBA, bottom row first) is one
-// colour per row, the rows a straight blend from bottom to top; if so, the
-// colours at the middle's lower and upper edges.
 // The box with its corners cut at 45 degrees that holds every texel a
 // filtered fetch can reach from an inked one (RGBA, bottom row first), in
 // texture coordinates; empty when it saves less than a tenth of the square.
@@ -185,6 +182,9 @@ std::vector<vec2> inkOutline(const std::uint8_t* px, int w, int h) {
     return poly;
 }
 
+// Whether the middle of a nine-sliced raster (RGBA, bottom row first) is one
+// colour per row, the rows a straight blend from bottom to top; if so, the
+// colours at the middle's lower and upper edges.
 bool plainMiddle(const std::uint8_t* px, int w, int h, const std::array<float, 4>& border, float kx, float ky,
                  Color& bottom, Color& top) {
     const float e0 = border[1] * ky, e1 = float(h) - border[3] * ky;
@@ -266,11 +266,12 @@ std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name,
     // Pictures (PNG) are drawn at any size: they keep their mipmaps.
     s.texture = gl::makeTexture(rgba->w, rgba->h, tight.data(), !vector, false);
     if (!vector) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
-    if (vector && a.border[0] + a.border[1] + a.border[2] + a.border[3] <= 0)
-        s.outline = inkOutline(tight.data(), rgba->w, rgba->h);
-    if (a.border[0] + a.border[1] + a.border[2] + a.border[3] > 0)
+    if (a.border[0] + a.border[1] + a.border[2] + a.border[3] <= 0) {
+        if (vector) s.outline = inkOutline(tight.data(), rgba->w, rgba->h);
+    } else {
         s.plainCentre = plainMiddle(tight.data(), rgba->w, rgba->h, a.border, float(rgba->w) / a.width,
                                     float(rgba->h) / a.height, s.centreBottom, s.centreTop);
+    }
     r->step = step;
     SDL_FreeSurface(rgba);
     ++rasterCount_;
