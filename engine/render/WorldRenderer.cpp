@@ -4,7 +4,6 @@
 #include <SDL2/SDL_image.h>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +14,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/Bounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
 #include "engine/render/GlUtil.h"
@@ -27,142 +27,10 @@ namespace eng {
 
 namespace {
 
-struct GpuVertex {
-    float p[3];
-    float n[3];
-    float uv[2];
-    std::uint8_t c[4];
-    float glow;
-};
-
-std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
-
-GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
-    GpuVertex g{};
-    g.p[0] = p.x, g.p[1] = p.y, g.p[2] = p.z;
-    g.n[0] = n.x, g.n[1] = n.y, g.n[2] = n.z;
-    g.uv[0] = v.uv.x, g.uv[1] = v.uv.y;
-    g.c[0] = toByte(v.color.r * tint.r);
-    g.c[1] = toByte(v.color.g * tint.g);
-    g.c[2] = toByte(v.color.b * tint.b);
-    g.c[3] = toByte(v.color.a * tint.a);
-    g.glow = glow;
-    return g;
-}
-
-// The world positions of a triangle (by its first index) and the normals
-// it is drawn with. Flat-shaded triangles whose vertex normals are not
-// their face's (a rounded mesh given the faceted look) take the face
-// normal at each corner, on vertices of their own (returns true), so no
-// pixel has to work its normal out.
-bool drawnTriangle(const Mesh& m, std::uint32_t t, const mat4& world, const glm::mat3& nm, bool flat, vec3 p[3],
-                   vec3 n[3]) {
-    for (int k = 0; k < 3; ++k) {
-        const Vertex& v = m.vertices[m.indices[t + std::uint32_t(k)]];
-        p[k] = vec3(world * vec4(v.position, 1.0f));
-        n[k] = glm::normalize(nm * v.normal);
-    }
-    vec3 face = glm::cross(p[1] - p[0], p[2] - p[0]);
-    const float area2 = glm::length(face);
-    if (!flat || area2 <= 1e-12f) return false;
-    face /= area2;
-    if (glm::dot(face, n[0] + n[1] + n[2]) < 0.0f) face = -face;  // a mirroring transform
-    if (glm::dot(n[0], face) >= 0.9999f && glm::dot(n[1], face) >= 0.9999f && glm::dot(n[2], face) >= 0.9999f)
-        return false;
-    n[0] = n[1] = n[2] = face;
-    return true;
-}
-
-// Appends triangles of a mesh (the first index of each), their positions
-// taken through world and their normals through nm; indexFor(n) names the
-// index list a triangle drawn with normals n goes to. remap is scratch space.
-template <class IndexFor>
-void appendTriangles(const Mesh& m, const std::vector<std::uint32_t>& triangles, const mat4& world,
-                     const glm::mat3& nm, bool flat, Color tint, float glow, std::vector<GpuVertex>& out,
-                     IndexFor&& indexFor, std::vector<std::int64_t>& remap, vec3& bmin, vec3& bmax) {
-    remap.assign(m.vertices.size(), -1);
-    for (std::uint32_t t : triangles) {
-        vec3 p[3], n[3];
-        const bool own = drawnTriangle(m, t, world, nm, flat, p, n);
-        std::vector<std::uint32_t>& idx = indexFor(n);
-        for (int k = 0; k < 3; ++k) {
-            const std::uint32_t src = m.indices[t + std::uint32_t(k)];
-            if (own || remap[src] < 0) {
-                if (!own) remap[src] = std::int64_t(out.size());
-                out.push_back(gpuVertex(m.vertices[src], p[k], n[k], tint, glow));
-                bmin = glm::min(bmin, p[k]);
-                bmax = glm::max(bmax, p[k]);
-                idx.push_back(std::uint32_t(out.size() - 1));
-            } else {
-                idx.push_back(std::uint32_t(remap[src]));
-            }
-        }
-    }
-}
-
-void setupVertexLayout() {
-    constexpr GLsizei stride = sizeof(GpuVertex);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, p)));
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, n)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
-    glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, c)));
-    glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
-}
-
-// Frustum planes (a, b, c, d with the normal pointing inwards) of a
-// view-projection matrix.
-struct Frustum {
-    std::array<vec4, 6> planes;
-    explicit Frustum(const mat4& m) {
-        mat4 t = glm::transpose(m);
-        planes[0] = t[3] + t[0];
-        planes[1] = t[3] - t[0];
-        planes[2] = t[3] + t[1];
-        planes[3] = t[3] - t[1];
-        planes[4] = t[3] + t[2];
-        planes[5] = t[3] - t[2];
-        for (vec4& p : planes) p /= glm::length(vec3(p));
-    }
-    bool visible(vec3 mn, vec3 mx) const {
-        for (const vec4& p : planes) {
-            vec3 v(p.x >= 0 ? mx.x : mn.x, p.y >= 0 ? mx.y : mn.y, p.z >= 0 ? mx.z : mn.z);
-            if (glm::dot(vec3(p), v) + p.w < 0) return false;
-        }
-        return true;
-    }
-};
-
-void worldBounds(const mat4& m, vec3 mn, vec3 mx, vec3& outMin, vec3& outMax) {
-    vec3 c = (mn + mx) * 0.5f, e = (mx - mn) * 0.5f;
-    vec3 wc = vec3(m * vec4(c, 1.0f));
-    vec3 we(0.0f);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) we[i] += std::abs(m[j][i]) * e[j];
-    outMin = wc - we;
-    outMax = wc + we;
-}
-
-float distanceToBox(vec3 p, vec3 mn, vec3 mx) {
-    vec3 d = glm::max(glm::max(mn - p, p - mx), vec3(0.0f));
-    return glm::length(d);
-}
-
 constexpr int kSoftwareShadowMap = 1024;  // texels a side, at most, on a software rasteriser
-constexpr std::int64_t kHugeCell = std::numeric_limits<std::int64_t>::min();
 
 // Triangles sent to a software rasteriser between flushes.
 constexpr int kSoftwareFlushTriangles = 2000;
-
-std::int64_t cellKey(vec3 p) {
-    auto cx = std::int64_t(std::floor(p.x / WorldRenderer::kCellSize));
-    auto cz = std::int64_t(std::floor(p.z / WorldRenderer::kCellSize));
-    return (cx << 32) ^ (cz & 0xffffffff);
-}
 
 vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
@@ -181,57 +49,6 @@ mat4 viewOf(const Transform& t) {
 }
 
 }  // namespace
-
-struct WorldRenderer::GpuMesh {
-    GLuint vao = 0, vbo = 0, ibo = 0;
-    GLsizei count = 0;
-    vec3 bmin{0.0f}, bmax{0.0f};
-    vec3 meanColor{1.0f};
-    std::weak_ptr<const Mesh> source;
-    void upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx) {
-        if (!vao) {
-            glGenVertexArrays(1, &vao);
-            glGenBuffers(1, &vbo);
-            glGenBuffers(1, &ibo);
-        }
-        glBindVertexArray(vao);
-        glBindBuffer(GL_ARRAY_BUFFER, vbo);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(),
-                     GL_STATIC_DRAW);
-        setupVertexLayout();
-        glBindVertexArray(0);
-        count = GLsizei(idx.size());
-    }
-    ~GpuMesh() {
-        if (vao) glDeleteVertexArrays(1, &vao);
-        if (vbo) glDeleteBuffers(1, &vbo);
-        if (ibo) glDeleteBuffers(1, &ibo);
-    }
-};
-
-struct WorldRenderer::Cell {
-    struct Batch {
-        GpuMesh mesh;
-        unsigned texture = 0;
-        bool castShadows = true;
-        MeshRenderer::Detail detail = MeshRenderer::Detail::None;
-        MeshRenderer::Range range = MeshRenderer::Range::Any;
-        // Its first indices draw triangles turned from the sun (no shadow
-        // falls on them), the rest those facing it.
-        GLsizei away = 0;
-    };
-    // The triangles (by first index) of one static renderer in this area.
-    struct Piece {
-        MeshRenderer* renderer;
-        std::vector<std::uint32_t> triangles;
-    };
-    std::vector<Piece> pieces;
-    std::vector<std::unique_ptr<Batch>> batches;
-    vec3 bmin{0.0f}, bmax{0.0f};
-    bool dirty = true;
-};
 
 struct WorldRenderer::Halo {
     vec3 center;
@@ -275,6 +92,7 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     ok_ = lit_[0]->ok() && lit_[1]->ok() && litUnshadowed_[0]->ok() && litUnshadowed_[1]->ok() &&
           litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() &&
           depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
+    statics_ = std::make_unique<StaticAreas>([this](const std::string& name) { return texture(name); });
     target_ = std::make_unique<gl::Target>();
     resolve_ = std::make_unique<gl::Target>();
 
@@ -301,7 +119,7 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
 
 WorldRenderer::~WorldRenderer() {
     if (auto* reg = engine_.findSystem<RenderRegistry>()) reg->trackStatics(false);
-    cells_.clear();
+    statics_.reset();
     for (auto& m : meshes_) m.clear();
     for (auto& [name, t] : textures_)
         if (t) glDeleteTextures(1, &t);
@@ -316,7 +134,7 @@ WorldRenderer::~WorldRenderer() {
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
 }
 
-WorldRenderer::GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
+GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
     auto& cache = meshes_[flat ? 1 : 0];
     auto it = cache.find(mesh.get());
     if (it != cache.end()) {
@@ -373,130 +191,6 @@ unsigned WorldRenderer::texture(const std::string& name) {
     return tex ? tex : whiteTex_;
 }
 
-void WorldRenderer::syncStatics(const vec3& sunDir) {
-    RenderRegistry& reg = engine_.system<RenderRegistry>();
-    if (sunDir != cellsSun_) {
-        // The areas are split by which way their faces turn from the sun.
-        cellsSun_ = sunDir;
-        for (auto& [key, cell] : cells_) cell->dirty = true;
-    }
-    std::vector<MeshRenderer*> changes = reg.takeStaticChanges();
-    if (!changes.empty()) ++staticsVersion_;
-    for (MeshRenderer* r : changes) {
-        if (auto it = cellsOf_.find(r); it != cellsOf_.end()) {
-            for (std::int64_t key : it->second)
-                if (auto c = cells_.find(key); c != cells_.end()) {
-                    std::erase_if(c->second->pieces, [r](const Cell::Piece& p) { return p.renderer == r; });
-                    c->second->dirty = true;
-                }
-            cellsOf_.erase(it);
-        }
-        if (!reg.statics().contains(r) || !r->mesh) continue;
-        // Each triangle goes to the area under its centre, so a long row of
-        // props is culled piece by piece. Triangles far larger than an area
-        // (the road, the ground, a block's pavement) share one area drawn
-        // after all others: whatever stands on them hides part of them first.
-        const Mesh& m = *r->mesh;
-        const mat4 world = r->gameObject().transform().localToWorld();
-        std::vector<std::int64_t>& keys = cellsOf_[r];
-        std::unordered_map<std::int64_t, std::size_t> pieceOf;  // area -> its piece of r
-        for (std::size_t t = 0; t + 2 < m.indices.size(); t += 3) {
-            vec3 p[3];
-            for (std::size_t k = 0; k < 3; ++k) p[k] = vec3(world * vec4(m.vertices[m.indices[t + k]].position, 1.0f));
-            vec3 mn = glm::min(p[0], glm::min(p[1], p[2])), mx = glm::max(p[0], glm::max(p[1], p[2]));
-            bool huge = std::max(mx.x - mn.x, mx.z - mn.z) > 2.0f * kCellSize;
-            std::int64_t key = huge ? kHugeCell : cellKey((p[0] + p[1] + p[2]) / 3.0f);
-            auto [at, added] = pieceOf.try_emplace(key, 0);
-            auto& cell = cells_[key];
-            if (!cell) cell = std::make_unique<Cell>();
-            if (added) {
-                at->second = cell->pieces.size();
-                cell->pieces.push_back({r, {}});
-                cell->dirty = true;
-                keys.push_back(key);
-            }
-            cell->pieces[at->second].triangles.push_back(std::uint32_t(t));
-        }
-    }
-    for (auto it = cells_.begin(); it != cells_.end();) {
-        if (it->second->pieces.empty()) it = cells_.erase(it);
-        else {
-            if (it->second->dirty) rebuildCell(it->first, *it->second, sunDir);
-            ++it;
-        }
-    }
-}
-
-void WorldRenderer::rebuildCell(std::int64_t, Cell& cell, const vec3& sunDir) {
-    cell.dirty = false;
-    cell.batches.clear();
-    struct Build {
-        std::vector<GpuVertex> v;
-        std::vector<std::uint32_t> i[2];  // triangles turned from the sun, those facing it
-        unsigned tex;
-        bool shadows;
-        MeshRenderer::Detail detail;
-        MeshRenderer::Range range;
-        vec3 bmin{std::numeric_limits<float>::max()}, bmax{std::numeric_limits<float>::lowest()};
-    };
-    // Smaller renderers first: what stands on a large slab is drawn before
-    // it, so the slab's hidden pixels fail the depth test unshaded.
-    auto footprint = [](const Cell::Piece& p) {
-        const Mesh& m = *p.renderer->mesh;
-        vec3 mn, mx;
-        worldBounds(p.renderer->gameObject().transform().localToWorld(), m.boundsMin, m.boundsMax, mn, mx);
-        return (mx.x - mn.x) * (mx.z - mn.z);
-    };
-    std::vector<std::pair<float, const Cell::Piece*>> order;
-    order.reserve(cell.pieces.size());
-    for (const Cell::Piece& p : cell.pieces) order.emplace_back(footprint(p), &p);
-    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-
-    std::vector<Build> builds;
-    std::vector<std::int64_t> remap;  // the piece's vertex -> its index in the batch, -1: not yet
-    cell.bmin = vec3(std::numeric_limits<float>::max());
-    cell.bmax = vec3(std::numeric_limits<float>::lowest());
-    for (const auto& [area, piece] : order) {
-        MeshRenderer* r = piece->renderer;
-        const Mesh& m = *r->mesh;
-        const Material& mat = r->material;
-        unsigned tex = texture(mat.texture);
-        const mat4 world = r->gameObject().transform().localToWorld();
-        const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(world)));
-        auto b = std::find_if(builds.begin(), builds.end(), [&](const Build& x) {
-            return x.tex == tex && x.shadows == r->castShadows && x.detail == r->detail && x.range == r->range;
-        });
-        if (b == builds.end() || b->v.size() + piece->triangles.size() * 3 > 4'000'000) {
-            builds.push_back({{}, {}, tex, r->castShadows, r->detail, r->range});
-            b = builds.end() - 1;
-        }
-        // Where every normal a triangle is shaded with turns from the sun,
-        // its pixels take no sunlight and need no shadow lookup.
-        auto bySun = [&](const vec3* n) -> std::vector<std::uint32_t>& {
-            const bool sunward = glm::dot(n[0], sunDir) < 0.0f || glm::dot(n[1], sunDir) < 0.0f ||
-                                 glm::dot(n[2], sunDir) < 0.0f;
-            return b->i[sunward ? 1 : 0];
-        };
-        appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, bySun, remap,
-                        b->bmin, b->bmax);
-    }
-    for (Build& b : builds) {
-        auto batch = std::make_unique<Cell::Batch>();
-        batch->away = GLsizei(b.i[0].size());
-        b.i[0].insert(b.i[0].end(), b.i[1].begin(), b.i[1].end());
-        batch->mesh.upload(b.v, b.i[0]);
-        batch->mesh.bmin = b.bmin;
-        batch->mesh.bmax = b.bmax;
-        batch->texture = b.tex;
-        batch->castShadows = b.shadows;
-        batch->detail = b.detail;
-        batch->range = b.range;
-        cell.bmin = glm::min(cell.bmin, b.bmin);
-        cell.bmax = glm::max(cell.bmax, b.bmax);
-        cell.batches.push_back(std::move(batch));
-    }
-}
-
 void WorldRenderer::render(int w, int h) {
     ++frame_;
     stats_ = {};
@@ -522,7 +216,7 @@ void WorldRenderer::render(int w, int h) {
     ambient_ = env->ambient;
     fogStart_ = env->fogStart;
     vec3 sunDir = glm::normalize(env->sunDirection);
-    syncStatics(sunDir);
+    statics_->sync(engine_.system<RenderRegistry>(), sunDir);
 
     QualityProfile q = engine_.system<QualitySettings>().current();
     if (software_) {
@@ -771,12 +465,12 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     // Nearest first: what stands behind fails the depth test before it is
     // shaded. The huge pieces come last.
     drawOrder_.clear();
-    for (auto& [key, cell] : cells_) {
+    for (auto& [key, cell] : statics_->areas()) {
         if (!shadowPass) ++stats_.cellsTotal;
         float d = distanceToBox(camPos, cell->bmin, cell->bmax);
         if (!shadowPass && d > drawDistance) continue;
         if (!fr.visible(cell->bmin, cell->bmax)) continue;
-        drawOrder_.emplace_back(key == kHugeCell ? std::numeric_limits<float>::max() : d, cell.get());
+        drawOrder_.emplace_back(key == StaticAreas::kHuge ? std::numeric_limits<float>::max() : d, cell.get());
     }
     std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [d, cell] : drawOrder_) {
@@ -867,11 +561,11 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
     // changed). Each frame starts from a copy and adds what moves.
     const vec2 off = vec2(focus.x - staticShadow_.centre.x, focus.z - staticShadow_.centre.z);
     StaticShadow& st = staticShadow_;
-    if (!st.valid || st.sunDir != sunDir || st.statics != staticsVersion_ || glm::length(off) > kShadowSlack) {
+    if (!st.valid || st.sunDir != sunDir || st.statics != statics_->version() || glm::length(off) > kShadowSlack) {
         st.valid = true;
         st.centre = focus;
         st.sunDir = sunDir;
-        st.statics = staticsVersion_;
+        st.statics = statics_->version();
         // The map covers a square around the point the camera looks at;
         // larger maps cover more ground at the same sharpness.
         const float radius = 40.0f + float(shadowSize_) / 1024.0f * 10.0f + kShadowSlack;

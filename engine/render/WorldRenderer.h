@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/GpuMesh.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/StaticAreas.h"
 #include "engine/render/Veil.h"
 
 namespace eng {
@@ -22,10 +24,8 @@ struct Target;
 
 // Draws the 3D world seen by the main camera: lit low-poly models, the sky,
 // distance fog, the sun's shadows (a shadow map, or soft blobs at the lowest
-// quality), glowing lamps. The triangles of static renderers are sorted
-// into square areas and merged into one batch per area and material; areas
-// out of view or beyond the draw distance are skipped, so a street view
-// costs a few dozen draw calls and only the triangles near the view.
+// quality), glowing lamps. Static renderers are drawn from their areas'
+// merged batches (StaticAreas), movers one by one.
 // Needs a current GL 3.3 core context for its whole life.
 class WorldRenderer {
 public:
@@ -57,18 +57,14 @@ public:
     std::uint64_t staticShadowRenders() const { return staticShadowRenders_; }
     void forgetStaticShadows() { staticShadow_.valid = false; }
 
-    static constexpr float kCellSize = 64.0f;  // metres per side of a static batch area
+    static constexpr float kCellSize = StaticAreas::kSize;
 
 private:
-    struct GpuMesh;
-    struct Cell;
     struct Halo;
 
     // The mesh's buffers as drawn with a flat-shaded material or a smooth one.
     GpuMesh* gpuMesh(const MeshPtr& mesh, bool flat);
     unsigned texture(const std::string& name);
-    void syncStatics(const vec3& sunDir);
-    void rebuildCell(std::int64_t key, Cell& cell, const vec3& sunDir);
     // What a pass draws: the moving renderers, the static areas, or both.
     enum Draw { kMovers = 1, kStatics = 2, kEverything = 3 };
     void drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass, int what,
@@ -96,8 +92,8 @@ private:
     const gl::Program* shading_[4] = {nullptr, nullptr, nullptr, nullptr};
     mat4 lightVP_{1.0f};
     bool shadowsOn_ = false;
-    vec3 cellsSun_{0.0f};  // the sun the static areas were split for
-    std::vector<std::pair<float, Cell*>> drawOrder_;
+    std::unique_ptr<StaticAreas> statics_;
+    std::vector<std::pair<float, const StaticAreas::Area*>> drawOrder_;
     std::unique_ptr<gl::Target> target_, resolve_;
     // The sun's map of the frame, and under it the static world's, kept while
     // the view stays near the ground it covers: only movers are drawn anew.
@@ -109,14 +105,11 @@ private:
         std::uint64_t statics = 0;
         mat4 lightVP{1.0f};
     } staticShadow_;
-    std::uint64_t staticsVersion_ = 0;  // counts changes to the static areas
     unsigned quadVao_ = 0, quadVbo_ = 0, emptyVao_ = 0, nearestSampler_ = 0;
     unsigned whiteTex_ = 0;
 
     std::unordered_map<const Mesh*, std::unique_ptr<GpuMesh>> meshes_[2];  // smooth, flat
     std::unordered_map<std::string, unsigned> textures_;
-    std::unordered_map<std::int64_t, std::unique_ptr<Cell>> cells_;
-    std::unordered_map<MeshRenderer*, std::vector<std::int64_t>> cellsOf_;  // the areas holding its triangles
     std::vector<Halo> halos_;
     std::uint64_t frame_ = 0;
     std::uint64_t staticShadowRenders_ = 0;

@@ -1,0 +1,75 @@
+#pragma once
+
+// Meshes as the world renderer draws them: vertices in its layout, and the
+// buffers that hold them.
+
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <vector>
+
+#include "engine/render/Mesh.h"
+
+namespace eng {
+
+struct GpuVertex {
+    float p[3];
+    float n[3];
+    float uv[2];
+    std::uint8_t c[4];
+    float glow;
+};
+
+GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow);
+
+// The world positions of a triangle (by its first index) and the normals
+// it is drawn with. Flat-shaded triangles whose vertex normals are not
+// their face's (a rounded mesh given the faceted look) take the face
+// normal at each corner, on vertices of their own (returns true), so no
+// pixel has to work its normal out.
+bool drawnTriangle(const Mesh& m, std::uint32_t t, const mat4& world, const glm::mat3& nm, bool flat, vec3 p[3],
+                   vec3 n[3]);
+
+// Appends triangles of a mesh (the first index of each), their positions
+// taken through world and their normals through nm; indexFor(n) names the
+// index list a triangle drawn with normals n goes to. remap is scratch space.
+template <class IndexFor>
+void appendTriangles(const Mesh& m, const std::vector<std::uint32_t>& triangles, const mat4& world,
+                     const glm::mat3& nm, bool flat, Color tint, float glow, std::vector<GpuVertex>& out,
+                     IndexFor&& indexFor, std::vector<std::int64_t>& remap, vec3& bmin, vec3& bmax) {
+    remap.assign(m.vertices.size(), -1);
+    for (std::uint32_t t : triangles) {
+        vec3 p[3], n[3];
+        const bool own = drawnTriangle(m, t, world, nm, flat, p, n);
+        std::vector<std::uint32_t>& idx = indexFor(n);
+        for (int k = 0; k < 3; ++k) {
+            const std::uint32_t src = m.indices[t + std::uint32_t(k)];
+            if (own || remap[src] < 0) {
+                if (!own) remap[src] = std::int64_t(out.size());
+                out.push_back(gpuVertex(m.vertices[src], p[k], n[k], tint, glow));
+                bmin = glm::min(bmin, p[k]);
+                bmax = glm::max(bmax, p[k]);
+                idx.push_back(std::uint32_t(out.size() - 1));
+            } else {
+                idx.push_back(std::uint32_t(remap[src]));
+            }
+        }
+    }
+}
+
+// A vertex array with its buffers. Needs the GL context it was made in.
+struct GpuMesh {
+    unsigned vao = 0, vbo = 0, ibo = 0;
+    int count = 0;  // indices
+    vec3 bmin{0.0f}, bmax{0.0f};
+    vec3 meanColor{1.0f};
+    std::weak_ptr<const Mesh> source;
+
+    GpuMesh() = default;
+    GpuMesh(const GpuMesh&) = delete;
+    GpuMesh& operator=(const GpuMesh&) = delete;
+    ~GpuMesh();
+    void upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx);
+};
+
+}  // namespace eng
