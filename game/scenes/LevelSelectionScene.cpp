@@ -29,7 +29,8 @@ void buildLevelSelectionScene(eng::Scene& scene) {
         Button& open = button(slot, "Unlocked", std::to_string(n), &select, "onClickLevel", ui::kCenter, {0, 0},
                               {kSlot, kSlot}, "level_slot", style::kBlue, n);
         open.gameObject().child(0)->getComponent<Text>()->fontSize = 96;
-        Image& mark = ui::makeImage(open.gameObject(), "Highlight", ui::kBottom, {0, 22}, {170, 18});
+        // A gold ring round the whole face.
+        Image& mark = ui::makeImage(open.gameObject(), "Highlight", ui::kCenter, {0, 0}, {kSlot + 24, kSlot + 24});
         style::paint(mark, "level_highlight", style::kGold);
         mark.raycastTarget = false;
         mark.gameObject().setActive(false);

@@ -57,6 +57,11 @@ TEST(LevelSelection, PickingALevelMovesTheHighlightAndNextGoesToTheGarage) {
     g.tap(g.slot(2) + "/Unlocked");
     EXPECT_EQ(GameConstantLocal::LevelId, 2);
     for (int n = 1; n <= 5; ++n) EXPECT_EQ(g.highlighted(n), n == 2) << n;
+    // The highlight is a ring: it shows round the whole face it marks.
+    const eng::vec2 screen(1920, 1080);
+    const auto ring = g.at(g.slot(2) + "/Unlocked/Highlight").getComponent<eng::ui::RectTransform>()->screenRect(screen);
+    const auto face = g.at(g.slot(2) + "/Unlocked").getComponent<eng::ui::RectTransform>()->screenRect(screen);
+    EXPECT_TRUE(ring.contains(face.min) && ring.contains(face.max));
 
     const int clicks = g.clicks();
     g.tap(g.slot(9) + "/Locked");
