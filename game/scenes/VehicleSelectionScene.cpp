@@ -110,7 +110,9 @@ void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& se
     style::paint(plate.addComponent<Image>(), "price_plate", eng::Color(0.0f, 0.0f, 0.0f, 0.6f));
     Image& coin = ui::makeImage(plate, "Coin", ui::kLeft, {60, 0}, {76, 76});
     style::paint(coin, "coin", style::kGold);
-    Text& price = ui::makeText(plate, "GunPrice", "0", ui::kCenter, {40, 0}, {340, 90}, 60, style::kGold);
+    // Dark on the orange plate: gold would melt into it.
+    Text& price = ui::makeText(plate, "GunPrice", "0", ui::kCenter, {40, 0}, {340, 90}, 60,
+                               eng::Color(0.30f, 0.14f, 0.0f, 1.0f));
     price.bold = true;
     garage.priceDetail = &plate;
     garage.gunPrice = &price;
