@@ -58,7 +58,10 @@ void InputDevices::key(const std::string& name, bool down) {
     if (name.empty()) return;
     if (down) keys_.insert(name);
     else keys_.erase(name);
-    engine_.input().setKey(name, down || padKeys_.contains(name));
+    // Taking a screenshot of the driver bot at work is not taking its wheel.
+    const bool tool = name.size() >= 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9';
+    engine_.input().setKey(name, down || padKeys_.contains(name),
+                           tool ? eng::InputSource::Host : eng::InputSource::Device);
 }
 
 bool InputDevices::handle(const SDL_Event& e) {

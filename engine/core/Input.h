@@ -13,10 +13,11 @@ namespace eng {
 // Screen coordinates: pixels, origin at the bottom-left corner, y up.
 enum class PointerAction { Down, Move, Up };
 
-// Who raised an input: the player's devices, or a script playing the
-// controls (the scenario runner, the driver bot). Only device input hands
-// the controls back to the player.
-enum class InputSource { Device, Script };
+// Who raised an input: the player's devices, a script playing the controls
+// (the scenario runner, the driver bot), or the host's own tools on the
+// device (the function keys: inspector, fullscreen, screenshot). Only
+// device input hands the controls back to the player.
+enum class InputSource { Device, Script, Host };
 
 struct PointerEvent {
     int pointerId = 0;  // the mouse is 0; touch fingers and scripted pointers have their own ids

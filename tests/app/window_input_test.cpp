@@ -3,6 +3,7 @@
 #include <SDL2/SDL.h>
 
 #include "app/InputDevices.h"
+#include "game/autopilot/Autopilot.h"
 #include "tests/app/window_support.h"
 
 namespace window_test {
@@ -32,8 +33,39 @@ protected:
         SDL_JoystickSetVirtualAxis(joystick, a, v);
         frames(1);
     }
+    void key(SDL_Keycode k, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.sym = k;
+        e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+        SDL_PushEvent(&e);
+        frames(1);
+    }
     SDL_Joystick* joystick = nullptr;
 };
+
+// The function keys are the host's tools: a screenshot or the inspector
+// taken while the driver bot plays leaves it playing; a driving key is the
+// player taking over.
+TEST_F(WindowInput, FunctionKeysLeaveTheDriverBotDrivingADrivingKeyTakesOver) {
+    open(640, 360);
+    session->start();
+    frames(2);
+    auto& pilot = engine().system<game::autopilot::Autopilot>();
+    pilot.setEnabled(true);
+    frames(2);
+    for (SDL_Keycode k : {SDLK_F12, SDLK_F1, SDLK_F1}) {
+        key(k, true);
+        key(k, false);
+        EXPECT_TRUE(pilot.enabled()) << SDL_GetKeyName(k);
+    }
+    EXPECT_TRUE(pilot.handedBack().empty());
+    key(SDLK_UP, true);
+    EXPECT_FALSE(pilot.enabled());
+    EXPECT_EQ(pilot.handedBack(), "the player took the controls");
+    key(SDLK_UP, false);
+}
 
 TEST_F(WindowInput, APadPluggedInWhilePlayingDrivesAndUnpluggingLetsGo) {
     open(640, 360);

@@ -33,6 +33,7 @@ TEST(Input, DeviceInputIsWhatThePlayerChanged) {
              in.queuePointer({-301, PointerAction::Down, {5, 5}, true, InputSource::Script});
          }, false},
         {"script key", {}, [](Input& in) { in.setKey("Up", true, InputSource::Script); }, false},
+        {"host tool key", {}, [](Input& in) { in.setKey("F12", true, InputSource::Host); }, false},
     };
     for (const Case& c : cases) {
         Input in;
