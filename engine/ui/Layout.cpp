@@ -1,5 +1,6 @@
 // Canvas scaling and the anchor/pivot layout of rectangles.
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/GameObject.h"
@@ -96,8 +97,10 @@ Placed place(const GameObject& o, vec2 canvasSize) {
 // ---------------------------------------------------------------- Canvas
 
 float Canvas::scaleFactor(vec2 screen) const {
-    if (!(referenceResolution.y > 0.0f) || !(screen.y > 0.0f)) return 1.0f;
-    return screen.y / referenceResolution.y;
+    if (!(referenceResolution.x > 0.0f) || !(referenceResolution.y > 0.0f) || !(screen.x > 0.0f) ||
+        !(screen.y > 0.0f))
+        return 1.0f;
+    return std::min(screen.x / referenceResolution.x, screen.y / referenceResolution.y);
 }
 
 vec2 Canvas::canvasSize(vec2 screen) const { return screen / scaleFactor(screen); }

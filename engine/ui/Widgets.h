@@ -26,9 +26,10 @@ struct Rect {
     bool contains(vec2 p) const { return p.x >= min.x && p.x <= max.x && p.y >= min.y && p.y <= max.y; }
 };
 
-// The root of a UI tree. Scales its reference resolution to the screen so
-// that the reference height fills the screen height; anchored corners stay
-// in their corners at any aspect.
+// The root of a UI tree. Scales its reference resolution to fit the screen:
+// the reference height fills a screen wider than it, the reference width
+// one narrower, so a control laid out side by side with another never
+// overlaps it; anchored corners stay in their corners at any aspect.
 //
 // A Canvas below another one (an open dropdown list) is laid out as an
 // ordinary element of its parent but draws and takes pointers as a layer of

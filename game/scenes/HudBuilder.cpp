@@ -40,7 +40,8 @@ eng::GameObject& makeFillBar(eng::GameObject& canvas, const char* name, const ch
 // Meter: child 0 the filled image, whose child 1 holds the four faces,
 // unhappiest first; faces 0-2 start hidden.
 eng::GameObject& makeSatisfactionMeter(eng::GameObject& canvas) {
-    eng::GameObject& root = ui::makeRect(canvas, "SatisfactionBar", ui::kTopLeft, {260, -150}, {420, 70});
+    // Far enough in for the face half over the bar's left end to show whole.
+    eng::GameObject& root = ui::makeRect(canvas, "SatisfactionBar", ui::kTopLeft, {320, -150}, {420, 70});
     Image& fill = ui::makeImage(root, "Fill", ui::kCenter, {0, 0}, {420, 70}, Color(0.3f, 0.85f, 0.35f, 1.0f),
                                 "satisfaction_fill");
     fill.fillMethod = Image::FillMethod::Horizontal;

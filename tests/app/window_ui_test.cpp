@@ -2,6 +2,8 @@
 // window size, and two fingers work two controls at once.
 #include <SDL2/SDL.h>
 
+#include <algorithm>
+
 #include "engine/render/UiText.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/ui/PointerDispatcher.h"
@@ -67,7 +69,9 @@ TEST_F(WindowUi, ButtonHitRectangleStaysUnderItsArtAtTwoWindowSizes) {
             EXPECT_FALSE(isMagenta(p.at(int(pt.x), int(pt.y)))) << pt.x << "," << pt.y;
         }
         // The corner anchor keeps the button in the top-right corner.
-        EXPECT_NEAR(float(w) - r.max.x, (220.0f - 150.0f) * float(h) / 1080.0f, 2.0f);
+        const float scale = std::min(float(w) / 1920.0f, float(h) / 1080.0f);
+        EXPECT_NEAR(float(w) - r.max.x, (220.0f - 150.0f) * scale, 2.0f);
+        EXPECT_NEAR(float(h) - r.max.y, (130.0f - 70.0f) * scale, 2.0f);
     }
 }
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/engine/ui_support.h"
 
 using namespace ui_test;
@@ -16,12 +18,13 @@ void expectRect(const Rect& r, vec2 min, vec2 max, const char* what) {
 
 }  // namespace
 
-// The reference height fills the screen height; a wider or narrower screen
-// shows more or less canvas width, and anchored elements keep their corners.
-TEST(UiLayout, AnchoredAndStretchedElementsAtTwoScreenSizes) {
-    for (vec2 screen : {vec2(1920, 1080), vec2(1280, 1024)}) {
+// The reference fits the screen: its height fills a wider screen, which
+// shows more canvas width, its width a narrower one, which shows more
+// height; anchored elements keep their corners.
+TEST(UiLayout, AnchoredAndStretchedElementsAtThreeScreenShapes) {
+    for (vec2 screen : {vec2(1920, 1080), vec2(2400, 1080), vec2(1280, 1024)}) {
         SCOPED_TRACE(testing::Message() << screen.x << "x" << screen.y);
-        const float s = screen.y / 1080.0f;
+        const float s = std::min(screen.x / 1920.0f, screen.y / 1080.0f);
         const float W = screen.x, H = screen.y;
         UiFixture f;
         GameObject *corner = nullptr, *topLeft = nullptr, *centre = nullptr, *panel = nullptr, *inPanel = nullptr;
@@ -39,6 +42,8 @@ TEST(UiLayout, AnchoredAndStretchedElementsAtTwoScreenSizes) {
         auto* canvas = f.canvas->getComponent<Canvas>();
         EXPECT_NEAR(canvas->scaleFactor(screen), s, 1e-6f);
         EXPECT_NEAR(canvas->canvasSize(screen).x, W / s, 1e-2f);
+        EXPECT_GE(canvas->canvasSize(screen).x, 1920.0f - 1e-2f);
+        EXPECT_GE(canvas->canvasSize(screen).y, 1080.0f - 1e-2f);
 
         expectRect(f.rectOf(*corner), {W - 220 * s, 20 * s}, {W - 20 * s, 120 * s}, "corner");
         expectRect(f.rectOf(*topLeft), {30 * s, H - 90 * s}, {130 * s, H - 40 * s}, "topLeft");
