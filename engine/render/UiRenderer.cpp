@@ -526,6 +526,19 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
         c[0] = o, c[1] = o + uy * nh, c[2] = o + uy * nh + ux * nw, c[3] = o + ux * nw;
         W = nw, H = nh;
     }
+    vec2 uv0(0.0f), uv1(1.0f);
+    if (sp && img.cover && !img.preserveAspect && sp->width > 0 && sp->height > 0) {
+        const float art = sp->width / sp->height, box = W / H;
+        if (box > art) {
+            const float v = art / box;
+            uv0.y = std::clamp(img.coverKeep.y, 0.0f, 1.0f) * (1.0f - v);
+            uv1.y = uv0.y + v;
+        } else {
+            const float u = box / art;
+            uv0.x = std::clamp(img.coverKeep.x, 0.0f, 1.0f) * (1.0f - u);
+            uv1.x = uv0.x + u;
+        }
+    }
     vec4 fill(0.0f);
     if (img.fillMethod != ui::Image::FillMethod::None) {
         fill = vec4(float(int(img.fillMethod)), std::clamp(img.fillAmount, 0.0f, 1.0f), float(img.fillOrigin),
@@ -540,8 +553,9 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
     float scale = rt.scaleFactor(screen);
     float bl = sp->border[0] * scale, bb = sp->border[1] * scale, br = sp->border[2] * scale, bt = sp->border[3] * scale;
     if (bl + bb + br + bt <= 0.0f) {
-        if (outlineSprites_ && !sp->outline.empty()) outlined(c, sp->outline, col, fill);
-        else quad(c, {0, 0}, {1, 1}, {0, 0}, {1, 1}, col, fill);
+        const bool whole = uv0 == vec2(0.0f) && uv1 == vec2(1.0f);
+        if (outlineSprites_ && !sp->outline.empty() && whole) outlined(c, sp->outline, col, fill);
+        else quad(c, uv0, uv1, {0, 0}, {1, 1}, col, fill);
         return;
     }
     // Nine-slice: corners keep their size, edges and middle stretch.

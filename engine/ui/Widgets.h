@@ -110,6 +110,11 @@ public:
     int fillOrigin = 0;       // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top; radial: 0 bottom, 1 right, 2 top, 3 left
     bool fillClockwise = true;
     bool preserveAspect = false;
+    // Unsliced art drawn over the whole rectangle in its own shape, what
+    // overflows cut off (a backdrop on a screen of another shape); coverKeep
+    // is the point of the art, 0..1 from its bottom-left, that stays put.
+    bool cover = false;
+    vec2 coverKeep{0.5f, 0.5f};
     void setFill(float f);
     void describe(Describer& d) override;
 };

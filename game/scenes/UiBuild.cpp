@@ -36,6 +36,11 @@ Image& makeBackdrop(eng::GameObject& parent, std::string name, eng::Color color)
     eng::GameObject& obj = makeStretched(parent, std::move(name));
     Image& img = obj.addComponent<Image>();
     img.color = color;
+    // Its art (a street scene) keeps its shape on any screen: on a wider
+    // one more of the sky goes than of the street below, so the moon and
+    // the kerb both stay; on a narrower one the sides go.
+    img.cover = true;
+    img.coverKeep = vec2(0.5f, 0.35f);
     return img;
 }
 

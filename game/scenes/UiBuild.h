@@ -33,7 +33,8 @@ eng::GameObject& makeStretched(eng::GameObject& parent, std::string name);
 
 eng::ui::Image& makeImage(eng::GameObject& parent, std::string name, vec2 anchor, vec2 pos, vec2 size,
                           eng::Color color = eng::Color::white(), std::string sprite = {});
-// A full-screen (stretched) image, e.g. a dimming backdrop of a popup.
+// A full-screen (stretched) image, e.g. a dimming backdrop of a popup; art
+// given to it covers the screen in its own shape.
 eng::ui::Image& makeBackdrop(eng::GameObject& parent, std::string name, eng::Color color);
 
 eng::ui::Text& makeText(eng::GameObject& parent, std::string name, std::string text, vec2 anchor, vec2 pos,

@@ -136,6 +136,53 @@ TEST_F(WindowArt, AButtonsGradientShadesItsFaceFromLightToDark) {
     EXPECT_GT(int(high[0]), int(low[0]) + 4);
 }
 
+// Covering art keeps its shape on a rectangle of another shape, cut where
+// it overflows: the round coin over a 2:1 window stays round (a stretched
+// one is an ellipse that leaves the corners bare), and the kept point
+// chooses which part shows.
+TEST_F(WindowArt, CoveringArtKeepsItsShapeAndShowsTheKeptPart) {
+    open(1280, 640);
+    Image* coin = nullptr;
+    engine().setBuildList({{"Cover", [&coin](Scene& s) {
+                                GameObject& c = s.createObject("Canvas");
+                                c.addComponent<Canvas>();
+                                c.addComponent<RectTransform>().stretch();
+                                GameObject& bg = c.addChild("Ground");
+                                bg.addComponent<RectTransform>().stretch();
+                                bg.addComponent<Image>().color = Color(0.0f, 0.0f, 1.0f);
+                                GameObject& g = c.addChild("Coin");
+                                g.addComponent<RectTransform>().stretch();
+                                coin = &g.addComponent<Image>();
+                                coin->sprite = "coin";
+                            }}});
+    engine().loadSceneNow(0);
+    auto ground = [&](const Pixels& p, float fx, float fy) {
+        const auto* px = p.at(int(fx * float(p.w)), int(fy * float(p.h)));
+        return px[2] > 200 && px[0] < 40 && px[1] < 40;
+    };
+    frames(2);
+    Pixels stretched = grab();
+    EXPECT_TRUE(ground(stretched, 0.1f, 0.1f)) << "a stretched coin leaves the corners bare";
+    EXPECT_FALSE(ground(stretched, 0.5f, 0.03f));
+
+    coin->cover = true;
+    frames(2);
+    Pixels covered = grab();
+    // The coin as wide as the window (its diameter 1280 px), its middle
+    // 640 rows shown: a tenth in from a corner is well inside the circle.
+    for (float fx : {0.1f, 0.9f})
+        for (float fy : {0.1f, 0.9f}) EXPECT_FALSE(ground(covered, fx, fy)) << fx << "," << fy;
+
+    // The bottom kept: the coin's lower rim runs just above the window's
+    // bottom corners, and they show the ground beyond it.
+    coin->coverKeep = vec2(0.5f, 0.0f);
+    frames(2);
+    Pixels bottom = grab();
+    EXPECT_TRUE(ground(bottom, 0.02f, 0.02f));
+    EXPECT_TRUE(ground(bottom, 0.98f, 0.02f));
+    EXPECT_FALSE(ground(bottom, 0.5f, 0.1f));
+}
+
 // Art with clear corners or sides is drawn only inside its ink's outline:
 // the picture is the one the whole rectangle gives, upright and turned.
 TEST_F(WindowArt, ArtDrawnInsideItsOutlineLooksAsTheWholeRectangle) {
