@@ -30,23 +30,17 @@ class WindowArt : public WindowFixture {
 protected:
     // One page of the sheet: cells of 180 canvas units, a grey ground.
     void sheet(const std::vector<std::string>& names, std::vector<GameObject*>& cells) {
-        engine().setBuildList({{"Art sheet", [&names, &cells](Scene& s) {
-                                    GameObject& c = s.createObject("Canvas");
-                                    c.addComponent<Canvas>();
-                                    c.addComponent<RectTransform>().stretch();
-                                    GameObject& bg = c.addChild("Background");
-                                    bg.addComponent<RectTransform>().stretch();
-                                    bg.addComponent<Image>().color = Color(0.5f, 0.5f, 0.5f);
-                                    for (std::size_t i = 0; i < names.size(); ++i) {
-                                        GameObject& g = c.addChild(names[i]);
-                                        float x = 110.0f + 190.0f * float(i % 10), y = -110.0f - 190.0f * float(i / 10);
-                                        g.addComponent<RectTransform>().place({0.0f, 1.0f}, {x, y}, {170.0f, 170.0f});
-                                        g.addComponent<Image>().sprite = names[i];
-                                        cells.push_back(&g);
-                                    }
-                                }}});
-        engine().loadSceneNow(0);
-        frames(2);
+        loadCanvas(
+            [&names, &cells](GameObject& c) {
+                for (std::size_t i = 0; i < names.size(); ++i) {
+                    GameObject& g = c.addChild(names[i]);
+                    float x = 110.0f + 190.0f * float(i % 10), y = -110.0f - 190.0f * float(i / 10);
+                    g.addComponent<RectTransform>().place({0.0f, 1.0f}, {x, y}, {170.0f, 170.0f});
+                    g.addComponent<Image>().sprite = names[i];
+                    cells.push_back(&g);
+                }
+            },
+            Color(0.5f, 0.5f, 0.5f));
     }
 };
 
@@ -116,17 +110,14 @@ TEST(ArtFiles, UseOnlyWhatTheSvgRasteriserDraws) {
 TEST_F(WindowArt, AButtonsGradientShadesItsFaceFromLightToDark) {
     open(1280, 720);
     GameObject* button = nullptr;
-    engine().setBuildList({{"Button", [&button](Scene& s) {
-                                GameObject& c = s.createObject("Canvas");
-                                c.addComponent<Canvas>();
-                                c.addComponent<RectTransform>().stretch();
-                                GameObject& g = c.addChild("Button");
-                                g.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {960, 480});
-                                g.addComponent<Image>().sprite = "button_green";
-                                button = &g;
-                            }}});
-    engine().loadSceneNow(0);
-    frames(2);
+    loadCanvas(
+        [&button](GameObject& c) {
+            GameObject& g = c.addChild("Button");
+            g.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {960, 480});
+            g.addComponent<Image>().sprite = "button_green";
+            button = &g;
+        },
+        Color(0, 0, 0, 0));
     Pixels p = grab();
     const Rect r = button->getComponent<RectTransform>()->screenRect({float(window->width()), float(window->height())});
     // Below the gloss along the middle: higher up is lighter.
@@ -143,24 +134,18 @@ TEST_F(WindowArt, AButtonsGradientShadesItsFaceFromLightToDark) {
 TEST_F(WindowArt, CoveringArtKeepsItsShapeAndShowsTheKeptPart) {
     open(1280, 640);
     Image* coin = nullptr;
-    engine().setBuildList({{"Cover", [&coin](Scene& s) {
-                                GameObject& c = s.createObject("Canvas");
-                                c.addComponent<Canvas>();
-                                c.addComponent<RectTransform>().stretch();
-                                GameObject& bg = c.addChild("Ground");
-                                bg.addComponent<RectTransform>().stretch();
-                                bg.addComponent<Image>().color = Color(0.0f, 0.0f, 1.0f);
-                                GameObject& g = c.addChild("Coin");
-                                g.addComponent<RectTransform>().stretch();
-                                coin = &g.addComponent<Image>();
-                                coin->sprite = "coin";
-                            }}});
-    engine().loadSceneNow(0);
+    loadCanvas(
+        [&coin](GameObject& c) {
+            GameObject& g = c.addChild("Coin");
+            g.addComponent<RectTransform>().stretch();
+            coin = &g.addComponent<Image>();
+            coin->sprite = "coin";
+        },
+        Color(0.0f, 0.0f, 1.0f));
     auto ground = [&](const Pixels& p, float fx, float fy) {
         const auto* px = p.at(int(fx * float(p.w)), int(fy * float(p.h)));
         return px[2] > 200 && px[0] < 40 && px[1] < 40;
     };
-    frames(2);
     Pixels stretched = grab();
     EXPECT_TRUE(ground(stretched, 0.1f, 0.1f)) << "a stretched coin leaves the corners bare";
     EXPECT_FALSE(ground(stretched, 0.5f, 0.03f));
@@ -214,28 +199,26 @@ TEST_F(WindowArt, WidgetsDrawTheirMovingPartsWithTheirOwnArt) {
     // The slider's knob, the dropdown's arrow and the toggle's tick are art
     // the renderer asks for by name: each must be there, pressed or not.
     open(1280, 720);
-    engine().setBuildList({{"Widgets", [](Scene& s) {
-                                GameObject& c = s.createObject("Canvas");
-                                c.addComponent<Canvas>();
-                                c.addComponent<RectTransform>().stretch();
-                                GameObject& slider = c.addChild("Slider");
-                                slider.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 200}, {600, 60});
-                                slider.addComponent<Image>().sprite = "slider_track";
-                                slider.addComponent<Slider>();
-                                GameObject& dd = c.addChild("Dropdown");
-                                dd.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {600, 90});
-                                dd.addComponent<Image>().sprite = "dropdown";
-                                dd.addComponent<Dropdown>().options = {"Low", "High"};
-                                GameObject& plain = c.addChild("Plain dropdown");  // the renderer's own caret
-                                plain.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, -100}, {600, 90});
-                                plain.addComponent<Image>();
-                                plain.addComponent<Dropdown>().options = {"Low", "High"};
-                                GameObject& tg = c.addChild("Toggle");
-                                tg.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, -200}, {90, 90});
-                                tg.addComponent<Image>().sprite = "toggle_box";
-                                tg.addComponent<Toggle>().isOn = true;
-                            }}});
-    engine().loadSceneNow(0);
+    loadCanvas(
+        [](GameObject& c) {
+            GameObject& slider = c.addChild("Slider");
+            slider.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 200}, {600, 60});
+            slider.addComponent<Image>().sprite = "slider_track";
+            slider.addComponent<Slider>();
+            GameObject& dd = c.addChild("Dropdown");
+            dd.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {600, 90});
+            dd.addComponent<Image>().sprite = "dropdown";
+            dd.addComponent<Dropdown>().options = {"Low", "High"};
+            GameObject& plain = c.addChild("Plain dropdown");  // the renderer's own caret
+            plain.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, -100}, {600, 90});
+            plain.addComponent<Image>();
+            plain.addComponent<Dropdown>().options = {"Low", "High"};
+            GameObject& tg = c.addChild("Toggle");
+            tg.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, -200}, {90, 90});
+            tg.addComponent<Image>().sprite = "toggle_box";
+            tg.addComponent<Toggle>().isOn = true;
+        },
+        Color(0, 0, 0, 0));
     frames(3);
     grab();
     keep("widgets");

@@ -7,12 +7,15 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "app/GameSession.h"
 #include "app/Window.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Widgets.h"
 
 namespace window_test {
 
@@ -97,6 +100,25 @@ protected:
             window->saveScreenshot(std::string(dir) + "/" + name + ".png");
     }
     eng::Engine& engine() { return session->engine(); }
+
+    // A scene of one canvas over the window, on a plain ground (none when
+    // its alpha is 0); build adds elements under the canvas. Two frames run.
+    void loadCanvas(std::function<void(eng::GameObject&)> build,
+                    eng::Color ground = eng::Color(0.1f, 0.1f, 0.15f)) {
+        engine().setBuildList({{"Canvas test", [build, ground](eng::Scene& s) {
+                                    eng::GameObject& c = s.createObject("Canvas");
+                                    c.addComponent<eng::ui::Canvas>();
+                                    c.addComponent<eng::ui::RectTransform>().stretch();
+                                    if (ground.a > 0.0f) {
+                                        eng::GameObject& bg = c.addChild("Background");
+                                        bg.addComponent<eng::ui::RectTransform>().stretch();
+                                        bg.addComponent<eng::ui::Image>().color = ground;
+                                    }
+                                    build(c);
+                                }}});
+        engine().loadSceneNow(0);
+        frames(2);
+    }
 
     // How many log lines so far contain part.
     int logged(const std::string& part) const {

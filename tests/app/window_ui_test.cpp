@@ -18,20 +18,7 @@ using namespace eng::ui;
 
 class WindowUi : public WindowFixture {
 protected:
-    // A scene of one canvas; build adds elements under it.
-    void load(std::function<void(GameObject&)> build) {
-        engine().setBuildList({{"UI test", [build](Scene& s) {
-                                    GameObject& c = s.createObject("Canvas");
-                                    c.addComponent<Canvas>();
-                                    c.addComponent<RectTransform>().stretch();
-                                    GameObject& bg = c.addChild("Background");
-                                    bg.addComponent<RectTransform>().stretch();
-                                    bg.addComponent<Image>().color = Color(0.1f, 0.1f, 0.15f);
-                                    build(c);
-                                }}});
-        engine().loadSceneNow(0);
-        frames(2);
-    }
+    void load(std::function<void(GameObject&)> build) { loadCanvas(std::move(build)); }
     vec2 screen() { return {float(window->width()), float(window->height())}; }
 };
 
