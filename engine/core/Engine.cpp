@@ -73,6 +73,7 @@ void Engine::doLoad(const SceneEntry& scene, int index) {
         active_.reset();
     }
     active_ = std::make_unique<Scene>(*this, scene.name, index);
+    ++sceneLoads_;
     if (scene.build) scene.build(*active_);
     active_->flushAwake();
     for (auto& s : systems_) s->sceneLoaded(*active_);

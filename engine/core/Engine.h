@@ -71,6 +71,8 @@ public:
     void loadScene(int buildIndex);
     void loadScene(std::string_view name);
     bool hasActiveScene() const { return active_ != nullptr; }
+    // How many scenes have been loaded so far.
+    std::uint64_t sceneLoads() const { return sceneLoads_; }
     Scene& activeScene() const { return *active_; }
     int activeBuildIndex() const { return active_ ? active_->buildIndex() : -1; }
     // Holds the objects that survive scene loads.
@@ -128,6 +130,7 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;
     int pendingLoad_ = -1;
+    std::uint64_t sceneLoads_ = 0;
     std::vector<std::pair<int, std::function<void(Scene&)>>> loadListeners_;
     int nextListenerId_ = 1;
     std::vector<std::unique_ptr<EngineSystem>> systems_;

@@ -45,6 +45,7 @@ Routine SceneFader::loadAfterDelay() {
     if (name.empty()) name = target_;
     target_ = name;
     loadRequested_ = true;
+    loadsAtRequest_ = engine().sceneLoads();
     engine().loadScene(name);
 }
 
@@ -53,7 +54,11 @@ void SceneFader::fixedUpdate() {
     case State::Idle:
         break;
     case State::Covering:
-        if (!(loadRequested_ && engine().hasActiveScene() && engine().activeScene().name() == target_)) {
+        // In once its scene is, or once any scene has come since the fade
+        // asked for its own (one loaded straight away by index, before or
+        // after it): waiting for a name no longer coming would stay black.
+        if (!(loadRequested_ && engine().hasActiveScene() &&
+              (engine().activeScene().name() == target_ || engine().sceneLoads() > loadsAtRequest_))) {
             opacity_ = std::min(1.0f, opacity_ + kStepPerPhysicsStep);
             break;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -44,6 +45,7 @@ private:
     float opacity_ = 0.0f;
     bool onTop_ = false;
     bool loadRequested_ = false;
+    std::uint64_t loadsAtRequest_ = 0;  // the engine's scene loads when the fade asked for its own
     std::string target_;
 };
 

@@ -56,6 +56,21 @@ TEST(FadeToScene, CoversLoadsAfterHalfASecondAndUncovers) {
     EXPECT_FALSE(f.store.hasKey("SceneToLoad"));
 }
 
+// A scene loaded straight away by index just after the fade's own load
+// (before the overlay saw its scene come) is uncovered all the same.
+TEST(FadeToScene, AnotherSceneLoadedRightAfterTheFadesOwnIsUncoveredToo) {
+    Scenes f;
+    game::FadeToScene(f.engine, "LevelSelection");
+    SceneFader& overlay = SceneFader::instance(f.engine);
+    for (int i = 0; i < 60 && f.engine.activeScene().name() != "LevelSelection"; ++i) f.frames(1);
+    ASSERT_EQ(f.engine.activeScene().name(), "LevelSelection");
+    ASSERT_TRUE(f.engine.loadSceneNow("MainMenu"));
+    f.frames(60);
+    EXPECT_FLOAT_EQ(overlay.opacity(), 0.0f);
+    EXPECT_FALSE(overlay.onTop());
+    EXPECT_FALSE(f.store.hasKey("SceneToLoad"));
+}
+
 TEST(FadeToScene, StandsStillWhileTimeIsStopped) {
     Scenes f;
     f.engine.setTimeScale(0);
