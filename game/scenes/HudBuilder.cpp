@@ -66,22 +66,31 @@ eng::GameObject& makeMissionPanel(eng::GameObject& canvas, GamePlay& gp, HudRefs
     ui::makeBackdrop(panel, "Backdrop", Color(0, 0, 0, 0.6f));
     Image& card = ui::makeImage(panel, "Card", ui::kCenter, {0, 0}, {1100, 680}, style::kPanel, "panel");
     style::paint(card, "panel", style::kPanel);  // the art as drawn, the plain colour without it
-    refs.levelNo = &ui::makeText(card.gameObject(), "LevelNo", "Level", ui::kTop, {0, -90}, {900, 110}, 84);
+    refs.levelNo = &ui::makeText(card.gameObject(), "LevelNo", "Level", ui::kTop, {0, -90}, {900, 110}, 84, style::kGold);
+    refs.levelNo->bold = true;
     refs.missionText = &ui::makeText(card.gameObject(), "Mission", "", ui::kCenter, {0, 20}, {960, 300}, 40);
     refs.missionText->align = eng::ui::Text::Align::Center;
-    ui::makeButton(card.gameObject(), "OK", "OK", &gp, "onClickObjectiveok", ui::kBottom, {0, 100}, {360, 120},
-                   "button_green");
+    style::button(card.gameObject(), "OK", "OK", &gp, "onClickObjectiveok", ui::kBottom, {0, 100}, {360, 120},
+                  "button_green", style::kGreen);
     panel.setActive(false);
     return panel;
 }
 
-eng::GameObject& makePauseMenu(eng::GameObject& canvas, GamePlay& gp) {
+// resume: set to the menu's Resume button.
+eng::GameObject& makePauseMenu(eng::GameObject& canvas, GamePlay& gp, eng::ui::Button*& resume) {
     eng::GameObject& panel = ui::makeStretched(canvas, "PauseMenu");
     ui::makeBackdrop(panel, "Backdrop", Color(0, 0, 0, 0.65f));
-    ui::makeText(panel, "Title", "Paused", ui::kTop, {0, -200}, {900, 130}, 100);
-    ui::makeButton(panel, "Resume", "Resume", &gp, "onClickResume", ui::kCenter, {0, 150}, {520, 130}, "button_green");
-    ui::makeButton(panel, "Restart", "Restart", &gp, "onClickRestart", ui::kCenter, {0, -20}, {520, 130});
-    ui::makeButton(panel, "MainMenu", "Main Menu", &gp, "onClickMainMenu", ui::kCenter, {0, -190}, {520, 130});
+    // A card as the menus have, its buttons in the results screen's colours.
+    Image& card = ui::makeImage(panel, "Card", ui::kCenter, {0, 0}, {760, 760});
+    style::paint(card, "panel", style::kPanel);
+    eng::GameObject& c = card.gameObject();
+    ui::makeText(c, "Title", "PAUSED", ui::kTop, {0, -100}, {680, 120}, 84, style::kGold).bold = true;
+    resume = &style::button(c, "Resume", "RESUME", &gp, "onClickResume", ui::kCenter, {0, 90}, {520, 130},
+                            "button_green", style::kGreen);
+    style::button(c, "Restart", "RESTART", &gp, "onClickRestart", ui::kCenter, {0, -70}, {520, 130},
+                  "button_orange", style::kOrange);
+    style::button(c, "MainMenu", "MAIN MENU", &gp, "onClickMainMenu", ui::kCenter, {0, -230}, {520, 130},
+                  "button_blue", style::kBlue);
     panel.setActive(false);
     return panel;
 }
@@ -127,11 +136,12 @@ HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuil
     refs.gasFillingBar->setActive(false);
     refs.satisfactionBar = &makeSatisfactionMeter(canvas);
     refs.missionScreen = &makeMissionPanel(canvas, gp, refs);
-    refs.pauseMenu = &makePauseMenu(canvas, gp);
+    eng::ui::Button* resume = nullptr;
+    refs.pauseMenu = &makePauseMenu(canvas, gp, resume);
     // Escape works the pause button and the menu's Resume, as a finger would.
     if (auto* keys = canvas.getComponent<DrivingKeys>()) {
         keys->pauseButton = &pause;
-        keys->resumeButton = refs.pauseMenu->findChild("Resume")->getComponent<eng::ui::Button>();
+        keys->resumeButton = resume;
     }
     refs.loadingScreen = &makeLoadingScreen(canvas);
     refs.localAd = &buildHouseAdPanel(canvas, gp);
