@@ -8,7 +8,6 @@
 
 namespace game::style {
 
-namespace {
 bool haveArt(const eng::Engine& engine, const std::string& sprite) {
     const eng::Assets* assets = engine.service<eng::Assets>();
     if (!assets || sprite.empty()) return false;
@@ -16,7 +15,6 @@ bool haveArt(const eng::Engine& engine, const std::string& sprite) {
     return std::filesystem::exists(assets->path("ui/" + sprite + ".svg"), ec) ||
            std::filesystem::exists(assets->path("ui/" + sprite + ".png"), ec);
 }
-}  // namespace
 
 void paint(eng::ui::Image& image, const std::string& sprite, Color fallback) {
     image.sprite = sprite;

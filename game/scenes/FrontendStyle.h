@@ -26,6 +26,8 @@ inline constexpr Color kOrange{0.94f, 0.56f, 0.12f, 1.0f};
 inline constexpr Color kGold{1.0f, 0.80f, 0.22f, 1.0f};
 inline constexpr Color kGrey{0.40f, 0.43f, 0.50f, 1.0f};
 
+// Whether the game has the named art under data/ui.
+bool haveArt(const eng::Engine& engine, const std::string& sprite);
 // Draws the named art under data/ui when the game has it, else a plain
 // rectangle of the fallback colour.
 void paint(eng::ui::Image& image, const std::string& sprite, Color fallback);
