@@ -16,6 +16,10 @@ bool haveArt(const eng::Engine& engine, const std::string& sprite) {
            std::filesystem::exists(assets->path("ui/" + sprite + ".png"), ec);
 }
 
+std::string iconLabel(const eng::Engine& engine, const std::string& sprite, std::string glyph) {
+    return haveArt(engine, sprite) ? std::string() : glyph;
+}
+
 void paint(eng::ui::Image& image, const std::string& sprite, Color fallback) {
     image.sprite = sprite;
     image.color = haveArt(image.engine(), sprite) ? Color::white() : fallback;

@@ -28,6 +28,9 @@ inline constexpr Color kGrey{0.40f, 0.43f, 0.50f, 1.0f};
 
 // Whether the game has the named art under data/ui.
 bool haveArt(const eng::Engine& engine, const std::string& sprite);
+// The label of a button whose art is its own sign (an arrow, a cross, the
+// pause bars): none over the art, the glyph on the plain plate without it.
+std::string iconLabel(const eng::Engine& engine, const std::string& sprite, std::string glyph);
 // Draws the named art under data/ui when the game has it, else a plain
 // rectangle of the fallback colour.
 void paint(eng::ui::Image& image, const std::string& sprite, Color fallback);

@@ -114,8 +114,8 @@ void buildGameOverScene(eng::Scene& scene) {
         face.gameObject().setActive(false);
     }
     results.faces = &faces;
-    button(mission, "Cross", "X", &results, "onClickMissionCross", ui::kTopRight, {-70, -70}, {100, 100},
-           "button_close", style::kRed);
+    button(mission, "Cross", style::iconLabel(scene.engine(), "button_close", "X"), &results, "onClickMissionCross",
+           ui::kTopRight, {-70, -70}, {100, 100}, "button_close", style::kRed);
     results.missionScreen = mission.parent();
 
     eng::GameObject& rate = style::popup(canvas, "RateUsScreen", "ENJOYING THE RIDE?", {1100, 600});

@@ -1,5 +1,6 @@
 #include "game/scenes/HouseAdPanel.h"
 
+#include "game/scenes/FrontendStyle.h"
 #include "game/scenes/UiBuild.h"
 
 namespace game {
@@ -19,8 +20,8 @@ eng::GameObject& buildHouseAdPanel(eng::GameObject& canvas, eng::Behaviour& targ
         eng::Color(0.12f, 0.23f, 0.36f);
     ui::makeButton(panel, "Install", "INSTALL", &target, "OnClickInstall", ui::kBottom, {0, 110}, {420, 120},
                    "button_green");
-    ui::makeButton(panel, "Close", "X", &target, "OnCloseAd", ui::kTopRight, {-90, -90}, {110, 110},
-                   "button_close");
+    ui::makeButton(panel, "Close", style::iconLabel(canvas.engine(), "button_close", "X"), &target, "OnCloseAd",
+                   ui::kTopRight, {-90, -90}, {110, 110}, "button_close");
     panel.setActive(false);
     return panel;
 }

@@ -66,7 +66,8 @@ eng::GameObject& makeMissionPanel(eng::GameObject& canvas, GamePlay& gp, HudRefs
     ui::makeBackdrop(panel, "Backdrop", Color(0, 0, 0, 0.6f));
     Image& card = ui::makeImage(panel, "Card", ui::kCenter, {0, 0}, {1100, 680}, style::kPanel, "panel");
     style::paint(card, "panel", style::kPanel);  // the art as drawn, the plain colour without it
-    refs.levelNo = &ui::makeText(card.gameObject(), "LevelNo", "Level", ui::kTop, {0, -90}, {900, 110}, 84, style::kGold);
+    refs.levelNo =
+        &ui::makeText(card.gameObject(), "LevelNo", "Level", ui::kTop, {0, -90}, {900, 110}, 84, style::kGold);
     refs.levelNo->bold = true;
     refs.missionText = &ui::makeText(card.gameObject(), "Mission", "", ui::kCenter, {0, 20}, {960, 300}, 40);
     refs.missionText->align = eng::ui::Text::Align::Center;
@@ -119,8 +120,9 @@ HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuil
 
     eng::GameObject& timeBar = makeFillBar(canvas, "TimeBar", "", {0, -60}, {700, 44}, Color(0.95f, 0.75f, 0.2f), 1);
     refs.timeFilled = fillImageOf(&timeBar);
-    eng::ui::Button& pause = ui::makeButton(canvas, "PauseButton", "II", &gp, "onClickPause", ui::kTopRight,
-                                            {-90, -90}, {120, 120}, "button_pause");
+    eng::ui::Button& pause =
+        ui::makeButton(canvas, "PauseButton", style::iconLabel(scene.engine(), "button_pause", "II"), &gp,
+                       "onClickPause", ui::kTopRight, {-90, -90}, {120, 120}, "button_pause");
     refs.busStopBar = &makeFillBar(canvas, "BusStopBar", "Boarding", {0, -150}, {600, 60},
                                    Color(0.25f, 0.65f, 0.95f), 0);
     refs.gasFillingBar = &makeFillBar(canvas, "GasFillingBar", "Refuelling", {0, -150}, {600, 60},

@@ -94,13 +94,12 @@ void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& se
     ui::makeText(canvas, "Title", "GARAGE", ui::kTop, {0, -90}, {800, 130}, 104, style::kGold).bold = true;
     garage.currentCash = &style::coinBalance(canvas, ui::kTopLeft, {260, -90});
 
-    // The arrow art is its own sign; a plain plate needs the glyph.
-    auto glyph = [&scene](const char* art, const char* g) { return style::haveArt(scene.engine(), art) ? "" : g; };
-    garage.prevButton = &button(canvas, "Previous", glyph("arrow_left", "<"), &garage, "OnClickPrevious",
-                                ui::kLeft, {120, 0}, {200, 200}, "arrow_left", style::kBlue)
+    eng::Engine& engine = scene.engine();
+    garage.prevButton = &button(canvas, "Previous", style::iconLabel(engine, "arrow_left", "<"), &garage,
+                                "OnClickPrevious", ui::kLeft, {120, 0}, {200, 200}, "arrow_left", style::kBlue)
                              .gameObject();
-    garage.nextButton = &button(canvas, "Next", glyph("arrow_right", ">"), &garage, "OnClickNext", ui::kRight,
-                                {-120, 0}, {200, 200}, "arrow_right", style::kBlue)
+    garage.nextButton = &button(canvas, "Next", style::iconLabel(engine, "arrow_right", ">"), &garage,
+                                "OnClickNext", ui::kRight, {-120, 0}, {200, 200}, "arrow_right", style::kBlue)
                              .gameObject();
 
     Image& lock = ui::makeImage(canvas, "Lock", ui::kCenter, {0, 60}, {190, 220});
