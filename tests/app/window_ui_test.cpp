@@ -18,7 +18,6 @@ using namespace eng::ui;
 
 class WindowUi : public WindowFixture {
 protected:
-    void load(std::function<void(GameObject&)> build) { loadCanvas(std::move(build)); }
     vec2 screen() { return {float(window->width()), float(window->height())}; }
 };
 
@@ -27,7 +26,7 @@ bool isMagenta(const std::uint8_t* p) { return p[0] > 200 && p[1] < 60 && p[2] >
 TEST_F(WindowUi, ButtonHitRectangleStaysUnderItsArtAtTwoWindowSizes) {
     open(1280, 720);
     GameObject* button = nullptr;
-    load([&button](GameObject& canvas) {
+    loadCanvas([&button](GameObject& canvas) {
         GameObject& b = canvas.addChild("Corner button");
         b.addComponent<RectTransform>().place({1.0f, 1.0f}, {-220.0f, -130.0f}, {300.0f, 140.0f});
         b.addComponent<Image>().color = Color(1.0f, 0.0f, 1.0f);
@@ -69,7 +68,7 @@ TEST_F(WindowUi, TwoFingersHoldThePedalAndTurnTheWheelAtOnce) {
         std::vector<int> dragPointers;
     } st;
     GameObject *pedal = nullptr, *wheel = nullptr;
-    load([&](GameObject& canvas) {
+    loadCanvas([&](GameObject& canvas) {
         GameObject& p = canvas.addChild("Race pedal");
         p.addComponent<RectTransform>().place({1.0f, 0.0f}, {-200.0f, 200.0f}, {180.0f, 280.0f});
         p.addComponent<Image>().sprite = "pedal_race";
@@ -134,7 +133,7 @@ TEST_F(WindowUi, TwoFingersHoldThePedalAndTurnTheWheelAtOnce) {
 TEST_F(WindowUi, AnUnchangedTextIsRasterisedOnceAndAResizeRasterisesItSharp) {
     open(1280, 720);
     ui::Text* label = nullptr;
-    load([&label](GameObject& canvas) {
+    loadCanvas([&label](GameObject& canvas) {
         GameObject& t = canvas.addChild("Label");
         t.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {800, 120});
         label = &t.addComponent<Text>();
@@ -164,7 +163,7 @@ TEST_F(WindowUi, ATextsGlyphsLandWhereItsAlignmentPutsThem) {
     };
     const Case cases[] = {{A::Left, "left"}, {A::Center, "centre"}, {A::Right, "right"}};
     std::vector<GameObject*> boxes;
-    load([&](GameObject& canvas) {
+    loadCanvas([&](GameObject& canvas) {
         for (int i = 0; i < 3; ++i) {
             GameObject& t = canvas.addChild(cases[i].name);
             t.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 300.0f - 300.0f * float(i)}, {1400, 200});
@@ -203,7 +202,7 @@ TEST_F(WindowUi, AMissingSpriteDrawsAPlainRectangleAndIsReportedOnce) {
         if (std::string(r.text).find("no-such-art") != std::string::npos) ++reports;
     });
     GameObject* img = nullptr;
-    load([&img](GameObject& canvas) {
+    loadCanvas([&img](GameObject& canvas) {
         GameObject& g = canvas.addChild("Missing");
         g.addComponent<RectTransform>().place({0.5f, 0.5f}, {0, 0}, {400, 400});
         auto& i = g.addComponent<Image>();
