@@ -48,10 +48,17 @@ void EngineAudio::fixedUpdate() {
         target = std::clamp(std::max(byRoad, slip), idleRpm, maxRpm);
     }
     const float dt = engine().fixedDeltaTime();
-    rpm += (target - rpm) * (1.0f - std::exp(-rpmResponse * dt));
+    const float follow = 1.0f - std::exp(-rpmResponse * dt);
+    rpm += (target - rpm) * follow;
+    load_ += (std::abs(th) - load_) * follow;
 
-    if (engineSound)
-        engineSound->pitch = minPitch + (maxPitch - minPitch) * std::clamp((rpm - idleRpm) / span, 0.0f, 1.0f);
+    if (engineSound) {
+        const float revs = std::clamp((rpm - idleRpm) / span, 0.0f, 1.0f);
+        engineSound->pitch = minPitch + (maxPitch - minPitch) * revs;
+        // A diesel pulling hard is loud even low in the rev range.
+        const float loud = std::clamp(0.6f * revs + 0.4f * load_, 0.0f, 1.0f);
+        engineSound->volume = minVolume + (maxVolume - minVolume) * loud;
+    }
 }
 
 void EngineAudio::describe(Describer& d) {

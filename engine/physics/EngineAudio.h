@@ -13,7 +13,7 @@ class VehicleController;
 // automatic gearbox chosen from the road speed (0 standing, 1.. forward,
 // -1 reverse) and an engine speed from idle to maxRpm. Disabled (engine
 // off), it stands still and keeps its last readouts. The sound's pitch
-// follows the engine speed.
+// follows the engine speed, its loudness the engine speed and the load.
 class EngineAudio : public Behaviour {
 public:
     std::string_view className() const override { return "EngineAudio"; }
@@ -29,6 +29,8 @@ public:
     float rpmResponse = 6.0f;      // 1/s: how fast the engine speed follows
     float minPitch = 0.7f;         // at idle
     float maxPitch = 1.6f;         // at maxRpm
+    float minVolume = 0.4f;        // idling
+    float maxVolume = 0.8f;        // at maxRpm under full throttle
 
     // Play and stop the engine sound source; nothing else.
     void PlayEngineSound();
@@ -40,6 +42,7 @@ public:
 private:
     VehicleController* car_ = nullptr;
     bool enabledView_ = false;
+    float load_ = 0.0f;  // throttle, smoothed like the engine speed
 };
 
 }  // namespace eng

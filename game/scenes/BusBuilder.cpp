@@ -58,9 +58,12 @@ GameObject& buildBus(GameObject& parent, int busIndex, const BusTuning& t) {
     auto& sound = bus.addComponent<eng::AudioSource>();
     sound.clip = sounds::EngineLoop;
     sound.loop = true;
-    sound.volume = 0.7f;
     auto& audio = bus.addComponent<eng::EngineAudio>();
     audio.engineSound = &sound;
+    // Leaves headroom for the starter, the door and the clicks on top.
+    audio.minVolume = 0.3f;
+    audio.maxVolume = 0.65f;
+    sound.volume = audio.minVolume;
     audio.idleRpm = t.idleRpm;
     audio.maxRpm = t.maxRpm;
     audio.gearTopSpeeds = t.gearTopSpeeds;

@@ -78,7 +78,9 @@ std::vector<float> engineStart() {
         out[i] = v;
     }
     s::fadeEdges(out, 0.01);
-    s::normalize(out, 0.9f);
+    // It plays over the engine loop, which starts with it: together they
+    // stay under full scale.
+    s::normalize(out, 0.45f);
     return out;
 }
 

@@ -288,7 +288,7 @@ TEST(BusPhysics, InputsAreClampedAtEveryStep) {
     }
 }
 
-TEST(EngineAudio, GearAndRpmFollowTheRoadAndThePitchFollowsTheRpm) {
+TEST(EngineAudio, GearAndRpmFollowTheRoadAndThePitchAndLoudnessFollowTheEngine) {
     BusLot lot(3);
     auto* audio = lot.bus->getComponent<EngineAudio>();
     auto* sound = audio->engineSound;
@@ -298,8 +298,12 @@ TEST(EngineAudio, GearAndRpmFollowTheRoadAndThePitchFollowsTheRpm) {
     EXPECT_EQ(audio->gear, 0) << "standing";
     EXPECT_NEAR(audio->rpm, audio->idleRpm, 20.0f);
     const float idlePitch = sound->pitch;
+    EXPECT_NEAR(sound->volume, audio->minVolume, 0.02f) << "idling is the quietest";
 
     lot.drive(1);
+    lot.seconds(1);
+    const float pulling = sound->volume;
+    EXPECT_GT(pulling, audio->minVolume + 0.1f) << "pulling away is louder than idling";
     int lastGear = 0, shifts = 0;
     for (int i = 0; i < 60 * 50; ++i) {  // 60 s
         lot.steps(1);
@@ -312,6 +316,11 @@ TEST(EngineAudio, GearAndRpmFollowTheRoadAndThePitchFollowsTheRpm) {
     EXPECT_EQ(lastGear, int(audio->gearTopSpeeds.size())) << "top gear at top speed";
     EXPECT_GE(shifts, 4);
     EXPECT_GT(sound->pitch, idlePitch);
+    EXPECT_LE(sound->volume, audio->maxVolume);
+    const float flatOut = sound->volume;
+    lot.drive(0);
+    lot.seconds(1);
+    EXPECT_LT(sound->volume, flatOut - 0.1f) << "off the throttle the engine quietens";
 
     // Disabled (engine off) it keeps its last readouts.
     audio->setEnabled(false);
