@@ -25,10 +25,10 @@
 #include "game/scenes/BusBuilder.h"
 #include "game/scenes/CityBuilder.h"
 #include "game/scenes/CityMesh.h"
+#include "game/scenes/DataErrorScreen.h"
 #include "game/scenes/DrivingControls.h"
 #include "game/scenes/HudBuilder.h"
 #include "game/scenes/LevelScene.h"
-#include "game/scenes/ShellScreen.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/scenes/Sounds.h"
@@ -43,16 +43,6 @@ namespace {
 std::string dataFolder(eng::Engine& engine) {
     const eng::Assets* assets = engine.service<eng::Assets>();
     return assets ? assets->root : std::string("data");
-}
-
-// A refused data file leaves the player a clear screen and a way back.
-void buildRefusedLevel(eng::Scene& scene, const std::string& problem) {
-    ShellScreen* s = nullptr;
-    buildShellScene(scene, "The level data is broken", &s);
-    s->nextScene = scenes::MainMenu;
-    s->backScene = scenes::MainMenu;
-    GameObject* canvas = scene.find("Canvas");
-    ui::makeText(*canvas, "Problem", problem, ui::kCenter, {0, 0}, {1700, 400}, 36);
 }
 
 GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift) {
@@ -101,7 +91,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     LevelContentLoad& content = levelContentCache(engine);
     const BusTuningLoad& tunings = busTunings(engine);
     if (!content.ok() || !tunings.ok() || tunings.buses.size() < std::size_t(kBusCount)) {
-        buildRefusedLevel(scene, !content.ok() ? content.error : tunings.error);
+        buildDataErrorScene(scene, "The level data is broken", !content.ok() ? content.error : tunings.error);
         return refs;
     }
     const CityData& city = content.content.city;

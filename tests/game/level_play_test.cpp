@@ -17,12 +17,14 @@
 #include "game/driving/VehicleStandardInput.h"
 #include "engine/platform/Assets.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
 #include "game/level/ArrowScript.h"
 #include "game/level/BusColliderController.h"
 #include "game/level/FillBar.h"
 #include "game/level/GamePlay.h"
 #include "game/level/TargetObjectives.h"
+#include "game/navigation/SceneFlow.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/LevelScene.h"
 #include "game/state/GameConstantLocal.h"
@@ -393,6 +395,16 @@ TEST(LevelPlay, BrokenLevelDataIsRefusedWithAClearScreen) {
     EXPECT_NE(shown.find("nowhere"), std::string::npos) << shown;
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
                             [&](const std::string& l) { return l.find(shown) != std::string::npos; }));
+
+    // Its one button, tapped where it is drawn, leads to the main menu.
+    f.engine.system<ui::PointerDispatcher>();
+    GameObject* back = f.engine.activeScene().find("MainMenu");
+    ASSERT_NE(back, nullptr);
+    const vec2 at = back->getComponent<ui::RectTransform>()->screenRect(f.engine.input().screenSize()).center();
+    f.engine.input().queuePointer({0, PointerAction::Down, at, false});
+    f.engine.input().queuePointer({0, PointerAction::Up, at, false});
+    f.frames(4 * 60);
+    EXPECT_EQ(f.engine.activeScene().name(), game::scenes::MainMenu);
 }
 
 // The longest coach turns right and left at a junction from the traffic

@@ -1,0 +1,35 @@
+#include "game/scenes/DataErrorScreen.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/Engine.h"
+#include "game/navigation/SceneFlow.h"
+#include "game/scenes/FrontendStyle.h"
+#include "game/scenes/UiBuild.h"
+
+namespace game {
+
+void DataErrorScreen::onClickMainMenu() {
+    if (buttonClick) buttonClick->play();
+    FadeToScene(engine(), scenes::MainMenu);
+}
+
+void DataErrorScreen::describe(eng::Describer& d) {
+    d.field("buttonClick", buttonClick);
+    d.op("onClickMainMenu", [this] { onClickMainMenu(); });
+}
+
+void buildDataErrorScene(eng::Scene& scene, const std::string& title, const std::string& problem) {
+    DataErrorScreen& screen = scene.createObject("DataError").addComponent<DataErrorScreen>();
+    screen.buttonClick = &style::clickSound(scene, "Click");
+    eng::GameObject& canvas = ui::makeCanvas(scene, "Canvas");
+    style::paint(ui::makeBackdrop(canvas, "Background", style::kBackground), "menu_background", style::kBackground);
+    eng::ui::Image& card = ui::makeImage(canvas, "Card", ui::kCenter, {0, 0}, {1560, 780});
+    style::paint(card, "panel", style::kPanel);
+    eng::GameObject& c = card.gameObject();
+    ui::makeText(c, "Title", title, ui::kTop, {0, -100}, {1400, 120}, 72, style::kGold).bold = true;
+    ui::makeText(c, "Problem", problem, ui::kCenter, {0, 20}, {1380, 340}, 38);
+    style::button(c, "MainMenu", "MAIN MENU", &screen, "onClickMainMenu", ui::kBottom, {0, 120}, {520, 130},
+                  "button_blue", style::kBlue);
+}
+
+}  // namespace game
