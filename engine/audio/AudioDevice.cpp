@@ -128,36 +128,41 @@ AudioDevice::~AudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-const SoundClip* AudioDevice::clip(const std::string& name) {
-    if (name.empty()) return nullptr;
-    if (auto it = files_.find(name); it != files_.end()) return it->second.get();
-    // A file made for the game wins over the synthesised sound.
+std::unique_ptr<SoundClip> AudioDevice::loadFile(const std::string& name) {
     std::string path = soundsDir_ + "/" + name + ".wav";
-    if (std::filesystem::exists(path)) {
-        SDL_AudioSpec wav;
-        Uint8* buf = nullptr;
-        Uint32 len = 0;
-        if (SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
-            SDL_AudioCVT cvt;
-            if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, 44100) >= 0) {
-                std::vector<Uint8> work(std::size_t(len) * std::size_t(std::max(cvt.len_mult, 1)));
-                std::copy(buf, buf + len, work.begin());
-                cvt.buf = work.data();
-                cvt.len = int(len);
-                if (!cvt.needed || SDL_ConvertAudio(&cvt) == 0) {
-                    auto c = std::make_unique<SoundClip>();
-                    const int bytes = cvt.needed ? cvt.len_cvt : int(len);
-                    c->samples.resize(std::size_t(bytes) / sizeof(float));
-                    std::memcpy(c->samples.data(), work.data(), c->samples.size() * sizeof(float));
-                    SDL_FreeWAV(buf);
-                    return (files_[name] = std::move(c)).get();
-                }
+    if (!std::filesystem::exists(path)) return nullptr;
+    SDL_AudioSpec wav;
+    Uint8* buf = nullptr;
+    Uint32 len = 0;
+    if (SDL_LoadWAV(path.c_str(), &wav, &buf, &len)) {
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, AUDIO_F32SYS, 1, 44100) >= 0) {
+            std::vector<Uint8> work(std::size_t(len) * std::size_t(std::max(cvt.len_mult, 1)));
+            std::copy(buf, buf + len, work.begin());
+            cvt.buf = work.data();
+            cvt.len = int(len);
+            if (!cvt.needed || SDL_ConvertAudio(&cvt) == 0) {
+                auto c = std::make_unique<SoundClip>();
+                const int bytes = cvt.needed ? cvt.len_cvt : int(len);
+                c->samples.resize(std::size_t(bytes) / sizeof(float));
+                std::memcpy(c->samples.data(), work.data(), c->samples.size() * sizeof(float));
+                SDL_FreeWAV(buf);
+                return c;
             }
-            SDL_FreeWAV(buf);
         }
-        engine_.log().engine("audio", "sound file " + path + " cannot be read: " + SDL_GetError());
+        SDL_FreeWAV(buf);
     }
-    files_[name] = nullptr;
+    engine_.log().engine("audio", "sound file " + path + " cannot be read: " + SDL_GetError());
+    return nullptr;
+}
+
+const SoundClip* AudioDevice::sound(const std::string& name) {
+    if (name.empty()) return nullptr;
+    // A file made for the game wins over the synthesised sound. The answer
+    // is kept, a missing file too, so the disk is asked once per name.
+    auto it = files_.find(name);
+    if (it == files_.end()) it = files_.emplace(name, loadFile(name)).first;
+    if (it->second) return it->second.get();
     const SoundClip* made = engine_.system<SoundClips>().get(name);
     if (!made && !reported_[name]) {
         reported_[name] = true;
@@ -181,7 +186,7 @@ void AudioDevice::startVoice(AudioSource& src, Voice& v) {
     if (v.channel < 0) return;  // every channel busy: this sound is dropped
     Mix_HaltChannel(v.channel);
     Channel& ch = channels_[v.channel];
-    ch.clip.store(clip(src.clip));
+    ch.clip.store(sound(src.clip));
     ch.loop.store(src.loop);
     ch.pitch.store(src.pitch);
     ch.finished.store(false);
@@ -249,7 +254,8 @@ void AudioDevice::update() {
 int AudioDevice::voicesPlaying() const {
     int n = 0;
     for (auto& [s, v] : voices_)
-        if (v.channel >= 0 && !v.paused && !channels_[v.channel].finished.load()) ++n;
+        if (v.channel >= 0 && !v.paused && channels_[v.channel].clip.load() && !channels_[v.channel].finished.load())
+            ++n;
     return n;
 }
 

@@ -33,8 +33,11 @@ public:
     // Once per frame, after the engine's frame.
     void update();
 
-    // Sources sounding now (tests and the inspector).
+    // Sources sounding now, each with a sound to play (tests and the inspector).
     int voicesPlaying() const;
+    // What a source with this clip name plays: SOUNDS_DIR/NAME.wav when the
+    // game ships one, else the recipe's sound; nullptr for neither.
+    const SoundClip* sound(const std::string& name);
 
     static constexpr int kChannels = 24;
     struct Channel;
@@ -45,7 +48,7 @@ private:
         unsigned playCount = 0;
         bool paused = false;
     };
-    const SoundClip* clip(const std::string& name);
+    std::unique_ptr<SoundClip> loadFile(const std::string& name);
     void startVoice(AudioSource& src, Voice& v);
     void stopVoice(Voice& v);
     int freeChannel();

@@ -74,11 +74,38 @@ TEST_F(WindowAudio, SourcesDriveVoicesUnderTheGlobalVolume) {
     EXPECT_FALSE(loop->isPlaying());
 
     // A scene change silences what the old scene played.
+    click->stop();
     loop->play();
     frames(1);
+    EXPECT_EQ(audio->voicesPlaying(), 1) << "a sound started again sounds again";
     engine().loadSceneNow(0);
     frames(1);
     EXPECT_EQ(audio->voicesPlaying(), 0);
+}
+
+// The menu music's way through a level: it outlives the scene loads, is
+// paused during play and started again on the results screen.
+TEST_F(WindowAudio, APausedSourceThatOutlivesASceneLoadPlaysAgain) {
+    open(320, 240);
+    load();
+    GameObject& music = engine().persistentScene().createObject("MenuSound");
+    AudioSource& src = music.addComponent<AudioSource>();
+    src.clip = game::sounds::MenuMusic;
+    src.loop = true;
+    src.play();
+    frames(1);
+    EXPECT_EQ(window->audio()->voicesPlaying(), 1);
+    engine().loadSceneNow(0);
+    frames(1);
+    src.pause();
+    frames(1);
+    EXPECT_EQ(window->audio()->voicesPlaying(), 0);
+    engine().loadSceneNow(0);
+    frames(1);
+    src.play();
+    frames(2);
+    EXPECT_EQ(window->audio()->voicesPlaying(), 1);
+    EXPECT_EQ(playingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
 }
 
 TEST_F(WindowAudio, NoSoundCardFallsBackToSilenceWithOneLogLine) {
@@ -92,6 +119,44 @@ TEST_F(WindowAudio, NoSoundCardFallsBackToSilenceWithOneLogLine) {
     loop->play();
     frames(2);
     EXPECT_EQ(window->audio()->voicesPlaying(), 1);
+}
+
+// A mono 16-bit WAV of n frames at rate.
+void writeWav(const std::string& path, int rate, int n) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_TRUE(f);
+    auto u32 = [f](std::uint32_t v) { std::fwrite(&v, 4, 1, f); };
+    auto u16 = [f](std::uint16_t v) { std::fwrite(&v, 2, 1, f); };
+    std::fwrite("RIFF", 1, 4, f);
+    u32(36 + std::uint32_t(n) * 2);
+    std::fwrite("WAVEfmt ", 1, 8, f);
+    u32(16), u16(1), u16(1), u32(std::uint32_t(rate)), u32(std::uint32_t(rate) * 2), u16(2), u16(16);
+    std::fwrite("data", 1, 4, f);
+    u32(std::uint32_t(n) * 2);
+    for (int i = 0; i < n; ++i) u16(std::uint16_t(i % 50 < 25 ? 8000 : -8000));
+    std::fclose(f);
+}
+
+// A sound file made for the game replaces the recipe of its name, at every
+// play; a name without a file keeps its recipe, also every time.
+TEST_F(WindowAudio, ASoundFileWinsOverTheRecipeAtEveryPlay) {
+    char tmpl[] = "/tmp/td-sounds-XXXXXX";
+    assetsDir = mkdtemp(tmpl);  // game data of sounds alone: the rest falls back
+    std::filesystem::create_directories(assetsDir + "/sounds");
+    writeWav(assetsDir + "/sounds/" + game::sounds::Click + ".wav", 44100, 4410);
+    open(320, 240);
+    AudioDevice& audio = *window->audio();
+    const SoundClip* made = engine().system<SoundClips>().get(game::sounds::Door);
+    ASSERT_TRUE(made);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        const SoundClip* file = audio.sound(game::sounds::Click);
+        ASSERT_TRUE(file);
+        EXPECT_EQ(file->samples.size(), 4410u);
+        EXPECT_EQ(audio.sound(game::sounds::Door), made) << "no file: the recipe's sound";
+    }
+    EXPECT_EQ(audio.sound("no-such-sound"), nullptr);
+    std::filesystem::remove_all(assetsDir);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ protected:
         dataDir = mkdtemp(tmpl);
         app::SessionConfig config;
         config.dataDir = dataDir;
-        config.assetsDir = TD_SOURCE_DATA_DIR;
+        config.assetsDir = assetsDir;
         config.echoLog = std::getenv("TD_TEST_ECHO_LOG") != nullptr;
         session = std::make_unique<app::GameSession>(config);
         session->log().addSink([this](const eng::LogRecord& r) { logLines.emplace_back(r.text); });
@@ -128,6 +128,7 @@ protected:
     }
 
     std::string audioDriver = "dummy";  // set before open()
+    std::string assetsDir = TD_SOURCE_DATA_DIR;  // set before open()
     bool movies = false;                // play the intro movie (set before open())
     std::vector<std::string> logLines;
     std::string dataDir;
