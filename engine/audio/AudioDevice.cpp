@@ -217,6 +217,7 @@ void AudioDevice::update() {
         voices_.erase(it);
     }
     const float global = engine_.system<AudioGlobal>().volume();
+    const bool timeStopped = engine_.timeScale() == 0.0;
     for (AudioSource* src : reg.active()) {
         auto it = voices_.find(src);
         bool known = it != voices_.end();
@@ -234,8 +235,9 @@ void AudioDevice::update() {
             stopVoice(v);
             continue;
         }
-        if (src->isPaused() != v.paused) {
-            v.paused = src->isPaused();
+        const bool hold = src->isPaused() || (timeStopped && !src->playsWhilePaused);
+        if (hold != v.paused) {
+            v.paused = hold;
             if (v.paused) Mix_Pause(v.channel);
             else Mix_Resume(v.channel);
         }

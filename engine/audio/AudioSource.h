@@ -18,6 +18,9 @@ public:
     bool playOnAwake = false;
     float volume = 1.0f;     // 0..1, times the global volume
     float pitch = 1.0f;      // playback speed factor
+    // The menus' sounds (clicks, music) play on while game time stands
+    // still; the world's (an engine, footsteps) hold with it.
+    bool playsWhilePaused = false;
 
     void play();             // from the start (resumes a paused source from the start too)
     void pause();

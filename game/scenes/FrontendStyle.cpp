@@ -81,6 +81,7 @@ eng::ui::Text& coinBalance(eng::GameObject& parent, vec2 anchor, vec2 pos) {
 eng::AudioSource& clickSound(eng::Scene& scene, const std::string& objectName) {
     eng::AudioSource& s = scene.createObject(objectName).addComponent<eng::AudioSource>();
     s.clip = "click";
+    s.playsWhilePaused = true;
     return s;
 }
 

@@ -112,6 +112,7 @@ HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuil
     refs.canvas = &canvas;
     refs.buttonClick = &canvas.addComponent<eng::AudioSource>();
     refs.buttonClick->clip = "click";
+    refs.buttonClick->playsWhilePaused = true;  // the pause menu's own buttons
 
     if (drivingControls) drivingControls(canvas);
     else

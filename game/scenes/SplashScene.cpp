@@ -17,6 +17,7 @@ void buildSplashScene(eng::Scene& scene) {
     eng::AudioSource& music = scene.createObject("MenuSound").addComponent<eng::AudioSource>();
     music.clip = "menu_music";
     music.loop = true;
+    music.playsWhilePaused = true;
 
     eng::GameObject& canvas = ui::makeCanvas(scene, "Canvas");
     ui::makeBackdrop(canvas, "Background", eng::Color::black());

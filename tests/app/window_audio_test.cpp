@@ -108,6 +108,33 @@ TEST_F(WindowAudio, APausedSourceThatOutlivesASceneLoadPlaysAgain) {
     EXPECT_EQ(playingVolumes(), std::vector<int>{MIX_MAX_VOLUME});
 }
 
+// The pause menu stops game time: the engine's drone holds with it, the
+// menus' sounds play on, and both carry on after.
+TEST_F(WindowAudio, WorldSoundsHoldWhileGameTimeStandsStillMenuSoundsPlayOn) {
+    open(320, 240);
+    load();
+    AudioSource& music = engine().persistentScene().createObject("Music").addComponent<AudioSource>();
+    music.clip = game::sounds::MenuMusic;
+    music.loop = true;
+    music.playsWhilePaused = true;
+    loop->play();
+    music.play();
+    frames(1);
+    AudioDevice& audio = *window->audio();
+    EXPECT_EQ(audio.voicesPlaying(), 2);
+    engine().setTimeScale(0);
+    frames(1);
+    EXPECT_EQ(audio.voicesPlaying(), 1);
+    EXPECT_TRUE(loop->isPlaying()) << "held, not stopped: the script still sees it playing";
+    loop->stop();
+    loop->play();  // started again while time stands still: it waits too
+    frames(1);
+    EXPECT_EQ(audio.voicesPlaying(), 1);
+    engine().setTimeScale(1);
+    frames(1);
+    EXPECT_EQ(audio.voicesPlaying(), 2);
+}
+
 TEST_F(WindowAudio, NoSoundCardFallsBackToSilenceWithOneLogLine) {
     audioDriver = "no-such-audio-driver";
     open(320, 240);

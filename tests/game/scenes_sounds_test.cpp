@@ -1,5 +1,6 @@
 // Every sound the scenes ask for is one the game makes: a misspelt clip name
-// is only a silent source and a log line otherwise.
+// is only a silent source and a log line otherwise. Only the menus' sounds
+// play on while game time stands still.
 #include <algorithm>
 #include <cmath>
 #include <set>
@@ -45,6 +46,9 @@ TEST(SceneSounds, EveryClipTheScenesNameHasARecipe) {
             named.insert(a->clip);
             EXPECT_TRUE(clips.known(a->clip)) << "\"" << a->clip << "\" on " << a->gameObject().name() << " in "
                                               << g.engine.activeScene().name();
+            // The pause menu stops game time: its clicks must still sound.
+            const bool menus = a->clip == game::sounds::Click || a->clip == game::sounds::MenuMusic;
+            EXPECT_EQ(a->playsWhilePaused, menus) << a->gameObject().name() << " in " << g.engine.activeScene().name();
         }
     }
     // The level and the menus between them use every sound the game makes.
