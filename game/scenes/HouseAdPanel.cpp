@@ -18,8 +18,8 @@ eng::GameObject& buildHouseAdPanel(eng::GameObject& canvas, eng::Behaviour& targ
     title.color = eng::Color(0.12f, 0.23f, 0.36f);
     ui::makeText(picture.gameObject(), "Slogan", "Free on the store", ui::kTop, {0, -185}, {1200, 60}, 44).color =
         eng::Color(0.12f, 0.23f, 0.36f);
-    ui::makeButton(panel, "Install", "INSTALL", &target, "OnClickInstall", ui::kBottom, {0, 110}, {420, 120},
-                   "button_green");
+    style::button(panel, "Install", "INSTALL", &target, "OnClickInstall", ui::kBottom, {0, 110}, {420, 120},
+                  "button_green", style::kGreen);
     ui::makeButton(panel, "Close", style::iconLabel(canvas.engine(), "button_close", "X"), &target, "OnCloseAd",
                    ui::kTopRight, {-90, -90}, {110, 110}, "button_close");
     panel.setActive(false);
