@@ -309,18 +309,26 @@ void InputDevices::moveFocus(int dx, int dy) {
         return;
     }
     eng::vec2 dir{float(dx), float(dy)};
-    eng::GameObject* best = nullptr;
-    float bestScore = 1e30f;
-    for (auto& [g, c] : candidates) {
-        if (g == focus_) continue;
-        eng::vec2 d = c - from;
-        float along = glm::dot(d, dir);
-        if (along <= 1.0f) continue;
-        float across = std::abs(d.x * dir.y - d.y * dir.x);
-        float score = along + 2.0f * across;
-        if (score < bestScore) bestScore = score, best = g;
+    // Within 45 degrees of the pressed way first: "right" from PLAY is the
+    // button beside it, not one in the row below that happens to be nearer.
+    for (bool cone : {true, false}) {
+        eng::GameObject* best = nullptr;
+        float bestScore = 1e30f;
+        for (auto& [g, c] : candidates) {
+            if (g == focus_) continue;
+            eng::vec2 d = c - from;
+            float along = glm::dot(d, dir);
+            if (along <= 1.0f) continue;
+            float across = std::abs(d.x * dir.y - d.y * dir.x);
+            if (cone && across > along) continue;
+            float score = along + 2.0f * across;
+            if (score < bestScore) bestScore = score, best = g;
+        }
+        if (best) {
+            focus_ = best;
+            return;
+        }
     }
-    if (best) focus_ = best;
 }
 
 void InputDevices::pressFocus(bool down) {

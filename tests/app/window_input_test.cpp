@@ -121,5 +121,43 @@ TEST_F(WindowInput, APadPluggedInWhilePlayingDrivesAndUnpluggingLetsGo) {
     frames(1);
 }
 
+// With a pad alone the menus are worked by the d-pad and A: the first press
+// takes the button nearest the middle, the d-pad walks to the neighbour on
+// that side, and A presses the focused one as a finger would.
+TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
+    open(1280, 720);
+    int pad = plugPad();
+    if (pad < 0) GTEST_SKIP() << "SDL cannot make a virtual gamepad here: " << SDL_GetError();
+    session->store().setInt("PolicyStatus", 1);  // consent given: no panel over the menu
+    ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+    frames(3);
+    app::InputDevices& in = window->input();
+    auto press = [&](SDL_GameControllerButton b) {
+        button(b, true);
+        button(b, false);
+    };
+    EXPECT_EQ(in.focus(), nullptr);
+    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    ASSERT_NE(in.focus(), nullptr);
+    EXPECT_EQ(in.focus()->name(), "Play");
+    keep("menu_focus");
+    press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
+    EXPECT_EQ(in.focus()->name(), "RewardedVideo") << "beside it, not the nearer one a row below";
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(in.focus()->name(), "Play");
+    press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
+    EXPECT_EQ(in.focus()->name(), "Twitter") << "the one under it";
+    press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
+    EXPECT_EQ(in.focus()->name(), "Facebook") << "along the row";
+    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    EXPECT_EQ(in.focus()->name(), "Play");
+
+    press(SDL_CONTROLLER_BUTTON_A);
+    for (int i = 0; i < 180 && engine().activeScene().name() == "MainMenu"; ++i) frames(1);
+    EXPECT_NE(engine().activeScene().name(), "MainMenu") << "A pressed PLAY";
+    unplugPad(pad);
+    frames(1);
+}
+
 }  // namespace
 }  // namespace window_test
