@@ -558,13 +558,23 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
         else quad(c, uv0, uv1, {0, 0}, {1, 1}, col, fill);
         return;
     }
-    // Nine-slice: corners keep their size, edges and middle stretch.
+    sliced(*sp, c, scale, col, fill);
+}
+
+// Nine-slice: corners keep their size, edges and middle stretch.
+void UiRenderer::sliced(const UiSprites::Sprite& sp, const vec2 c[4], float scale, Color col, vec4 fill) {
+    vec2 ex = c[3] - c[0], ey = c[1] - c[0];
+    const float W = glm::length(ex), H = glm::length(ey);
+    if (W < 0.5f || H < 0.5f) return;
+    const vec2 ux = ex / W, uy = ey / H;
+    bind(sp.texture);
+    float bl = sp.border[0] * scale, bb = sp.border[1] * scale, br = sp.border[2] * scale, bt = sp.border[3] * scale;
     float kx = bl + br > W ? W / (bl + br) : 1.0f, ky = bb + bt > H ? H / (bb + bt) : 1.0f;
     float k = std::min(kx, ky);
     bl *= k, br *= k, bb *= k, bt *= k;
     const float xs[4] = {0, bl, W - br, W}, ys[4] = {0, bb, H - bt, H};
-    const float us[4] = {0, sp->border[0] / sp->width, 1 - sp->border[2] / sp->width, 1};
-    const float vs[4] = {0, sp->border[1] / sp->height, 1 - sp->border[3] / sp->height, 1};
+    const float us[4] = {0, sp.border[0] / sp.width, 1 - sp.border[2] / sp.width, 1};
+    const float vs[4] = {0, sp.border[1] / sp.height, 1 - sp.border[3] / sp.height, 1};
     auto cell = [&](int i, int j, vec2 q[4]) {
         q[0] = c[0] + ux * xs[i] + uy * ys[j], q[1] = c[0] + ux * xs[i] + uy * ys[j + 1];
         q[2] = c[0] + ux * xs[i + 1] + uy * ys[j + 1], q[3] = c[0] + ux * xs[i + 1] + uy * ys[j];
@@ -572,15 +582,15 @@ void UiRenderer::drawImage(GameObject& g, ui::Image& img, const ui::RectTransfor
     };
     // A plain middle (most of a panel) goes as coloured corners, before the
     // rim: the two never overlap.
-    const bool plainMiddle = sp->plainCentre && fill.x == 0.0f;
+    const bool plainMiddle = sp.plainCentre && fill.x == 0.0f;
     vec2 q[4];
     if (plainMiddle && cell(1, 1, q)) {
         bind(white_);
         vec4 pc = premultiplied(col);
         auto tint = [&](Color t) { return vec4(t.r, t.g, t.b, t.a) * pc; };
-        quad(q, {0, 0}, {1, 1}, {xs[1] / W, ys[1] / H}, {xs[2] / W, ys[2] / H}, tint(sp->centreBottom),
-             tint(sp->centreTop), fill);
-        bind(sp->texture);
+        quad(q, {0, 0}, {1, 1}, {xs[1] / W, ys[1] / H}, {xs[2] / W, ys[2] / H}, tint(sp.centreBottom),
+             tint(sp.centreTop), fill);
+        bind(sp.texture);
     }
     for (int j = 0; j < 3; ++j)
         for (int i = 0; i < 3; ++i) {
@@ -644,17 +654,25 @@ void UiRenderer::drawFocus(const ui::RectTransform& rt, vec2 screen) {
     vec2 c[4];
     rt.screenCorners(screen, c);
     vec2 mid = (c[0] + c[2]) * 0.5f;
-    float grow = 10.0f * rt.scaleFactor(screen);
+    const float ppu = rt.scaleFactor(screen);
+    const bool art = sprites_->exists("focus_ring");
+    float grow = (art ? 24.0f : 10.0f) * ppu;
     for (vec2& p : c) {
         vec2 d = p - mid;
         float len = glm::length(d);
         if (len > 0) p = mid + d * ((len + grow) / len);
     }
     float pulse = 0.65f + 0.35f * float(std::sin(engine_.realTime() * 6.0));
-    // A pulsing frame of four bars around the control.
-    bind(white_);
     vec2 ex = c[3] - c[0], ey = c[1] - c[0];
-    float t = std::max(3.0f, 5.0f * rt.scaleFactor(screen));
+    if (art) {
+        if (const UiSprites::Sprite* sp = sprites_->get("focus_ring", glm::length(ex), glm::length(ey), ppu, false)) {
+            sliced(*sp, c, ppu, Color(1.0f, 1.0f, 1.0f, pulse), vec4(0));
+            return;
+        }
+    }
+    // Without the art: a pulsing frame of four bars around the control.
+    bind(white_);
+    float t = std::max(3.0f, 5.0f * ppu);
     vec2 ux = ex / std::max(glm::length(ex), 1e-3f), uy = ey / std::max(glm::length(ey), 1e-3f);
     Color y(1.0f, 0.85f, 0.2f, pulse);
     vec2 bars[4][4] = {{c[0], c[0] + uy * t, c[3] + uy * t, c[3]},

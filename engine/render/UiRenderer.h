@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
+#include "engine/render/UiSprites.h"
 #include "engine/render/Veil.h"
 
 namespace eng {
 
-class UiSprites;
 class UiText;
 namespace gl {
 class Program;
@@ -84,6 +84,7 @@ private:
     void drawImage(GameObject& g, ui::Image& img, const ui::RectTransform& rt, vec2 screen, bool pressed);
     void drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen);
     void drawFocus(const ui::RectTransform& rt, vec2 screen);
+    void sliced(const UiSprites::Sprite& sp, const vec2 c[4], float scale, Color col, vec4 fill);
     void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, Color col, vec4 fill);
     void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, vec4 bottom, vec4 top, vec4 fill);
     void outlined(const vec2 c[4], const std::vector<vec2>& outline, Color col, vec4 fill);

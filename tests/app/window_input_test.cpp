@@ -147,6 +147,7 @@ TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
     EXPECT_EQ(in.focus()->name(), "Play");
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(in.focus()->name(), "Twitter") << "the one under it";
+    keep("menu_focus_small");
     press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     EXPECT_EQ(in.focus()->name(), "Facebook") << "along the row";
     press(SDL_CONTROLLER_BUTTON_DPAD_UP);
