@@ -28,6 +28,7 @@
 #include "game/scenes/DataErrorScreen.h"
 #include "game/scenes/DrivingControls.h"
 #include "game/scenes/HudBuilder.h"
+#include "game/scenes/LevelEndBanner.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
@@ -137,6 +138,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     auto& gp = gpObject.addComponent<GamePlay>();
     auto& timer = gpObject.addComponent<Timer>();
 
+    buildLevelEndBanner(scene);
     DrivingControlsRefs driving;
     HudRefs hud = buildLevelHud(scene, gp, [&](GameObject& canvas) {
         driving = buildDrivingControls(canvas, controls, busList);
