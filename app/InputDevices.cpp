@@ -62,6 +62,26 @@ void InputDevices::key(const std::string& name, bool down) {
     const bool tool = name.size() >= 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9';
     engine_.input().setKey(name, down || padKeys_.contains(name),
                            tool ? eng::InputSource::Host : eng::InputSource::Device);
+    menuKey(name, down);
+}
+
+void InputDevices::menuKey(const std::string& name, bool down) {
+    if (!down) {
+        if (name == focusKey_) {
+            focusKey_.clear();
+            if (focusPressed_) pressFocus(false);
+        }
+        return;
+    }
+    if (keysDrive_ && keysDrive_()) return;
+    if (name == "Up") moveFocus(0, 1);
+    else if (name == "Down") moveFocus(0, -1);
+    else if (name == "Left") moveFocus(-1, 0);
+    else if (name == "Right") moveFocus(1, 0);
+    else if ((name == "Return" || name == "Keypad Enter" || name == "Space") && focus_ && !focusPressed_) {
+        focusKey_ = name;
+        pressFocus(true);
+    }
 }
 
 bool InputDevices::handle(const SDL_Event& e) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -15,7 +16,8 @@ namespace app {
 // The player's devices into the engine's Input: the mouse as pointer 0,
 // every touch finger as its own pointer, the keyboard by SDL key names, and
 // gamepads (hot-plugged) as the named axes and as keys of the keyboard map.
-// The d-pad moves a focus over the menus' buttons; A presses it.
+// The d-pad moves a focus over the menus' buttons; A presses it. So do the
+// arrow keys and Enter or Space, whenever the keys are not driving.
 // Screen positions are window pixels with the origin at the bottom-left.
 class InputDevices {
 public:
@@ -34,6 +36,10 @@ public:
     // Lets go of everything held (focus lost: no pedal stays pressed).
     void releaseAll();
 
+    // Whether the keyboard drives now (arrows steer and pedal); while it does
+    // not, the arrows move the focus. Unset: never.
+    void setKeysDrive(std::function<bool()> keysDrive) { keysDrive_ = std::move(keysDrive); }
+
     eng::GameObject* focus() const { return focus_; }
     void clearFocus() { focus_ = nullptr; }
     int gamepadCount() const { return int(pads_.size()); }
@@ -41,6 +47,7 @@ public:
 
 private:
     void key(const std::string& name, bool down);
+    void menuKey(const std::string& name, bool down);
     void padButton(int button, bool down);
     void padAxis(int axis, int value);
     void moveFocus(int dx, int dy);
@@ -59,6 +66,8 @@ private:
     eng::GameObject* focus_ = nullptr;
     eng::GameObject* focusPressed_ = nullptr;
     int sceneListener_ = 0;
+    std::function<bool()> keysDrive_;
+    std::string focusKey_;  // the key that pressed the focus, to let go with it
     bool stickLeft_ = false, stickRight_ = false, raceHeld_ = false, brakeHeld_ = false;
 };
 

@@ -16,6 +16,8 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/WorldRenderer.h"
+#include "game/driving/DrivingKeys.h"
+#include "game/driving/VehicleStandardInput.h"
 #include "game/scenes/Sounds.h"
 
 namespace app {
@@ -84,6 +86,14 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return;
     }
     input_ = std::make_unique<InputDevices>(engine);
+    // In a running level the arrows steer and pedal; elsewhere, and in the
+    // pause menu, they walk the buttons.
+    input_->setKeysDrive([&engine] {
+        if (engine.timeScale() <= 0.0) return false;
+        auto* keys = engine.findObjectOfType<game::DrivingKeys>();
+        auto* axes = engine.findObjectOfType<game::VehicleStandardInput>();
+        return (keys && keys->isActiveAndEnabled()) || (axes && axes->isActiveAndEnabled());
+    });
     session_.movies().setPlaybackEnabled(options_.movies);
     game::sounds::defineAll(engine.system<eng::SoundClips>());
     if (options_.audio.enabled)

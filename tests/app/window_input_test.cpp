@@ -4,6 +4,7 @@
 
 #include "app/InputDevices.h"
 #include "game/autopilot/Autopilot.h"
+#include "game/level/GamePlay.h"
 #include "tests/app/window_support.h"
 
 namespace window_test {
@@ -158,6 +159,46 @@ TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
     EXPECT_NE(engine().activeScene().name(), "MainMenu") << "A pressed PLAY";
     unplugPad(pad);
     frames(1);
+}
+
+// The keyboard works the menus as the d-pad does, except in a running level,
+// where the arrows drive; paused, they walk the pause menu.
+TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
+    open(1280, 720);
+    session->store().setInt("PolicyStatus", 1);
+    ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+    frames(3);
+    app::InputDevices& in = window->input();
+    auto tap = [&](SDL_Keycode k) {
+        key(k, true);
+        key(k, false);
+    };
+    tap(SDLK_UP);
+    ASSERT_NE(in.focus(), nullptr);
+    EXPECT_EQ(in.focus()->name(), "Play");
+    tap(SDLK_RIGHT);
+    EXPECT_EQ(in.focus()->name(), "RewardedVideo");
+    tap(SDLK_LEFT);
+    EXPECT_EQ(in.focus()->name(), "Play");
+    tap(SDLK_RETURN);
+    for (int i = 0; i < 180 && engine().activeScene().name() == "MainMenu"; ++i) frames(1);
+    EXPECT_NE(engine().activeScene().name(), "MainMenu") << "Enter pressed PLAY";
+
+    ASSERT_TRUE(engine().loadSceneNow("Level"));
+    frames(3);
+    auto* gp = engine().findObjectOfType<game::GamePlay>();
+    ASSERT_TRUE(gp);
+    gp->onClickObjectiveok();
+    frames(2);
+    key(SDLK_UP, true);
+    EXPECT_EQ(in.focus(), nullptr) << "driving, the arrows choose no button";
+    EXPECT_TRUE(engine().input().getKey("Up"));
+    key(SDLK_UP, false);
+    tap(SDLK_ESCAPE);
+    ASSERT_EQ(engine().timeScale(), 0.0);
+    tap(SDLK_DOWN);
+    ASSERT_NE(in.focus(), nullptr) << "paused, they walk the pause menu";
+    EXPECT_EQ(in.focus()->parent()->name(), "Card") << in.focus()->name() << ": only the menu's buttons are free";
 }
 
 }  // namespace
