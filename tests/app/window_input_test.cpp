@@ -1,5 +1,6 @@
 // Devices in a real window: a gamepad plugged in while the game runs works
-// the driving keys and axes, and unplugging it lets go of everything.
+// the driving keys and axes, and unplugging it lets go of everything; the
+// d-pad and the arrow keys walk the menus' buttons.
 #include <SDL2/SDL.h>
 
 #include "app/InputDevices.h"
@@ -42,6 +43,12 @@ protected:
         e.key.keysym.scancode = SDL_GetScancodeFromKey(k);
         SDL_PushEvent(&e);
         frames(1);
+    }
+    // The main menu with consent given, so no panel lies over it.
+    void toMainMenu() {
+        session->store().setInt("PolicyStatus", 1);
+        ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
+        frames(3);
     }
     SDL_Joystick* joystick = nullptr;
 };
@@ -129,9 +136,7 @@ TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
     open(1280, 720);
     int pad = plugPad();
     if (pad < 0) GTEST_SKIP() << "SDL cannot make a virtual gamepad here: " << SDL_GetError();
-    session->store().setInt("PolicyStatus", 1);  // consent given: no panel over the menu
-    ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
-    frames(3);
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
     app::InputDevices& in = window->input();
     auto press = [&](SDL_GameControllerButton b) {
         button(b, true);
@@ -165,9 +170,7 @@ TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
 // where the arrows drive; paused, they walk the pause menu.
 TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     open(1280, 720);
-    session->store().setInt("PolicyStatus", 1);
-    ASSERT_TRUE(engine().loadSceneNow("MainMenu"));
-    frames(3);
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
     app::InputDevices& in = window->input();
     auto tap = [&](SDL_Keycode k) {
         key(k, true);
