@@ -18,6 +18,7 @@
 #include "engine/render/WorldRenderer.h"
 #include "game/driving/DrivingKeys.h"
 #include "game/driving/VehicleStandardInput.h"
+#include "game/level/GamePlay.h"
 #include "game/scenes/Sounds.h"
 
 namespace app {
@@ -86,10 +87,14 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return;
     }
     input_ = std::make_unique<InputDevices>(engine);
-    // In a running level the arrows steer and pedal; elsewhere, and in the
-    // pause menu, they walk the buttons.
+    // In a running level the arrows steer and pedal; elsewhere, and on the
+    // level's panels (the objectives, the pause menu, the house ad), they
+    // walk the buttons.
     input_->setKeysDrive([&engine] {
         if (engine.timeScale() <= 0.0) return false;
+        if (auto* gp = engine.findObjectOfType<game::GamePlay>())
+            for (eng::GameObject* panel : {gp->missionScreen, gp->pauseMenu, gp->localAd})
+                if (panel && panel->activeInHierarchy()) return false;
         auto* keys = engine.findObjectOfType<game::DrivingKeys>();
         auto* axes = engine.findObjectOfType<game::VehicleStandardInput>();
         return (keys && keys->isActiveAndEnabled()) || (axes && axes->isActiveAndEnabled());

@@ -167,7 +167,8 @@ TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
 }
 
 // The keyboard works the menus as the d-pad does, except in a running level,
-// where the arrows drive; paused, they walk the pause menu.
+// where the arrows drive; on the objectives card and paused, they walk its
+// buttons.
 TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     open(1280, 720);
     ASSERT_NO_FATAL_FAILURE(toMainMenu());
@@ -191,7 +192,11 @@ TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     frames(3);
     auto* gp = engine().findObjectOfType<game::GamePlay>();
     ASSERT_TRUE(gp);
-    gp->onClickObjectiveok();
+    ASSERT_TRUE(gp->missionScreen->activeInHierarchy());
+    tap(SDLK_DOWN);  // the objectives card: its OK is the one button
+    ASSERT_NE(in.focus(), nullptr);
+    tap(SDLK_RETURN);
+    EXPECT_FALSE(gp->missionScreen->activeInHierarchy()) << "Enter pressed OK";
     frames(2);
     key(SDLK_UP, true);
     EXPECT_EQ(in.focus(), nullptr) << "driving, the arrows choose no button";
