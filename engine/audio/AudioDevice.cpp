@@ -65,11 +65,17 @@ void renderChannel(int, void* stream, int len, void* udata) {
         double frac = ch->position - double(i0);
         std::size_t i1 = i0 + 1 < clip->samples.size() ? i0 + 1 : (loop ? 0 : i0);
         float v = float(double(s[i0]) * (1.0 - frac) + double(s[i1]) * frac);
-        auto pcm = Sint16(std::lround(std::clamp(v, -1.0f, 1.0f) * 32000.0f));
+        auto pcm = Sint16(std::lround(std::clamp(v, -1.0f, 1.0f) * AudioDevice::kVoiceScale));
         out[i * 2] = pcm;
         out[i * 2 + 1] = pcm;
         ch->position += step;
     }
+}
+
+// After every voice is mixed: back to full scale, with the peaks that
+// several loud voices make together rounded off instead of clipped.
+void limitMix(void*, Uint8* stream, int len) {
+    AudioDevice::limit(reinterpret_cast<Sint16*>(stream), len / int(sizeof(Sint16)));
 }
 
 bool openMixer(int& rate, const std::string& device) {
@@ -83,6 +89,20 @@ bool openMixer(int& rate, const std::string& device) {
 }
 
 }  // namespace
+
+float AudioDevice::softLimit(float x) {
+    const float a = std::abs(x);
+    if (a <= kKnee) return x;
+    const float y = kKnee + (1.0f - kKnee) * std::tanh((a - kKnee) / (1.0f - kKnee));
+    return x < 0.0f ? -y : y;
+}
+
+void AudioDevice::limit(std::int16_t* samples, int count) {
+    for (int i = 0; i < count; ++i) {
+        const float x = float(samples[i]) / kVoiceScale;
+        samples[i] = std::int16_t(std::lround(softLimit(x) * kFullScale));
+    }
+}
 
 AudioDevice::AudioDevice(Engine& engine, std::string soundsDir, const std::string& driver, const std::string& device)
     : engine_(engine), soundsDir_(std::move(soundsDir)) {
@@ -112,6 +132,7 @@ AudioDevice::AudioDevice(Engine& engine, std::string soundsDir, const std::strin
     if (const char* d = SDL_GetCurrentAudioDriver()) driver_ = d;
     open_ = true;
     Mix_AllocateChannels(kChannels);
+    Mix_SetPostMix(limitMix, nullptr);
     channels_ = std::make_unique<Channel[]>(kChannels);
     for (int i = 0; i < kChannels; ++i) channels_[i].deviceRate = deviceRate_;
     silence_.assign(4096 * 4, 0);
@@ -123,6 +144,7 @@ AudioDevice::~AudioDevice() {
     if (auto* reg = engine_.findSystem<AudioRegistry>()) reg->trackGone(false);
     if (!open_) return;
     Mix_HaltChannel(-1);
+    Mix_SetPostMix(nullptr, nullptr);
     Mix_CloseAudio();  // the mixing thread stops here; channels may go after
     if (silentChunk_) Mix_FreeChunk(static_cast<Mix_Chunk*>(silentChunk_));
     SDL_QuitSubSystem(SDL_INIT_AUDIO);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -40,6 +41,17 @@ public:
     const SoundClip* sound(const std::string& name);
 
     static constexpr int kChannels = 24;
+
+    // Voices are mixed at half scale, so two at their loudest still add up
+    // without clipping; the mix then goes back to full scale through a soft
+    // limiter: unchanged up to the knee, then rounded off short of the rail.
+    static constexpr float kFullScale = 32000.0f;
+    static constexpr float kVoiceScale = kFullScale * 0.5f;
+    static constexpr float kKnee = 0.8f;
+    // x: the mix relative to one voice at full scale; result within -1..1.
+    static float softLimit(float x);
+    // Mixed samples (voices at kVoiceScale) to the output, in place.
+    static void limit(std::int16_t* samples, int count);
     struct Channel;
 
 private:

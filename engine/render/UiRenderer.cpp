@@ -662,7 +662,8 @@ void UiRenderer::drawFocus(const ui::RectTransform& rt, vec2 screen) {
         float len = glm::length(d);
         if (len > 0) p = mid + d * ((len + grow) / len);
     }
-    float pulse = 0.65f + 0.35f * float(std::sin(engine_.realTime() * 6.0));
+    // It breathes, but never so faint that a glance misses which is chosen.
+    float pulse = 0.85f + 0.15f * float(std::sin(engine_.realTime() * 6.0));
     vec2 ex = c[3] - c[0], ey = c[1] - c[0];
     if (art) {
         if (const UiSprites::Sprite* sp = sprites_->get("focus_ring", glm::length(ex), glm::length(ey), ppu, false)) {
