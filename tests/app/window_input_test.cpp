@@ -187,6 +187,11 @@ TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     tap(SDLK_RETURN);
     for (int i = 0; i < 180 && engine().activeScene().name() == "MainMenu"; ++i) frames(1);
     EXPECT_NE(engine().activeScene().name(), "MainMenu") << "Enter pressed PLAY";
+    if (std::getenv("TD_SCREENSHOT_DIR") && engine().activeScene().name() == "LevelSelection") {
+        frames(120);  // the fade clears
+        tap(SDLK_DOWN);
+        keep("levels_focus");
+    }
 
     ASSERT_TRUE(engine().loadSceneNow("Level"));
     frames(3);
