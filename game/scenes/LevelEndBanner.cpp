@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "game/scenes/FrontendStyle.h"
+#include "game/scenes/Sounds.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
 
@@ -18,6 +20,8 @@ void LevelEndBanner::update() {
             if (b) b->setActive(b == want);
         shown_ = want;
         shownAt_ = engine().realTime();
+        eng::AudioSource* sound = want == cleared ? clearedSound : want == timeUp ? timeUpSound : nullptr;
+        if (want && sound) sound->play();
     }
     if (!shown_) return;
     // It lands with a pop: from 60 % over a fifth of a second, a little past
@@ -30,6 +34,8 @@ void LevelEndBanner::update() {
 void LevelEndBanner::describe(eng::Describer& d) {
     d.field("cleared", cleared);
     d.field("timeUp", timeUp);
+    d.field("clearedSound", clearedSound);
+    d.field("timeUpSound", timeUpSound);
 }
 
 namespace {
@@ -50,6 +56,14 @@ LevelEndBanner& buildLevelEndBanner(eng::Scene& scene) {
     eng::GameObject& canvas = ui::makeCanvas(scene, "LevelEnd", -1);
     LevelEndBanner& b = canvas.addComponent<LevelEndBanner>();
     b.cleared = &banner(canvas, "Cleared", "LEVEL CLEARED!", eng::Color(0.3f, 0.9f, 0.35f, 1.0f));
+    auto sound = [&canvas](const char* clip) {
+        eng::AudioSource& a = canvas.addChild(std::string(clip)).addComponent<eng::AudioSource>();
+        a.clip = clip;
+        a.playsWhilePaused = true;  // a pause just as it lands does not cut it
+        return &a;
+    };
+    b.clearedSound = sound(sounds::LevelCleared);
+    b.timeUpSound = sound(sounds::TimeUp);
     b.timeUp = &banner(canvas, "TimeUp", "TIME'S UP!", eng::Color(1.0f, 0.38f, 0.32f, 1.0f));  // kRed is too dark on the plate
     return b;
 }

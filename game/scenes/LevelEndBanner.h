@@ -3,6 +3,10 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
+namespace eng {
+class AudioSource;
+}
+
 namespace game {
 
 // Says how the level ended in the second or three before the results: the
@@ -15,6 +19,8 @@ public:
 
     eng::GameObject* cleared = nullptr;  // "LEVEL CLEARED!"
     eng::GameObject* timeUp = nullptr;   // "TIME'S UP!"
+    eng::AudioSource* clearedSound = nullptr;
+    eng::AudioSource* timeUpSound = nullptr;
 
     void update() override;
     void describe(eng::Describer& d) override;

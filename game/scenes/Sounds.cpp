@@ -246,6 +246,50 @@ std::vector<float> menuMusic() {
     return out;
 }
 
+// A bell-like note: a sine with a quieter octave, struck and ringing out.
+void chime(std::vector<float>& out, double start, double ring, double hz, float gain) {
+    std::vector<float> v(std::size_t(s::frames(ring)));
+    double ph = 0;
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        double t = double(i) / kRate;
+        ph += hz / kRate;
+        float env = float(std::exp(-t * 4.0)) * float(std::min(1.0, t / 0.004));
+        v[i] = (s::sine(ph) * 0.75f + s::sine(ph * 2.0) * 0.2f + s::triangle(ph * 3.0) * 0.05f) * env;
+    }
+    s::mixInto(out, v, s::frames(start), gain);
+}
+
+// Every objective done: a bright rising arpeggio that lands on a chord.
+std::vector<float> levelCleared() {
+    std::vector<float> out(std::size_t(s::frames(1.6)), 0.0f);
+    const std::array<int, 4> up{72, 76, 79, 84};
+    for (std::size_t i = 0; i < up.size(); ++i) chime(out, 0.11 * double(i), 0.9, midiHz(up[i]), 0.5f);
+    for (int n : {72, 76, 79, 84}) chime(out, 0.5, 1.1, midiHz(n), 0.3f);
+    s::fadeEdges(out, 0.01);
+    s::normalize(out, 0.45f);
+    return out;
+}
+
+// The countdown ran out: two soft falling tones.
+std::vector<float> timeUp() {
+    std::vector<float> out(std::size_t(s::frames(1.3)), 0.0f);
+    const std::array<std::pair<double, int>, 2> tones{{{0.0, 67}, {0.32, 60}}};
+    for (auto [at, n] : tones) {
+        std::vector<float> v(std::size_t(s::frames(0.9)));
+        double ph = 0;
+        for (std::size_t i = 0; i < v.size(); ++i) {
+            double t = double(i) / kRate;
+            ph += midiHz(n) / kRate;
+            float env = s::adsr(t, at == 0.0 ? 0.26 : 0.55, 0.01, 0.1, 0.7f, 0.25);
+            v[i] = (s::square(ph, 0.5f) * 0.25f + s::sine(ph) * 0.6f + s::sine(ph * 0.5) * 0.2f) * env;
+        }
+        s::mixInto(out, v, s::frames(at), 0.6f);
+    }
+    s::fadeEdges(out, 0.01);
+    s::normalize(out, 0.45f);
+    return out;
+}
+
 }  // namespace
 
 void defineAll(eng::SoundClips& clips) {
@@ -257,6 +301,8 @@ void defineAll(eng::SoundClips& clips) {
     clips.define(Footsteps, [] { return s::clip(footsteps()); });
     clips.define(Refuel, [] { return s::clip(refuel()); });
     clips.define(MenuMusic, [] { return s::clip(menuMusic()); });
+    clips.define(LevelCleared, [] { return s::clip(levelCleared()); });
+    clips.define(TimeUp, [] { return s::clip(timeUp()); });
 }
 
 }  // namespace game::sounds

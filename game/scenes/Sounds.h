@@ -15,6 +15,8 @@ inline constexpr const char* Door = "door";                 // pneumatic hiss an
 inline constexpr const char* Footsteps = "footsteps";       // a loop of steps
 inline constexpr const char* Refuel = "refuel";             // pump hum; loop it
 inline constexpr const char* MenuMusic = "menu_music";      // a loop of about 17 s
+inline constexpr const char* LevelCleared = "level_cleared";  // a rising chime, as the level's end banner lands
+inline constexpr const char* TimeUp = "time_up";              // two falling tones, the countdown ran out
 
 // Defines every recipe above.
 void defineAll(eng::SoundClips& clips);

@@ -47,7 +47,8 @@ TEST(SceneSounds, EveryClipTheScenesNameHasARecipe) {
             EXPECT_TRUE(clips.known(a->clip)) << "\"" << a->clip << "\" on " << a->gameObject().name() << " in "
                                               << g.engine.activeScene().name();
             // The pause menu stops game time: its clicks must still sound.
-            const bool menus = a->clip == game::sounds::Click || a->clip == game::sounds::MenuMusic;
+            const bool menus = a->clip == game::sounds::Click || a->clip == game::sounds::MenuMusic ||
+                               a->clip == game::sounds::LevelCleared || a->clip == game::sounds::TimeUp;
             EXPECT_EQ(a->playsWhilePaused, menus) << a->gameObject().name() << " in " << g.engine.activeScene().name();
         }
     }
