@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleStandardInput.h"
+#include "game/scenes/BumpSound.h"
 #include "game/scenes/Models.h"
 #include "game/scenes/Sounds.h"
 
@@ -69,6 +70,10 @@ GameObject& buildBus(GameObject& parent, int busIndex, const BusTuning& t) {
     audio.gearTopSpeeds = t.gearTopSpeeds;
     audio.reverseTopSpeed = t.vehicle.reverseTopSpeed;
     audio.setEnabled(false);  // the engine is off until the engine button
+
+    auto& knock = bus.addChild("Bump Sound").addComponent<eng::AudioSource>();
+    knock.clip = sounds::Bump;
+    bus.addComponent<BumpSound>().sound = &knock;
 
     bus.addComponent<VehicleStandardInput>();
     bus.addComponent<SteeringWheel>();

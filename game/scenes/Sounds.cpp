@@ -97,6 +97,24 @@ std::vector<float> indicatorTick() {
     return out;
 }
 
+// A knock on the body: a dull low thud with a short crunch of panels.
+std::vector<float> bump() {
+    std::vector<float> out(std::size_t(s::frames(0.45)));
+    s::Noise n(13);
+    s::LowPass lp(1200.0f);
+    double phase = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        phase += (48.0 + 60.0 * std::exp(-t * 25.0)) / kRate;
+        float thud = s::sine(phase) * float(std::exp(-t * 11.0));
+        float crunch = lp(n.next()) * float(std::exp(-t * 35.0)) * 0.7f;
+        out[i] = thud + crunch;
+    }
+    s::fadeEdges(out, 0.003);
+    s::normalize(out, 0.5f);
+    return out;
+}
+
 std::vector<float> door() {
     std::vector<float> out(std::size_t(s::frames(1.0)));
     s::Noise n(9);
@@ -298,6 +316,7 @@ void defineAll(eng::SoundClips& clips) {
     clips.define(EngineLoop, [] { return s::clip(engineLoop()); });
     clips.define(IndicatorTick, [] { return s::clip(indicatorTick()); });
     clips.define(Door, [] { return s::clip(door()); });
+    clips.define(Bump, [] { return s::clip(bump()); });
     clips.define(Footsteps, [] { return s::clip(footsteps()); });
     clips.define(Refuel, [] { return s::clip(refuel()); });
     clips.define(MenuMusic, [] { return s::clip(menuMusic()); });

@@ -12,6 +12,7 @@ inline constexpr const char* EngineStart = "engine_start";  // starter and catch
 inline constexpr const char* EngineLoop = "engine_loop";    // diesel idle; loop it, pitch follows the rpm
 inline constexpr const char* IndicatorTick = "indicator_tick";
 inline constexpr const char* Door = "door";                 // pneumatic hiss and thump
+inline constexpr const char* Bump = "bump";                 // the bus knocking into something
 inline constexpr const char* Footsteps = "footsteps";       // a loop of steps
 inline constexpr const char* Refuel = "refuel";             // pump hum; loop it
 inline constexpr const char* MenuMusic = "menu_music";      // a loop of about 17 s

@@ -14,6 +14,8 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleController.h"
 #include "game/driving/VehicleStandardInput.h"
+#include "game/level/BusColliderController.h"
+#include "game/scenes/BumpSound.h"
 #include "game/scenes/BusBuilder.h"
 #include "game/scenes/BusTuning.h"
 #include "tests/support/EngineFixture.h"
@@ -250,6 +252,38 @@ TEST(BusPhysics, StopsAtAThinWallAtTopSpeedAndFeelsIt) {
     EXPECT_GT(frontmost, -60.15f - 0.25f);  // never through the wall's far face
     EXPECT_LT(frontmost, -59.0f);          // it did reach the wall
     EXPECT_NE(std::find(lot.bumps->bumps.begin(), lot.bumps->bumps.end(), "Wall"), lot.bumps->bumps.end());
+}
+
+// A knock on a wall is heard, louder the faster the bus was going; the
+// stop and fuel zones are not solid and make no sound.
+TEST(BumpSound, AKnockSoundsLouderTheFasterAndTheZonesAreSilent) {
+    std::vector<float> volumes;
+    for (float speed : {1.5f, 14.0f}) {
+        SCOPED_TRACE(speed);
+        BusLot lot(0, 20.0f);
+        auto* bump = lot.bus->getComponent<game::BumpSound>();
+        ASSERT_TRUE(bump && bump->sound);
+        lot.seconds(1);
+        EXPECT_EQ(bump->sound->playCount(), 0u) << "nothing touched yet";
+        lot.rb->setVelocity(lot.t().forward() * speed);
+        lot.drive(speed > 5 ? 1.0f : 0.2f);
+        for (int i = 0; i < 1500 && bump->sound->playCount() == 0; ++i) lot.steps(1);
+        ASSERT_EQ(bump->sound->playCount(), 1u) << "the wall was heard";
+        volumes.push_back(bump->sound->volume);
+        lot.seconds(2);  // pressed against it: one knock, not a rattle
+        EXPECT_LE(bump->sound->playCount(), 2u);
+
+        GameObject& zone = lot.f.engine.activeScene().createObject("Zone");
+        zone.setTag(game::zonetag::Pick);
+        auto& box = zone.addComponent<BoxCollider>();
+        box.isTrigger = true;
+        const unsigned before = bump->sound->playCount();
+        lot.seconds(1);
+        bump->onTriggerEnter(box);
+        EXPECT_EQ(bump->sound->playCount(), before) << "a stop's zone is not a knock";
+    }
+    EXPECT_GE(volumes[0], 0.25f);
+    EXPECT_GT(volumes[1], volumes[0] + 0.3f);
 }
 
 TEST(BusPhysics, ResetStandsItUprightAtRestWhereItIs) {
