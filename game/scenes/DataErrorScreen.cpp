@@ -23,10 +23,8 @@ void buildDataErrorScene(eng::Scene& scene, const std::string& title, const std:
     screen.buttonClick = &style::clickSound(scene, "Click");
     eng::GameObject& canvas = ui::makeCanvas(scene, "Canvas");
     style::paint(ui::makeBackdrop(canvas, "Background", style::kBackground), "menu_background", style::kBackground);
-    eng::ui::Image& card = ui::makeImage(canvas, "Card", ui::kCenter, {0, 0}, {1560, 780});
-    style::paint(card, "panel", style::kPanel);
-    eng::GameObject& c = card.gameObject();
-    ui::makeText(c, "Title", title, ui::kTop, {0, -100}, {1400, 120}, 72, style::kGold).bold = true;
+    eng::GameObject& c = style::popup(canvas, "Card", title, {1560, 780});
+    c.parent()->setActive(true);
     ui::makeText(c, "Problem", problem, ui::kCenter, {0, 20}, {1380, 340}, 38);
     style::button(c, "MainMenu", "MAIN MENU", &screen, "onClickMainMenu", ui::kBottom, {0, 120}, {520, 130},
                   "button_blue", style::kBlue);
