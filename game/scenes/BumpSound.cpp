@@ -13,7 +13,7 @@ namespace game {
 
 void BumpSound::onTriggerEnter(eng::Collider& other) {
     const std::string& tag = other.gameObject().tag();
-    if (tag == "Untagged" || tag == zonetag::Pick || tag == zonetag::Drop || tag == zonetag::Gas) return;
+    if (tag == "Untagged" || BusColliderController::isZoneTag(tag)) return;
     if (!sound || engine().time() - lastAt_ < gapSeconds) return;
     lastAt_ = engine().time();
     const auto* car = gameObject().getComponent<eng::VehicleController>();
