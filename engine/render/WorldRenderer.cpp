@@ -87,10 +87,11 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
     sky_ = std::make_unique<gl::Program>(log, "sky", shaders::kSkyVs, shaders::kSkyFs);
     upscale_ = std::make_unique<gl::Program>(log, "upscale", shaders::kUpscaleVs, shaders::kUpscaleFs);
+    upscaleCopy_ = std::make_unique<gl::Program>(log, "upscale copy", shaders::kUpscaleVs, shaders::kUpscaleCopyFs);
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
     ok_ = lit_[0]->ok() && lit_[1]->ok() && litUnshadowed_[0]->ok() && litUnshadowed_[1]->ok() &&
-          litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() &&
+          litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() && upscaleCopy_->ok() &&
           depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
     statics_ = std::make_unique<StaticAreas>([this](const std::string& name) { return texture(name); });
     target_ = std::make_unique<gl::Target>();
@@ -330,9 +331,10 @@ void WorldRenderer::render(int w, int h) {
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
             glViewport(0, 0, w, h);
             glDisable(GL_BLEND);
-            upscale_->use();
-            upscale_->set("uTex", 0);
-            upscale_->set("uVeil", veil.uniform());
+            const gl::Program& up = veil == Veil{} ? *upscaleCopy_ : *upscale_;
+            up.use();
+            up.set("uTex", 0);
+            if (&up == upscale_.get()) up.set("uVeil", veil.uniform());
             glActiveTexture(GL_TEXTURE0);
             glBindTexture(GL_TEXTURE_2D, tex);
             // At half size each pixel simply covers two by two: no blending

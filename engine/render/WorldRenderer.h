@@ -85,7 +85,7 @@ private:
     // Lit per pixel, per pixel without the sun's map (for what no shadow
     // can reach), and per vertex; each plain and textured.
     std::unique_ptr<gl::Program> lit_[2], litUnshadowed_[2], litFast_[2];
-    std::unique_ptr<gl::Program> upscale_, depth_, sky_, blob_, halo_;
+    std::unique_ptr<gl::Program> upscale_, upscaleCopy_, depth_, sky_, blob_, halo_;
     bool software_ = false;  // a software rasteriser: no multisampling, smaller shadow maps
     // This frame's programs: plain, textured, and the same two for what no
     // shadow can reach.

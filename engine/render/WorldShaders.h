@@ -236,6 +236,15 @@ out vec4 oColor;
 void main() { oColor = vec4(texture(uTex, vUv).rgb * (1.0 - uVeil.a) + uVeil.rgb, 1.0); }
 )";
 
+// The same without a veil: a plain copy is a good deal cheaper on a software
+// rasteriser, and most frames have no veil.
+inline constexpr const char* kUpscaleCopyFs = R"(#version 330 core
+in vec2 vUv;
+uniform sampler2D uTex;
+out vec4 oColor;
+void main() { oColor = vec4(texture(uTex, vUv).rgb, 1.0); }
+)";
+
 // Soft dark ellipses on the ground (blob shadows), multiplied in; under a
 // veil its colour shows through them, as it lies over them.
 inline constexpr const char* kBlobVs = R"(#version 330 core
