@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
 
 #include "engine/core/GameObject.h"
 #include "engine/fx/SceneFade.h"
@@ -39,16 +41,22 @@ void main() {
 // Three fragment programs over one vertex layout, so a pixel pays only for
 // what its quad needs: a software rasteriser spends most of the UI's time
 // here, and a texture fetch or the fill test costs more than the blend.
-// Each takes the veil of the overlays folded above it (see Veil): for a
-// premultiplied pixel p over a veiled picture, p's own share of the veil is
-// its colour times (1 - cover) plus the veil's colour times p's alpha.
+// Built with VEIL defined, each takes the veil of the overlays folded above
+// it (see Veil): for a premultiplied pixel p over a veiled picture, p's own
+// share of the veil is its colour times (1 - cover) plus the veil's colour
+// times p's alpha. Most frames have no veil, and the programs without it
+// are a good deal cheaper on a software rasteriser.
 constexpr const char* kFsColour = R"(#version 330 core
 in vec4 vColor;
+#ifdef VEIL
 uniform vec4 uVeil;
+#endif
 out vec4 oColor;
 void main() {
     oColor = vColor;
+#ifdef VEIL
     oColor.rgb = oColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * oColor.a;
+#endif
 }
 )";
 
@@ -56,11 +64,15 @@ constexpr const char* kFsTexture = R"(#version 330 core
 in vec2 vUv;
 in vec4 vColor;
 uniform sampler2D uTex;
+#ifdef VEIL
 uniform vec4 uVeil;
+#endif
 out vec4 oColor;
 void main() {
     oColor = texture(uTex, vUv) * vColor;
+#ifdef VEIL
     oColor.rgb = oColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * oColor.a;
+#endif
 }
 )";
 
@@ -72,7 +84,9 @@ in vec2 vLocal;
 in vec4 vColor;
 flat in vec4 vFill;
 uniform sampler2D uTex;
+#ifdef VEIL
 uniform vec4 uVeil;
+#endif
 out vec4 oColor;
 void main() {
     int method = int(vFill.x + 0.5);
@@ -94,11 +108,20 @@ void main() {
         if (s > amount * 360.0) discard;
     }
     oColor = texture(uTex, vUv) * vColor;
+#ifdef VEIL
     oColor.rgb = oColor.rgb * (1.0 - uVeil.a) + uVeil.rgb * oColor.a;
+#endif
 }
 )";
 
 vec4 premultiplied(Color c) { return {c.r * c.a, c.g * c.a, c.b * c.a, c.a}; }
+
+// The same program with the veil: the define goes after the version line.
+std::string veiled(const char* src) {
+    std::string s(src);
+    s.insert(s.find('\n') + 1, "#define VEIL\n");
+    return s;
+}
 
 float luminance(Color c) { return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b; }
 
@@ -111,9 +134,13 @@ struct UiRenderer::Vertex {
 };
 
 UiRenderer::UiRenderer(Engine& engine, std::string uiDir, std::string fontDir) : engine_(engine) {
-    progs_[int(Shade::Colour)] = std::make_unique<gl::Program>(engine.log(), "ui (colour)", kVs, kFsColour);
-    progs_[int(Shade::Texture)] = std::make_unique<gl::Program>(engine.log(), "ui (texture)", kVs, kFsTexture);
-    progs_[int(Shade::Fill)] = std::make_unique<gl::Program>(engine.log(), "ui (fill)", kVs, kFsFill);
+    const std::pair<const char*, const char*> shades[] = {
+        {"ui (colour)", kFsColour}, {"ui (texture)", kFsTexture}, {"ui (fill)", kFsFill}};
+    for (int i = 0; i < kShades; ++i) {
+        progs_[i] = std::make_unique<gl::Program>(engine.log(), shades[i].first, kVs, shades[i].second);
+        progs_[kShades + i] = std::make_unique<gl::Program>(engine.log(), std::string(shades[i].first) + " veiled",
+                                                            kVs, veiled(shades[i].second).c_str());
+    }
     sprites_ = std::make_unique<UiSprites>(engine.log(), std::move(uiDir));
     text_ = std::make_unique<UiText>(engine.log(), std::move(fontDir));
     glGenVertexArrays(1, &vao_);
@@ -159,12 +186,14 @@ void UiRenderer::bind(unsigned texture, bool exact) {
 
 void UiRenderer::flush() {
     if (verts_.empty()) return;
-    if (shade_ != used_) {
-        progs_[int(shade_)]->use();
-        used_ = shade_;
+    const bool veiled = veil_ != Veil{};
+    const int prog = int(shade_) + (veiled ? kShades : 0);
+    if (prog != used_) {
+        progs_[prog]->use();
+        used_ = prog;
     }
-    if (progVeil_[int(shade_)] != veil_) {
-        progs_[int(shade_)]->set("uVeil", veil_.uniform());
+    if (veiled && progVeil_[int(shade_)] != veil_) {
+        progs_[prog]->set("uVeil", veil_.uniform());
         progVeil_[int(shade_)] = veil_;
     }
     glBindTexture(GL_TEXTURE_2D, bound_ ? bound_ : white_);
@@ -244,7 +273,8 @@ void UiRenderer::begin(int w, int h) {
     }
     veil_ = {};
     for (Veil& v : progVeil_) v = {};
-    used_ = shade_ = Shade::Fill;
+    shade_ = Shade::Fill;
+    used_ = int(Shade::Fill);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     bound_ = 0;

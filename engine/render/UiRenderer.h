@@ -98,8 +98,10 @@ private:
 
     Engine& engine_;
     bool ok_ = false;
-    std::unique_ptr<gl::Program> progs_[3];
-    Shade shade_ = Shade::Fill, used_ = Shade::Fill;  // of the quads being gathered; of the program in use
+    static constexpr int kShades = 3;
+    std::unique_ptr<gl::Program> progs_[2 * kShades];  // each shade without the veil, then with it
+    Shade shade_ = Shade::Fill;                        // of the quads being gathered
+    int used_ = 0;                                     // the program in use
     std::unique_ptr<UiSprites> sprites_;
     std::unique_ptr<UiText> text_;
     unsigned vao_ = 0, vbo_ = 0, white_ = 0;
@@ -111,7 +113,7 @@ private:
     std::vector<Item> items_;
     bool prepared_ = false, foldOverlays_ = true, outlineSprites_ = true;
     int preparedW_ = 0, preparedH_ = 0, folded_ = 0;
-    Veil veil_, progVeil_[3];  // of the quads being gathered; set in each program
+    Veil veil_, progVeil_[kShades];  // of the quads being gathered; set in each veiled program
     Veil veilBeneath_;         // of every folded overlay: over the world
     unsigned nearest_ = 0;  // sampler object
     std::vector<Vertex> verts_;
