@@ -81,6 +81,8 @@ void InputDevices::menuKey(const std::string& name, bool down) {
     else if ((name == "Return" || name == "Keypad Enter" || name == "Space") && focus_ && !focusPressed_) {
         focusKey_ = name;
         pressFocus(true);
+    } else if (name == "Escape" && pressBack()) {
+        focusKey_ = name;
     }
 }
 
@@ -204,6 +206,19 @@ void InputDevices::padButton(int button, bool down) {
         pressFocus(down);
         return;
     }
+    // B goes back where a screen or a panel has a way back; else it is the
+    // handbrake.
+    if (button == SDL_CONTROLLER_BUTTON_B) {
+        if (down && pressBack()) {
+            backByPad_ = true;
+            return;
+        }
+        if (!down && backByPad_) {
+            backByPad_ = false;
+            pressFocus(false);
+            return;
+        }
+    }
     for (const auto& b : bindings::kPadButtons) {
         if (b.button != button) continue;
         std::string k(b.key);
@@ -293,12 +308,13 @@ void InputDevices::releaseAll() {
     if (focusPressed_) pressFocus(false);
 }
 
-void InputDevices::moveFocus(int dx, int dy) {
+// Buttons that a finger could press now (active, interactable, on top), in
+// drawing order, with their centres.
+std::vector<std::pair<eng::GameObject*, eng::vec2>> InputDevices::pressable() const {
+    std::vector<std::pair<eng::GameObject*, eng::vec2>> found;
     auto* dispatcher = engine_.findSystem<eng::ui::PointerDispatcher>();
-    if (!dispatcher) return;
+    if (!dispatcher) return found;
     const eng::vec2 screen{float(pw_), float(ph_)};
-    // Buttons that a finger could press now: active, interactable, on top.
-    std::vector<std::pair<eng::GameObject*, eng::vec2>> candidates;
     std::vector<eng::GameObject*> order;
     for (eng::ui::Canvas* c : dispatcher->canvases()) {
         order.clear();
@@ -309,9 +325,26 @@ void InputDevices::moveFocus(int dx, int dy) {
             if (!b || !rt || !b->interactable || !b->isActiveAndEnabled()) continue;
             eng::vec2 centre = rt->screenRect(screen).center();
             if (dispatcher->pressTargetAt(centre) != g) continue;
-            candidates.emplace_back(g, centre);
+            found.emplace_back(g, centre);
         }
     }
+    return found;
+}
+
+bool InputDevices::pressBack() {
+    if (focusPressed_) return false;
+    eng::GameObject* back = nullptr;
+    for (auto& [g, c] : pressable())
+        if (g->getComponent<eng::ui::Button>()->back) back = g;  // the last drawn is the one on top
+    if (!back) return false;
+    focus_ = back;
+    pressFocus(true);
+    return true;
+}
+
+void InputDevices::moveFocus(int dx, int dy) {
+    const eng::vec2 screen{float(pw_), float(ph_)};
+    const auto candidates = pressable();
     if (candidates.empty()) {
         focus_ = nullptr;
         return;

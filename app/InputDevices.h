@@ -4,6 +4,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/Engine.h"
@@ -17,7 +18,8 @@ namespace app {
 // every touch finger as its own pointer, the keyboard by SDL key names, and
 // gamepads (hot-plugged) as the named axes and as keys of the keyboard map.
 // The d-pad moves a focus over the menus' buttons; A presses it. So do the
-// arrow keys and Enter or Space, whenever the keys are not driving.
+// arrow keys and Enter or Space, whenever the keys are not driving. B and
+// Escape press the way back (a button marked `back`) where there is one.
 // Screen positions are window pixels with the origin at the bottom-left.
 class InputDevices {
 public:
@@ -50,6 +52,8 @@ private:
     void menuKey(const std::string& name, bool down);
     void padButton(int button, bool down);
     void padAxis(int axis, int value);
+    std::vector<std::pair<eng::GameObject*, eng::vec2>> pressable() const;
+    bool pressBack();
     void moveFocus(int dx, int dy);
     void pressFocus(bool down);
     eng::vec2 toScreen(float x, float y) const;
@@ -68,6 +72,7 @@ private:
     int sceneListener_ = 0;
     std::function<bool()> keysDrive_;
     std::string focusKey_;  // the key that pressed the focus, to let go with it
+    bool backByPad_ = false;  // B holds the back button it pressed
     bool stickLeft_ = false, stickRight_ = false, raceHeld_ = false, brakeHeld_ = false;
 };
 

@@ -87,6 +87,7 @@ void Button::click() {
 void Button::describe(Describer& d) {
     selectableFields(d, *this);
     d.field("pressed", readOnly(FieldRef::Kind::Bool, &pressed));
+    d.field("back", readOnly(FieldRef::Kind::Bool, &back));
 }
 
 void Toggle::setIsOn(bool on) {

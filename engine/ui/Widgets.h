@@ -166,6 +166,7 @@ public:
     std::vector<Binding> onClick;
     std::vector<std::function<void()>> listeners;  // code subscriptions
     bool pressed = false;                           // a pointer holds it (pressed look)
+    bool back = false;                              // the way back from its screen or panel (Escape, the pad's B)
     // When interactable: every onClick binding, then the listeners.
     void click();
     void describe(Describer& d) override;

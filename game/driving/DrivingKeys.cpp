@@ -51,9 +51,18 @@ void DrivingKeys::update() {
         click(headLightsButton, m.lights);
         click(leftIndicatorButton, m.leftIndicator);
         click(rightIndicatorButton, m.rightIndicator);
-        // One key both ways: Resume while the pause menu is up, else pause.
-        if (resumeButton && resumeButton->isActiveAndEnabled()) click(resumeButton, m.pause);
-        else click(pauseButton, m.pause);
+        // One key both ways: Resume while the pause menu is up, else pause;
+        // neither under a panel that covers them (the house ad as the level
+        // is left), where no finger could reach them.
+        auto* pd = engine().findSystem<eng::ui::PointerDispatcher>();
+        auto reachable = [&](eng::ui::Button* b) {
+            return b && (!pd || pd->pressTargetAt(centreOf(engine(), b->gameObject())) == &b->gameObject());
+        };
+        if (resumeButton && resumeButton->isActiveAndEnabled()) {
+            if (reachable(resumeButton)) click(resumeButton, m.pause);
+        } else if (reachable(pauseButton)) {
+            click(pauseButton, m.pause);
+        }
     }
 
     if (!InputPath::isTouch()) {

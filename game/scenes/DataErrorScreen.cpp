@@ -27,7 +27,8 @@ void buildDataErrorScene(eng::Scene& scene, const std::string& title, const std:
     c.parent()->setActive(true);
     ui::makeText(c, "Problem", problem, ui::kCenter, {0, 20}, {1380, 340}, 38);
     style::button(c, "MainMenu", "MAIN MENU", &screen, "onClickMainMenu", ui::kBottom, {0, 120}, {520, 130},
-                  "button_blue", style::kBlue);
+                  "button_blue", style::kBlue)
+        .back = true;
 }
 
 }  // namespace game

@@ -61,7 +61,8 @@ eng::GameObject& rewardPopup(eng::GameObject& canvas, eng::Behaviour& target) {
     message.align = eng::ui::Text::Align::Center;
     eng::ui::Image& coin = ui::makeImage(frame, "Coin", ui::kCenter, {0, -110}, {80, 80});
     paint(coin, "coin", kGold);
-    button(frame, "Close", "OK", &target, "CloseReward", ui::kBottom, {0, 90}, {300, 110}, "button_green", kGreen);
+    button(frame, "Close", "OK", &target, "CloseReward", ui::kBottom, {0, 90}, {300, 110}, "button_green", kGreen)
+        .back = true;
     return *frame.parent();
 }
 

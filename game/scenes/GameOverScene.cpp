@@ -115,7 +115,8 @@ void buildGameOverScene(eng::Scene& scene) {
     }
     results.faces = &faces;
     button(mission, "Cross", style::iconLabel(scene.engine(), "button_close", "X"), &results, "onClickMissionCross",
-           ui::kTopRight, {-70, -70}, {100, 100}, "button_close", style::kRed);
+           ui::kTopRight, {-70, -70}, {100, 100}, "button_close", style::kRed)
+        .back = true;
     results.missionScreen = mission.parent();
 
     eng::GameObject& rate = style::popup(canvas, "RateUsScreen", "ENJOYING THE RIDE?", {1100, 600});
@@ -124,7 +125,8 @@ void buildGameOverScene(eng::Scene& scene) {
     button(rate, "Yes", "RATE NOW", &results, "onClickRateUsYes", ui::kBottom, {210, 100}, {360, 120},
            "button_green", style::kGreen);
     button(rate, "Later", "LATER", &results, "onClickRateUsLater", ui::kBottom, {-210, 100}, {360, 120},
-           "button_grey", style::kGrey);
+           "button_grey", style::kGrey)
+        .back = true;
     results.rateUsScreen = rate.parent();
 
     results.reward = &style::rewardPopup(canvas, results);

@@ -21,7 +21,8 @@ eng::GameObject& buildHouseAdPanel(eng::GameObject& canvas, eng::Behaviour& targ
     style::button(panel, "Install", "INSTALL", &target, "OnClickInstall", ui::kBottom, {0, 110}, {420, 120},
                   "button_green", style::kGreen);
     ui::makeButton(panel, "Close", style::iconLabel(canvas.engine(), "button_close", "X"), &target, "OnCloseAd",
-                   ui::kTopRight, {-90, -90}, {110, 110}, "button_close");
+                   ui::kTopRight, {-90, -90}, {110, 110}, "button_close")
+        .back = true;
     panel.setActive(false);
     return panel;
 }

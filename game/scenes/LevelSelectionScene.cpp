@@ -45,7 +45,8 @@ void buildLevelSelectionScene(eng::Scene& scene) {
     button(canvas, "Next", "NEXT", &select, "onClickNext", ui::kBottomRight, {-220, 110}, {340, 130},
            "button_green", style::kGreen);
     button(canvas, "Back", "BACK", &select, "OnClickBack", ui::kBottomLeft, {220, 110}, {340, 130}, "button_red",
-           style::kRed);
+           style::kRed)
+        .back = true;
 }
 
 }  // namespace game

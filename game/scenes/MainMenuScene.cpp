@@ -67,7 +67,8 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
     }
     menu.controlButton = &control.gameObject();
 
-    button(frame, "Back", "BACK", &menu, "onClickBack", ui::kBottom, {0, 95}, {340, 120}, "button_red", style::kRed);
+    button(frame, "Back", "BACK", &menu, "onClickBack", ui::kBottom, {0, 95}, {340, 120}, "button_red", style::kRed)
+        .back = true;
 }
 
 Policy& buildConsentPanels(eng::GameObject& canvas) {

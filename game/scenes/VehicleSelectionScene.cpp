@@ -127,21 +127,24 @@ void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& se
                                   {440, 150}, "button_green", style::kGreen)
                                .gameObject();
     button(canvas, "Back", "BACK", &garage, "OnClickBack", ui::kBottomLeft, {210, 100}, {320, 120}, "button_red",
-           style::kRed);
+           style::kRed)
+        .back = true;
 
     eng::GameObject& confirm = style::popup(canvas, "ConfirmationScreen", "BUY THIS BUS?", {1000, 560});
     ui::makeText(confirm, "Message", "The price is taken from your coins.", ui::kCenter, {0, 20}, {880, 120}, 46);
     button(confirm, "Yes", "YES", &garage, "OnClickBuyYes", ui::kBottom, {200, 100}, {320, 120}, "button_green",
            style::kGreen);
     button(confirm, "No", "NO", &garage, "OnClickBuyNo", ui::kBottom, {-200, 100}, {320, 120}, "button_red",
-           style::kRed);
+           style::kRed)
+        .back = true;
     garage.confirmationScreen = confirm.parent();
 
     eng::GameObject& poor = style::popup(canvas, "InsufficientCash", "NOT ENOUGH COINS", {1000, 560});
     ui::makeText(poor, "Message", "Clear levels or watch a video to earn more coins.", ui::kCenter, {0, 20},
                  {880, 160}, 46);
     button(poor, "Ok", "OK", &garage, "OnClickInsufficientOK", ui::kBottom, {0, 100}, {320, 120}, "button_green",
-           style::kGreen);
+           style::kGreen)
+        .back = true;
     garage.insufficientCash = poor.parent();
 
     eng::GameObject& loading = ui::makeStretched(canvas, "LoadingScreen");

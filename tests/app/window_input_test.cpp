@@ -1,11 +1,14 @@
 // Devices in a real window: a gamepad plugged in while the game runs works
 // the driving keys and axes, and unplugging it lets go of everything; the
-// d-pad and the arrow keys walk the menus' buttons.
+// d-pad and the arrow keys walk the menus' buttons; Escape and B go back.
 #include <SDL2/SDL.h>
 
 #include "app/InputDevices.h"
 #include "game/autopilot/Autopilot.h"
+#include "engine/ui/Widgets.h"
+#include "game/frontend/MainMenu.h"
 #include "game/level/GamePlay.h"
+#include "game/state/GameConstantLocal.h"
 #include "tests/app/window_support.h"
 
 namespace window_test {
@@ -212,6 +215,67 @@ TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     tap(SDLK_DOWN);
     ASSERT_NE(in.focus(), nullptr) << "paused, they walk the pause menu";
     EXPECT_EQ(in.focus()->parent()->name(), "Card") << in.focus()->name() << ": only the menu's buttons are free";
+}
+
+// Escape and the pad's B press a screen's way back, as a finger on it
+// would: BACK, a popup's NO or close. Where there is none they do nothing,
+// and the main menu, whose only way out quits the game, has none.
+TEST_F(WindowInput, EscapeAndPadBGoBackWhereAScreenHasAWayBack) {
+    open(1280, 720);
+    int pad = plugPad();
+    auto waitFor = [&](const char* scene) {
+        for (int i = 0; i < 240 && engine().activeScene().name() != scene; ++i) frames(1);
+        frames(2);
+        return engine().activeScene().name() == scene;
+    };
+    auto tap = [&](SDL_Keycode k) {
+        key(k, true);
+        key(k, false);
+    };
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    ASSERT_TRUE(engine().loadSceneNow("LevelSelection"));
+    frames(3);
+    tap(SDLK_ESCAPE);
+    EXPECT_TRUE(waitFor("MainMenu")) << "Escape pressed BACK";
+
+    auto* menu = engine().findObjectOfType<game::MainMenu>();
+    ASSERT_TRUE(menu);
+    eng::GameObject* settings = menu->settingScreen;
+    engine().find("Settings")->getComponent<eng::ui::Button>()->click();
+    frames(2);
+    ASSERT_TRUE(settings->activeInHierarchy());
+    tap(SDLK_ESCAPE);
+    EXPECT_FALSE(settings->activeInHierarchy()) << "Escape closed the settings";
+    tap(SDLK_ESCAPE);
+    frames(30);
+    EXPECT_EQ(engine().activeScene().name(), "MainMenu") << "no way back from the main menu";
+    EXPECT_FALSE(engine().quitRequested()) << "Escape never quits";
+
+    if (pad >= 0) {
+        ASSERT_TRUE(engine().loadSceneNow("VehicleSelection"));
+        frames(3);
+        button(SDL_CONTROLLER_BUTTON_B, true);
+        button(SDL_CONTROLLER_BUTTON_B, false);
+        EXPECT_TRUE(waitFor("LevelSelection")) << "B pressed BACK";
+    }
+
+    // The house ad as the level is left: Escape closes it (on to the
+    // results), and does not pause the level beneath it.
+    ASSERT_TRUE(engine().loadSceneNow("Level"));
+    frames(3);
+    auto* gp = engine().findObjectOfType<game::GamePlay>();
+    ASSERT_TRUE(gp);
+    gp->onClickObjectiveok();
+    frames(2);
+    game::GameConstantLocal::showLocalAd = true;
+    game::GameConstantLocal::LevelCleared = true;
+    for (int i = 0; i < 240 && !gp->localAd->activeInHierarchy(); ++i) frames(1);
+    ASSERT_TRUE(gp->localAd->activeInHierarchy());
+    tap(SDLK_ESCAPE);
+    EXPECT_NE(engine().timeScale(), 0.0) << "the level beneath was paused";
+    EXPECT_TRUE(waitFor("Game Over")) << "Escape closed the house ad";
+    if (pad >= 0) unplugPad(pad);
+    frames(1);
 }
 
 }  // namespace
