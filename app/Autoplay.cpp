@@ -33,7 +33,11 @@ int runAutoplay(GameSession& session, const Options& options, const WindowOption
     session.start();
     autoplay.start(plan);
 
-    if (!options.headless) return runWindowed(session, window);
+    if (!options.headless) {
+        WindowOptions watched = window;
+        watched.pauseOnFocusLoss = false;  // the bot drives on while you look elsewhere
+        return runWindowed(session, watched);
+    }
     while (!autoplay.done() && !engine.quitRequested()) engine.frame(kHeadlessFrame);
     return failures == 0 ? 0 : 1;
 }

@@ -19,6 +19,7 @@
 #include "game/driving/DrivingKeys.h"
 #include "game/driving/VehicleStandardInput.h"
 #include "game/level/GamePlay.h"
+#include "game/state/GameConstantLocal.h"
 #include "game/scenes/Sounds.h"
 
 namespace app {
@@ -128,7 +129,10 @@ void GameWindow::handle(const SDL_Event& e) {
         return;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) input_->releaseAll();
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+            input_->releaseAll();
+            if (options_.pauseOnFocusLoss) pauseRunningLevel();
+        }
         return;
     case SDL_KEYDOWN:
         if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
@@ -138,6 +142,18 @@ void GameWindow::handle(const SDL_Event& e) {
         break;
     }
     input_->handle(e);
+}
+
+// As the pause button would, and only where a finger could press it now: a
+// level running, no panel up.
+void GameWindow::pauseRunningLevel() {
+    eng::Engine& engine = session_.engine();
+    if (engine.timeScale() <= 0.0 || game::GameConstantLocal::isEnd) return;
+    auto* gp = engine.findObjectOfType<game::GamePlay>();
+    if (!gp || !gp->pauseMenu) return;
+    for (eng::GameObject* panel : {gp->missionScreen, gp->pauseMenu, gp->localAd})
+        if (panel && panel->activeInHierarchy()) return;
+    gp->onClickPause();
 }
 
 void GameWindow::toggleFullscreen() {

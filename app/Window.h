@@ -44,6 +44,10 @@ struct WindowOptions {
     // Play the intro movie; scripted runs and tests skip it, as headless
     // ones do, so a script plays the same in both.
     bool movies = true;
+    // A level the player is driving pauses when the window loses focus (the
+    // countdown would run on behind another window). Scripted runs and the
+    // driver bot go on.
+    bool pauseOnFocusLoss = true;
 };
 
 // Runs the game in a window until the player quits or closes the window.
@@ -94,6 +98,7 @@ public:
 
 private:
     void handle(const SDL_Event& e);
+    void pauseRunningLevel();
     void render();
     bool writeShot(const std::string& path, bool redraw);
     void writePendingShot();  // the screenshot asked for, of the frame just drawn

@@ -7,6 +7,7 @@ namespace app {
 namespace {
 WindowOptions scripted(WindowOptions o) {
     o.movies = false;
+    o.pauseOnFocusLoss = false;
     return o;
 }
 }  // namespace

@@ -278,5 +278,34 @@ TEST_F(WindowInput, EscapeAndPadBGoBackWhereAScreenHasAWayBack) {
     frames(1);
 }
 
+// Looking away from a level being driven pauses it, as the pause button
+// would; on the objectives card there is nothing to pause.
+TEST_F(WindowInput, LosingFocusPausesALevelBeingDriven) {
+    pauseOnFocusLoss = true;
+    open(640, 360);
+    auto loseFocus = [&] {
+        SDL_Event e{};
+        e.type = SDL_WINDOWEVENT;
+        e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+        SDL_PushEvent(&e);
+        frames(1);
+    };
+    ASSERT_TRUE(engine().loadSceneNow("Level"));
+    frames(3);
+    auto* gp = engine().findObjectOfType<game::GamePlay>();
+    ASSERT_TRUE(gp);
+    loseFocus();
+    EXPECT_FALSE(gp->pauseMenu->activeInHierarchy()) << "the objectives card is up";
+    gp->onClickObjectiveok();
+    frames(2);
+    ASSERT_NE(engine().timeScale(), 0.0);
+    loseFocus();
+    EXPECT_EQ(engine().timeScale(), 0.0);
+    EXPECT_TRUE(gp->pauseMenu->activeInHierarchy());
+    loseFocus();
+    EXPECT_TRUE(gp->pauseMenu->activeInHierarchy()) << "paused it stays paused";
+}
+
 }  // namespace
 }  // namespace window_test

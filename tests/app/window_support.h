@@ -77,6 +77,7 @@ protected:
         o.quality = quality;
         o.audio.driver = audioDriver;
         o.movies = movies;
+        o.pauseOnFocusLoss = pauseOnFocusLoss;
         window = std::make_unique<app::GameWindow>(*session, o);
         ASSERT_TRUE(window->ok()) << "no window: is there a display (DISPLAY, or xvfb-run)?";
     }
@@ -130,6 +131,7 @@ protected:
     std::string audioDriver = "dummy";  // set before open()
     std::string assetsDir = TD_SOURCE_DATA_DIR;  // set before open()
     bool movies = false;                // play the intro movie (set before open())
+    bool pauseOnFocusLoss = false;      // the window's focus comes and goes under Xvfb
     std::vector<std::string> logLines;
     std::string dataDir;
     std::unique_ptr<app::GameSession> session;
