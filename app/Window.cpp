@@ -1,6 +1,7 @@
 #include "app/Window.h"
 
 #include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
 #include <epoxy/gl.h>
 
 #include <chrono>
@@ -81,6 +82,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
 
     eng::Engine& engine = session_.engine();
     const std::string assets = session_.config().assetsDir;
+    setIcon(assets + "/transit-driver.svg");
     world_ = std::make_unique<eng::WorldRenderer>(engine, assets + "/textures");
     ui_ = std::make_unique<eng::UiRenderer>(engine, assets + "/ui", kFontDir);
     if (!world_->ok() || !ui_->ok()) {
@@ -142,6 +144,21 @@ void GameWindow::handle(const SDL_Event& e) {
         break;
     }
     input_->handle(e);
+}
+
+// The desktop entry's picture, for a game started from its build folder too.
+void GameWindow::setIcon(const std::string& path) {
+    SDL_Surface* icon = nullptr;
+    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
+        icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
+        SDL_RWclose(rw);
+    }
+    if (!icon) {
+        session_.engine().log().engine("window", "no window icon from " + path + ": " + IMG_GetError());
+        return;
+    }
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
 }
 
 // As the pause button would, and only where a finger could press it now: a

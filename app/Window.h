@@ -99,6 +99,7 @@ public:
 private:
     void handle(const SDL_Event& e);
     void pauseRunningLevel();
+    void setIcon(const std::string& path);
     void render();
     bool writeShot(const std::string& path, bool redraw);
     void writePendingShot();  // the screenshot asked for, of the frame just drawn

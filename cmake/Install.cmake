@@ -5,5 +5,6 @@ install(TARGETS transit-driver RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/data/ DESTINATION ${CMAKE_INSTALL_DATADIR}/transit-driver)
 install(FILES ${CMAKE_SOURCE_DIR}/packaging/transit-driver.desktop
         DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${CMAKE_SOURCE_DIR}/packaging/transit-driver.svg
+# The icon is the game's data too: the window wears it.
+install(FILES ${CMAKE_SOURCE_DIR}/data/transit-driver.svg
         DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
