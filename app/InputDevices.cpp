@@ -56,34 +56,50 @@ eng::vec2 InputDevices::toScreen(float x, float y) const {
 
 void InputDevices::key(const std::string& name, bool down) {
     if (name.empty()) return;
+    // A key that worked a menu button is not a game key as well: Enter on
+    // RESUME does not also reset the bus, nor Space brake.
+    if (down && menuKey(name, true)) {
+        menuKeys_.insert(name);
+        return;
+    }
+    if (!down && menuKeys_.erase(name)) {
+        menuKey(name, false);
+        return;
+    }
     if (down) keys_.insert(name);
     else keys_.erase(name);
     // Taking a screenshot of the driver bot at work is not taking its wheel.
     const bool tool = name.size() >= 2 && name[0] == 'F' && name[1] >= '1' && name[1] <= '9';
     engine_.input().setKey(name, down || padKeys_.contains(name),
                            tool ? eng::InputSource::Host : eng::InputSource::Device);
-    menuKey(name, down);
 }
 
-void InputDevices::menuKey(const std::string& name, bool down) {
+// True when the key moved the focus or pressed a button.
+bool InputDevices::menuKey(const std::string& name, bool down) {
     if (!down) {
         if (name == focusKey_) {
             focusKey_.clear();
             if (focusPressed_) pressFocus(false);
         }
-        return;
+        return false;
     }
-    if (keysDrive_ && keysDrive_()) return;
-    if (name == "Up") moveFocus(0, 1);
-    else if (name == "Down") moveFocus(0, -1);
-    else if (name == "Left") moveFocus(-1, 0);
-    else if (name == "Right") moveFocus(1, 0);
-    else if ((name == "Return" || name == "Keypad Enter" || name == "Space") && focus_ && !focusPressed_) {
+    if (keysDrive_ && keysDrive_()) return false;
+    const int dx = name == "Left" ? -1 : name == "Right" ? 1 : 0;
+    const int dy = name == "Down" ? -1 : name == "Up" ? 1 : 0;
+    if (dx || dy) {
+        moveFocus(dx, dy);
+        return focus_ != nullptr;
+    }
+    if ((name == "Return" || name == "Keypad Enter" || name == "Space") && focus_ && !focusPressed_) {
         focusKey_ = name;
         pressFocus(true);
-    } else if (name == "Escape" && pressBack()) {
-        focusKey_ = name;
+        return true;
     }
+    if (name == "Escape" && pressBack()) {
+        focusKey_ = name;
+        return true;
+    }
+    return false;
 }
 
 bool InputDevices::handle(const SDL_Event& e) {
@@ -296,6 +312,7 @@ void InputDevices::releaseAll() {
     for (const std::string& k : keys_) in.setKey(k, false);
     for (const std::string& k : padKeys_) in.setKey(k, false);
     keys_.clear();
+    menuKeys_.clear();
     padKeys_.clear();
     padAxes_.clear();
     stickLeft_ = stickRight_ = raceHeld_ = brakeHeld_ = false;

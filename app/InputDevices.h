@@ -49,7 +49,7 @@ public:
 
 private:
     void key(const std::string& name, bool down);
-    void menuKey(const std::string& name, bool down);
+    bool menuKey(const std::string& name, bool down);
     void padButton(int button, bool down);
     void padAxis(int axis, int value);
     std::vector<std::pair<eng::GameObject*, eng::vec2>> pressable() const;
@@ -65,7 +65,8 @@ private:
     std::map<int, SDL_GameController*> pads_;
     std::map<int, float> padAxes_;      // SDL axis -> -1..1 (the latest pad)
     std::set<std::string> padKeys_;     // keys the pads hold now
-    std::set<std::string> keys_;        // keyboard keys held now
+    std::set<std::string> keys_;        // keyboard keys held now, as game keys
+    std::set<std::string> menuKeys_;    // keyboard keys held that worked the menus instead
     std::map<std::string, float> smoothed_;
     eng::GameObject* focus_ = nullptr;
     eng::GameObject* focusPressed_ = nullptr;

@@ -203,7 +203,10 @@ TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     ASSERT_TRUE(gp->missionScreen->activeInHierarchy());
     tap(SDLK_DOWN);  // the objectives card: its OK is the one button
     ASSERT_NE(in.focus(), nullptr);
-    tap(SDLK_RETURN);
+    key(SDLK_RETURN, true);
+    // Enter is also the bus's reset key on the axes path.
+    EXPECT_FALSE(engine().input().getKey("Return")) << "a key that presses a button is not a game key as well";
+    key(SDLK_RETURN, false);
     EXPECT_FALSE(gp->missionScreen->activeInHierarchy()) << "Enter pressed OK";
     frames(2);
     key(SDLK_UP, true);
