@@ -325,8 +325,9 @@ void InputDevices::releaseAll() {
     if (focusPressed_) pressFocus(false);
 }
 
-// Buttons that a finger could press now (active, interactable, on top), in
-// drawing order, with their centres.
+// Controls that a finger could work now (buttons, toggles, dropdowns and
+// sliders: active, interactable, on top), in drawing order, with their
+// centres.
 std::vector<std::pair<eng::GameObject*, eng::vec2>> InputDevices::pressable() const {
     std::vector<std::pair<eng::GameObject*, eng::vec2>> found;
     auto* dispatcher = engine_.findSystem<eng::ui::PointerDispatcher>();
@@ -337,7 +338,7 @@ std::vector<std::pair<eng::GameObject*, eng::vec2>> InputDevices::pressable() co
         order.clear();
         eng::ui::collectDrawOrder(c->gameObject(), order);
         for (eng::GameObject* g : order) {
-            auto* b = g->getComponent<eng::ui::Button>();
+            auto* b = g->getComponent<eng::ui::Selectable>();
             auto* rt = g->getComponent<eng::ui::RectTransform>();
             if (!b || !rt || !b->interactable || !b->isActiveAndEnabled()) continue;
             eng::vec2 centre = rt->screenRect(screen).center();
@@ -352,7 +353,7 @@ bool InputDevices::pressBack() {
     if (focusPressed_) return false;
     eng::GameObject* back = nullptr;
     for (auto& [g, c] : pressable())
-        if (g->getComponent<eng::ui::Button>()->back) back = g;  // the last drawn is the one on top
+        if (auto* b = g->getComponent<eng::ui::Button>(); b && b->back) back = g;  // the last drawn is on top
     if (!back) return false;
     focus_ = back;
     pressFocus(true);
@@ -360,6 +361,12 @@ bool InputDevices::pressBack() {
 }
 
 void InputDevices::moveFocus(int dx, int dy) {
+    // Left and right move a focused slider's handle, a tenth at a time.
+    if (auto* s = focus_ ? focus_->getComponent<eng::ui::Slider>() : nullptr;
+        s && dx != 0 && s->interactable && s->isActiveAndEnabled()) {
+        s->setValue(s->value() + float(dx) * (s->maxValue - s->minValue) * 0.1f);
+        return;
+    }
     const eng::vec2 screen{float(pw_), float(ph_)};
     const auto candidates = pressable();
     if (candidates.empty()) {
@@ -405,10 +412,17 @@ void InputDevices::pressFocus(bool down) {
     const eng::vec2 screen{float(pw_), float(ph_)};
     eng::GameObject* target = down ? focus_ : focusPressed_;
     if (!target) return;
+    // A press on a slider's middle would set it to half: its handle moves
+    // with left and right instead.
+    if (down && target->getComponent<eng::ui::Slider>()) return;
     auto* rt = target->getComponent<eng::ui::RectTransform>();
     eng::vec2 centre = rt ? rt->screenRect(screen).center() : screen * 0.5f;
     engine_.input().queuePointer({kFocusPointer, down ? eng::PointerAction::Down : eng::PointerAction::Up, centre, false});
     focusPressed_ = down ? target : nullptr;
+    // An item of an open dropdown's list closes the list: the focus goes
+    // back to the dropdown.
+    if (!down && target->parent())
+        if (auto* dd = target->parent()->getComponentInParent<eng::ui::Dropdown>()) focus_ = &dd->gameObject();
 }
 
 }  // namespace app

@@ -514,7 +514,10 @@ void UiRenderer::drawObject(GameObject& g, vec2 screen, bool skipImage) {
     }
     if (&g == focus_) {
         focusSeen_ = true;
-        drawFocus(*rt, screen);
+        // A row of an open dropdown's list: a ring round it would be lost on
+        // the white list and cut by the next row.
+        const bool row = g.parent() && g.parent()->getComponentInParent<ui::Dropdown>();
+        drawFocus(*rt, screen, row);
     }
 }
 
@@ -680,9 +683,17 @@ void UiRenderer::drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen)
     quad(q, {0, 0}, {1, 1}, {0, 0}, {1, 1}, t.color, vec4(0));
 }
 
-void UiRenderer::drawFocus(const ui::RectTransform& rt, vec2 screen) {
+void UiRenderer::drawFocus(const ui::RectTransform& rt, vec2 screen, bool listRow) {
     vec2 c[4];
     rt.screenCorners(screen, c);
+    // It breathes, but never so faint that a glance misses which is chosen.
+    float pulse = 0.85f + 0.15f * float(std::sin(engine_.realTime() * 6.0));
+    if (listRow) {
+        // A blue band under the row's label, deeper than the chosen row's.
+        bind(white_);
+        quad(c, {0, 0}, {1, 1}, {0, 0}, {1, 1}, Color(0.2f, 0.45f, 0.95f, 0.7f * pulse), vec4(0));
+        return;
+    }
     vec2 mid = (c[0] + c[2]) * 0.5f;
     const float ppu = rt.scaleFactor(screen);
     const bool art = sprites_->exists("focus_ring");
@@ -692,8 +703,6 @@ void UiRenderer::drawFocus(const ui::RectTransform& rt, vec2 screen) {
         float len = glm::length(d);
         if (len > 0) p = mid + d * ((len + grow) / len);
     }
-    // It breathes, but never so faint that a glance misses which is chosen.
-    float pulse = 0.85f + 0.15f * float(std::sin(engine_.realTime() * 6.0));
     vec2 ex = c[3] - c[0], ey = c[1] - c[0];
     if (art) {
         if (const UiSprites::Sprite* sp = sprites_->get("focus_ring", glm::length(ex), glm::length(ey), ppu, false)) {

@@ -83,7 +83,7 @@ private:
     void drawObject(GameObject& g, vec2 screen, bool skipImage);
     void drawImage(GameObject& g, ui::Image& img, const ui::RectTransform& rt, vec2 screen, bool pressed);
     void drawText(ui::Text& t, const ui::RectTransform& rt, vec2 screen);
-    void drawFocus(const ui::RectTransform& rt, vec2 screen);
+    void drawFocus(const ui::RectTransform& rt, vec2 screen, bool listRow);
     void sliced(const UiSprites::Sprite& sp, const vec2 c[4], float scale, Color col, vec4 fill);
     void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, Color col, vec4 fill);
     void quad(const vec2 c[4], vec2 uv0, vec2 uv1, vec2 l0, vec2 l1, vec4 bottom, vec4 top, vec4 fill);

@@ -310,5 +310,55 @@ TEST_F(WindowInput, LosingFocusPausesALevelBeingDriven) {
     EXPECT_TRUE(gp->pauseMenu->activeInHierarchy()) << "paused it stays paused";
 }
 
+// The keys reach the settings' controls too: Enter opens the graphics list
+// and chooses in it; left and right move the volume's handle, and Enter on
+// it leaves it where it is.
+TEST_F(WindowInput, TheKeysWorkTheSettingsListAndSlider) {
+    open(1280, 720);
+    ASSERT_NO_FATAL_FAILURE(toMainMenu());
+    app::InputDevices& in = window->input();
+    auto tap = [&](SDL_Keycode k) {
+        key(k, true);
+        key(k, false);
+    };
+    auto* menu = engine().findObjectOfType<game::MainMenu>();
+    ASSERT_TRUE(menu && menu->graphicLevel && menu->masterVolume);
+    engine().find("Settings")->getComponent<eng::ui::Button>()->click();
+    frames(2);
+    eng::ui::Dropdown& list = *menu->graphicLevel;
+    eng::ui::Slider& volume = *menu->masterVolume;
+    for (int i = 0; i < 6 && in.focus() != &list.gameObject(); ++i) tap(SDLK_UP);
+    ASSERT_EQ(in.focus(), &list.gameObject()) << "Up reaches the graphics list";
+    const int before = list.value();
+    tap(SDLK_RETURN);
+    ASSERT_TRUE(list.expanded()) << "Enter opened the list";
+    tap(SDLK_DOWN);
+    keep("settings_list_focus");
+    const int wanted = before == 0 ? 1 : 0;
+    for (int i = 0; i < 8 && (!in.focus() || in.focus()->name().find("Item " + std::to_string(wanted)) != 0); ++i)
+        tap(SDLK_DOWN);  // the list hangs below
+    ASSERT_TRUE(in.focus());
+    EXPECT_EQ(in.focus()->name().find("Item " + std::to_string(wanted)), 0u) << in.focus()->name() << " " << in.focus()->parent()->name();
+    tap(SDLK_RETURN);
+    EXPECT_FALSE(list.expanded());
+    EXPECT_EQ(list.value(), wanted) << "Enter chose the item";
+    EXPECT_EQ(in.focus(), &list.gameObject()) << "the focus went back to the list's own control";
+
+    tap(SDLK_DOWN);
+    ASSERT_EQ(in.focus(), &volume.gameObject()) << "Down reaches the volume";
+    keep("settings_volume_focus");
+    volume.setValue(0.5f);
+    tap(SDLK_LEFT);
+    EXPECT_NEAR(volume.value(), 0.4f, 1e-4f);
+    EXPECT_EQ(in.focus(), &volume.gameObject()) << "the focus stays on the slider";
+    tap(SDLK_RIGHT);
+    tap(SDLK_RIGHT);
+    EXPECT_NEAR(volume.value(), 0.6f, 1e-4f);
+    tap(SDLK_RETURN);
+    EXPECT_NEAR(volume.value(), 0.6f, 1e-4f) << "Enter does not set it to its middle";
+    tap(SDLK_DOWN);
+    EXPECT_NE(in.focus(), &volume.gameObject()) << "up and down leave it";
+}
+
 }  // namespace
 }  // namespace window_test
