@@ -47,6 +47,10 @@ protected:
         SDL_PushEvent(&e);
         frames(1);
     }
+    void tap(SDL_Keycode k) {
+        key(k, true);
+        key(k, false);
+    }
     // The main menu with consent given, so no panel lies over it.
     void toMainMenu() {
         session->store().setInt("PolicyStatus", 1);
@@ -176,10 +180,6 @@ TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     open(1280, 720);
     ASSERT_NO_FATAL_FAILURE(toMainMenu());
     app::InputDevices& in = window->input();
-    auto tap = [&](SDL_Keycode k) {
-        key(k, true);
-        key(k, false);
-    };
     tap(SDLK_UP);
     ASSERT_NE(in.focus(), nullptr);
     EXPECT_EQ(in.focus()->name(), "Play");
@@ -230,10 +230,6 @@ TEST_F(WindowInput, EscapeAndPadBGoBackWhereAScreenHasAWayBack) {
         for (int i = 0; i < 240 && engine().activeScene().name() != scene; ++i) frames(1);
         frames(2);
         return engine().activeScene().name() == scene;
-    };
-    auto tap = [&](SDL_Keycode k) {
-        key(k, true);
-        key(k, false);
     };
     ASSERT_NO_FATAL_FAILURE(toMainMenu());
     ASSERT_TRUE(engine().loadSceneNow("LevelSelection"));
@@ -317,10 +313,6 @@ TEST_F(WindowInput, TheKeysWorkTheSettingsListAndSlider) {
     open(1280, 720);
     ASSERT_NO_FATAL_FAILURE(toMainMenu());
     app::InputDevices& in = window->input();
-    auto tap = [&](SDL_Keycode k) {
-        key(k, true);
-        key(k, false);
-    };
     auto* menu = engine().findObjectOfType<game::MainMenu>();
     ASSERT_TRUE(menu && menu->graphicLevel && menu->masterVolume);
     engine().find("Settings")->getComponent<eng::ui::Button>()->click();
