@@ -20,6 +20,12 @@ public:
     }
     ~Camera() override;
 
+    // The vertical field of view in radians on a screen of this aspect
+    // (width / height). Narrower than 16:9 the view grows taller instead of
+    // losing its sides, as the UI keeps its width: a 4:3 or an upright
+    // window still sees the whole coach on the garage stand.
+    float verticalFov(float aspect) const;
+
     // The enabled, active camera of the highest depth across the active and
     // persistent scenes (on equal depth, the one enabled last), or nullptr.
     static Camera* main(Engine& engine);

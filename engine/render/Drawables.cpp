@@ -1,4 +1,7 @@
 // Registration of the drawable components with the renderer's registry.
+#include <algorithm>
+#include <cmath>
+
 #include "engine/core/GameObject.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
@@ -35,6 +38,13 @@ Camera::~Camera() { leave(this, registered_, engine()); }
 
 void BlobShadow::activeChanged(bool on) { follow(this, on, registered_, engine()); }
 BlobShadow::~BlobShadow() { leave(this, registered_, engine()); }
+
+float Camera::verticalFov(float aspect) const {
+    constexpr float kWidest = 16.0f / 9.0f;
+    const float fov = glm::radians(fieldOfView);
+    if (!(aspect > 0.0f) || aspect >= kWidest) return fov;
+    return std::min(2.0f * std::atan(std::tan(fov * 0.5f) * kWidest / aspect), glm::radians(150.0f));
+}
 
 Camera* Camera::main(Engine& engine) {
     auto* reg = engine.findSystem<RenderRegistry>();

@@ -239,7 +239,7 @@ void WorldRenderer::render(int w, int h) {
     const Transform& ct = cam->gameObject().transform();
     float farPlane = std::min(cam->farPlane, q.drawDistance);
     mat4 view = viewOf(ct);
-    mat4 proj = glm::perspective(glm::radians(cam->fieldOfView), float(w) / float(h), cam->nearPlane, farPlane);
+    mat4 proj = glm::perspective(cam->verticalFov(float(w) / float(h)), float(w) / float(h), cam->nearPlane, farPlane);
     mat4 viewProj = proj * view;
     vec3 camPos = ct.position();
 

@@ -34,8 +34,8 @@ protected:
         const Transform& t = street.camera->transform();
         mat4 view = glm::inverse(glm::translate(mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation()));
         auto* cam = street.camera->getComponent<Camera>();
-        mat4 proj = glm::perspective(glm::radians(cam->fieldOfView), float(window->width()) / float(window->height()),
-                                     cam->nearPlane, cam->farPlane);
+        const float aspect = float(window->width()) / float(window->height());
+        mat4 proj = glm::perspective(cam->verticalFov(aspect), aspect, cam->nearPlane, cam->farPlane);
         vec4 c = proj * view * vec4(p, 1.0f);
         vec2 ndc = vec2(c) / c.w;
         return (ndc * 0.5f + 0.5f) * vec2(float(window->width()), float(window->height()));
