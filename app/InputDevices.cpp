@@ -378,10 +378,23 @@ void InputDevices::moveFocus(int dx, int dy) {
     for (auto& [g, c] : candidates)
         if (g == focus_) from = c, had = true;
     if (!had) {
-        // First press: the button nearest the middle of the screen.
-        auto best = std::min_element(candidates.begin(), candidates.end(), [&](auto& a, auto& b) {
-            return glm::length(a.second - from) < glm::length(b.second - from);
-        });
+        // First press: the control nearest the middle of the screen, but not
+        // a picture that fills it (the house ad's, which a stray A would
+        // open in the store) while there are real controls.
+        auto area = [&](eng::GameObject* g) {
+            const eng::vec2 size = g->getComponent<eng::ui::RectTransform>()->screenRect(screen).size();
+            return size.x * size.y;
+        };
+        const float big = 0.25f * screen.x * screen.y;
+        auto best = candidates.end();
+        for (bool allowBig : {false, true}) {
+            for (auto it = candidates.begin(); it != candidates.end(); ++it) {
+                if (!allowBig && area(it->first) > big) continue;
+                if (best == candidates.end() || glm::length(it->second - from) < glm::length(best->second - from))
+                    best = it;
+            }
+            if (best != candidates.end()) break;
+        }
         focus_ = best->first;
         return;
     }

@@ -270,6 +270,9 @@ TEST_F(WindowInput, EscapeAndPadBGoBackWhereAScreenHasAWayBack) {
     game::GameConstantLocal::LevelCleared = true;
     for (int i = 0; i < 240 && !gp->localAd->activeInHierarchy(); ++i) frames(1);
     ASSERT_TRUE(gp->localAd->activeInHierarchy());
+    tap(SDLK_DOWN);
+    ASSERT_NE(window->input().focus(), nullptr);
+    EXPECT_EQ(window->input().focus()->name(), "Install") << "the first press skips the picture, which opens the store";
     tap(SDLK_ESCAPE);
     EXPECT_NE(engine().timeScale(), 0.0) << "the level beneath was paused";
     EXPECT_TRUE(waitFor("Game Over")) << "Escape closed the house ad";
