@@ -5,6 +5,7 @@
 #include <epoxy/gl.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <thread>
@@ -136,6 +137,16 @@ void GameWindow::handle(const SDL_Event& e) {
             if (options_.pauseOnFocusLoss) pauseRunningLevel();
         }
         return;
+    // The pointer hides while a gamepad plays and comes back with the mouse.
+    case SDL_CONTROLLERBUTTONDOWN:
+        SDL_ShowCursor(SDL_DISABLE);
+        break;
+    case SDL_CONTROLLERAXISMOTION:
+        if (std::abs(int(e.caxis.value)) > 16000) SDL_ShowCursor(SDL_DISABLE);
+        break;
+    case SDL_MOUSEMOTION:
+        if (e.motion.which != SDL_TOUCH_MOUSEID) SDL_ShowCursor(SDL_ENABLE);
+        break;
     case SDL_KEYDOWN:
         if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
         if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) pendingShot_ = timestampedShot(session_.config().dataDir);

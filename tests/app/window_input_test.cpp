@@ -166,6 +166,15 @@ TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
     press(SDL_CONTROLLER_BUTTON_DPAD_UP);
     EXPECT_EQ(in.focus()->name(), "Play");
 
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE) << "the pointer hides while the pad plays";
+    SDL_Event move{};
+    move.type = SDL_MOUSEMOTION;
+    move.motion.x = 10;
+    move.motion.y = 10;
+    SDL_PushEvent(&move);
+    frames(1);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE) << "and comes back with the mouse";
+
     press(SDL_CONTROLLER_BUTTON_A);
     for (int i = 0; i < 180 && engine().activeScene().name() == "MainMenu"; ++i) frames(1);
     EXPECT_NE(engine().activeScene().name(), "MainMenu") << "A pressed PLAY";
