@@ -6,16 +6,10 @@
 #include <cmath>
 
 #include "app/GamepadMap.h"
-#include "engine/core/GameObject.h"
-#include "engine/ui/PointerDispatcher.h"
-#include "engine/ui/Widgets.h"
 
 namespace app {
 
 namespace {
-// The pointer the d-pad focus presses with (mouse is 0, fingers from 1).
-constexpr int kFocusPointer = 900;
-
 float axisValue(int raw) {
     float v = float(raw) / 32767.0f;
     v = std::clamp(v, -1.0f, 1.0f);
@@ -26,19 +20,14 @@ float axisValue(int raw) {
 }
 }  // namespace
 
-InputDevices::InputDevices(eng::Engine& engine) : engine_(engine) {
+InputDevices::InputDevices(eng::Engine& engine) : engine_(engine), focus_(engine) {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
     // Touches are fingers, not a mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    sceneListener_ = engine_.addSceneLoadedListener([this](eng::Scene&) {
-        focus_ = nullptr;
-        focusPressed_ = nullptr;
-    });
 }
 
 InputDevices::~InputDevices() {
-    engine_.removeSceneLoadedListener(sceneListener_);
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
@@ -47,6 +36,7 @@ void InputDevices::setWindowSize(int pw, int ph, int ww, int wh) {
     ph_ = std::max(ph, 1);
     ww_ = std::max(ww, 1);
     wh_ = std::max(wh, 1);
+    focus_.setScreen(pw_, ph_);
 }
 
 eng::vec2 InputDevices::toScreen(float x, float y) const {
@@ -79,7 +69,7 @@ bool InputDevices::menuKey(const std::string& name, bool down) {
     if (!down) {
         if (name == focusKey_) {
             focusKey_.clear();
-            if (focusPressed_) pressFocus(false);
+            focus_.release();
         }
         return false;
     }
@@ -87,15 +77,15 @@ bool InputDevices::menuKey(const std::string& name, bool down) {
     const int dx = name == "Left" ? -1 : name == "Right" ? 1 : 0;
     const int dy = name == "Down" ? -1 : name == "Up" ? 1 : 0;
     if (dx || dy) {
-        moveFocus(dx, dy);
-        return focus_ != nullptr;
+        focus_.move(dx, dy);
+        return focus_.focus() != nullptr;
     }
-    if ((name == "Return" || name == "Keypad Enter" || name == "Space") && focus_ && !focusPressed_) {
+    if ((name == "Return" || name == "Keypad Enter" || name == "Space") && focus_.focus() && !focus_.pressing()) {
         focusKey_ = name;
-        pressFocus(true);
+        focus_.press();
         return true;
     }
-    if (name == "Escape" && pressBack()) {
+    if (name == "Escape" && focus_.pressBack()) {
         focusKey_ = name;
         return true;
     }
@@ -108,7 +98,7 @@ bool InputDevices::handle(const SDL_Event& e) {
     case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
         mouseDown_ = true;
-        focus_ = nullptr;
+        focus_.clear();
         in.queuePointer({0, eng::PointerAction::Down, toScreen(float(e.button.x), float(e.button.y)), false});
         return true;
     case SDL_MOUSEBUTTONUP:
@@ -123,7 +113,7 @@ bool InputDevices::handle(const SDL_Event& e) {
             in.queuePointer({0, eng::PointerAction::Move, toScreen(float(e.motion.x), float(e.motion.y)), false});
         return true;
     case SDL_FINGERDOWN: {
-        focus_ = nullptr;
+        focus_.clear();
         // Each finger gets the lowest free pointer id from 1.
         int id = 1;
         for (bool used = true; used; ++id) {
@@ -184,7 +174,7 @@ bool InputDevices::handle(const SDL_Event& e) {
                 padKeys_.erase(k);
                 engine_.input().setKey(k, keys_.contains(k));
             }
-            if (focusPressed_) pressFocus(false);
+            focus_.release();
         }
         return true;
     }
@@ -203,35 +193,36 @@ bool InputDevices::handle(const SDL_Event& e) {
 void InputDevices::padButton(int button, bool down) {
     switch (button) {
     case SDL_CONTROLLER_BUTTON_DPAD_UP:
-        if (down) moveFocus(0, 1);
+        if (down) focus_.move(0, 1);
         return;
     case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
-        if (down) moveFocus(0, -1);
+        if (down) focus_.move(0, -1);
         return;
     case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
-        if (down) moveFocus(-1, 0);
+        if (down) focus_.move(-1, 0);
         return;
     case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
-        if (down) moveFocus(1, 0);
+        if (down) focus_.move(1, 0);
         return;
     default:
         break;
     }
     // A with a focus presses the focused control, like a finger on it.
-    if (button == SDL_CONTROLLER_BUTTON_A && (focus_ || focusPressed_)) {
-        pressFocus(down);
+    if (button == SDL_CONTROLLER_BUTTON_A && (focus_.focus() || focus_.pressing())) {
+        if (down) focus_.press();
+        else focus_.release();
         return;
     }
     // B goes back where a screen or a panel has a way back; else it is the
     // handbrake.
     if (button == SDL_CONTROLLER_BUTTON_B) {
-        if (down && pressBack()) {
+        if (down && focus_.pressBack()) {
             backByPad_ = true;
             return;
         }
         if (!down && backByPad_) {
             backByPad_ = false;
-            pressFocus(false);
+            focus_.release();
             return;
         }
     }
@@ -322,120 +313,7 @@ void InputDevices::releaseAll() {
     }
     for (auto& [f, id] : fingers_) in.queuePointer({id, eng::PointerAction::Up, {-1.0f, -1.0f}, true});
     fingers_.clear();
-    if (focusPressed_) pressFocus(false);
-}
-
-// Controls that a finger could work now (buttons, toggles, dropdowns and
-// sliders: active, interactable, on top), in drawing order, with their
-// centres.
-std::vector<std::pair<eng::GameObject*, eng::vec2>> InputDevices::pressable() const {
-    std::vector<std::pair<eng::GameObject*, eng::vec2>> found;
-    auto* dispatcher = engine_.findSystem<eng::ui::PointerDispatcher>();
-    if (!dispatcher) return found;
-    const eng::vec2 screen{float(pw_), float(ph_)};
-    std::vector<eng::GameObject*> order;
-    for (eng::ui::Canvas* c : dispatcher->canvases()) {
-        order.clear();
-        eng::ui::collectDrawOrder(c->gameObject(), order);
-        for (eng::GameObject* g : order) {
-            auto* b = g->getComponent<eng::ui::Selectable>();
-            auto* rt = g->getComponent<eng::ui::RectTransform>();
-            if (!b || !rt || !b->interactable || !b->isActiveAndEnabled()) continue;
-            eng::vec2 centre = rt->screenRect(screen).center();
-            if (dispatcher->pressTargetAt(centre) != g) continue;
-            found.emplace_back(g, centre);
-        }
-    }
-    return found;
-}
-
-bool InputDevices::pressBack() {
-    if (focusPressed_) return false;
-    eng::GameObject* back = nullptr;
-    for (auto& [g, c] : pressable())
-        if (auto* b = g->getComponent<eng::ui::Button>(); b && b->back) back = g;  // the last drawn is on top
-    if (!back) return false;
-    focus_ = back;
-    pressFocus(true);
-    return true;
-}
-
-void InputDevices::moveFocus(int dx, int dy) {
-    // Left and right move a focused slider's handle, a tenth at a time.
-    if (auto* s = focus_ ? focus_->getComponent<eng::ui::Slider>() : nullptr;
-        s && dx != 0 && s->interactable && s->isActiveAndEnabled()) {
-        s->setValue(s->value() + float(dx) * (s->maxValue - s->minValue) * 0.1f);
-        return;
-    }
-    const eng::vec2 screen{float(pw_), float(ph_)};
-    const auto candidates = pressable();
-    if (candidates.empty()) {
-        focus_ = nullptr;
-        return;
-    }
-    eng::vec2 from = screen * 0.5f;
-    bool had = false;
-    for (auto& [g, c] : candidates)
-        if (g == focus_) from = c, had = true;
-    if (!had) {
-        // First press: the control nearest the middle of the screen, but not
-        // a picture that fills it (the house ad's, which a stray A would
-        // open in the store) while there are real controls.
-        auto area = [&](eng::GameObject* g) {
-            const eng::vec2 size = g->getComponent<eng::ui::RectTransform>()->screenRect(screen).size();
-            return size.x * size.y;
-        };
-        const float big = 0.25f * screen.x * screen.y;
-        auto best = candidates.end();
-        for (bool allowBig : {false, true}) {
-            for (auto it = candidates.begin(); it != candidates.end(); ++it) {
-                if (!allowBig && area(it->first) > big) continue;
-                if (best == candidates.end() || glm::length(it->second - from) < glm::length(best->second - from))
-                    best = it;
-            }
-            if (best != candidates.end()) break;
-        }
-        focus_ = best->first;
-        return;
-    }
-    eng::vec2 dir{float(dx), float(dy)};
-    // Within 45 degrees of the pressed way first: "right" from PLAY is the
-    // button beside it, not one in the row below that happens to be nearer.
-    for (bool cone : {true, false}) {
-        eng::GameObject* best = nullptr;
-        float bestScore = 1e30f;
-        for (auto& [g, c] : candidates) {
-            if (g == focus_) continue;
-            eng::vec2 d = c - from;
-            float along = glm::dot(d, dir);
-            if (along <= 1.0f) continue;
-            float across = std::abs(d.x * dir.y - d.y * dir.x);
-            if (cone && across > along) continue;
-            float score = along + 2.0f * across;
-            if (score < bestScore) bestScore = score, best = g;
-        }
-        if (best) {
-            focus_ = best;
-            return;
-        }
-    }
-}
-
-void InputDevices::pressFocus(bool down) {
-    const eng::vec2 screen{float(pw_), float(ph_)};
-    eng::GameObject* target = down ? focus_ : focusPressed_;
-    if (!target) return;
-    // A press on a slider's middle would set it to half: its handle moves
-    // with left and right instead.
-    if (down && target->getComponent<eng::ui::Slider>()) return;
-    auto* rt = target->getComponent<eng::ui::RectTransform>();
-    eng::vec2 centre = rt ? rt->screenRect(screen).center() : screen * 0.5f;
-    engine_.input().queuePointer({kFocusPointer, down ? eng::PointerAction::Down : eng::PointerAction::Up, centre, false});
-    focusPressed_ = down ? target : nullptr;
-    // An item of an open dropdown's list closes the list: the focus goes
-    // back to the dropdown.
-    if (!down && target->parent())
-        if (auto* dd = target->parent()->getComponentInParent<eng::ui::Dropdown>()) focus_ = &dd->gameObject();
+    focus_.release();
 }
 
 }  // namespace app

@@ -4,9 +4,9 @@
 #include <map>
 #include <set>
 #include <string>
-#include <utility>
 #include <vector>
 
+#include "app/MenuFocus.h"
 #include "engine/core/Engine.h"
 
 union SDL_Event;
@@ -17,7 +17,7 @@ namespace app {
 // The player's devices into the engine's Input: the mouse as pointer 0,
 // every touch finger as its own pointer, the keyboard by SDL key names, and
 // gamepads (hot-plugged) as the named axes and as keys of the keyboard map.
-// The d-pad moves a focus over the menus' buttons; A presses it. So do the
+// The d-pad moves the menus' focus (MenuFocus); A presses it. So do the
 // arrow keys and Enter or Space, whenever the keys are not driving. B and
 // Escape press the way back (a button marked `back`) where there is one.
 // Screen positions are window pixels with the origin at the bottom-left.
@@ -42,8 +42,8 @@ public:
     // not, the arrows move the focus. Unset: never.
     void setKeysDrive(std::function<bool()> keysDrive) { keysDrive_ = std::move(keysDrive); }
 
-    eng::GameObject* focus() const { return focus_; }
-    void clearFocus() { focus_ = nullptr; }
+    eng::GameObject* focus() const { return focus_.focus(); }
+    void clearFocus() { focus_.clear(); }
     int gamepadCount() const { return int(pads_.size()); }
     int fingersDown() const { return int(fingers_.size()); }
 
@@ -52,10 +52,6 @@ private:
     bool menuKey(const std::string& name, bool down);
     void padButton(int button, bool down);
     void padAxis(int axis, int value);
-    std::vector<std::pair<eng::GameObject*, eng::vec2>> pressable() const;
-    bool pressBack();
-    void moveFocus(int dx, int dy);
-    void pressFocus(bool down);
     eng::vec2 toScreen(float x, float y) const;
 
     eng::Engine& engine_;
@@ -68,9 +64,7 @@ private:
     std::set<std::string> keys_;        // keyboard keys held now, as game keys
     std::set<std::string> menuKeys_;    // keyboard keys held that worked the menus instead
     std::map<std::string, float> smoothed_;
-    eng::GameObject* focus_ = nullptr;
-    eng::GameObject* focusPressed_ = nullptr;
-    int sceneListener_ = 0;
+    MenuFocus focus_;
     std::function<bool()> keysDrive_;
     std::string focusKey_;  // the key that pressed the focus, to let go with it
     bool backByPad_ = false;  // B holds the back button it pressed
