@@ -240,6 +240,18 @@ void InputDevices::padAxis(int axis, int value) {
                   ? std::clamp(float(value) / 32767.0f, 0.0f, 1.0f)
                   : axisValue(value);
     padAxes_[axis] = v;
+    // In the menus the left stick moves the focus as the d-pad does: one
+    // step a push, and back near the middle before the next.
+    if ((axis == SDL_CONTROLLER_AXIS_LEFTX || axis == SDL_CONTROLLER_AXIS_LEFTY) && !(keysDrive_ && keysDrive_())) {
+        int& dir = axis == SDL_CONTROLLER_AXIS_LEFTX ? stickMenuX_ : stickMenuY_;
+        const int now = v > 0.6f ? 1 : v < -0.6f ? -1 : std::abs(v) < 0.3f ? 0 : dir;
+        if (now == dir) return;
+        dir = now;
+        if (now == 0) return;
+        // SDL's stick y grows downwards.
+        if (axis == SDL_CONTROLLER_AXIS_LEFTX) focus_.move(now, 0);
+        else focus_.move(0, -now);
+    }
 }
 
 void InputDevices::update(double dt) {

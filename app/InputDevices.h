@@ -68,6 +68,7 @@ private:
     std::function<bool()> keysDrive_;
     std::string focusKey_;  // the key that pressed the focus, to let go with it
     bool backByPad_ = false;  // B holds the back button it pressed
+    int stickMenuX_ = 0, stickMenuY_ = 0;  // the left stick's last push in the menus: -1, 0, 1
     bool stickLeft_ = false, stickRight_ = false, raceHeld_ = false, brakeHeld_ = false;
 };
 

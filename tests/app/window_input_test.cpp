@@ -158,6 +158,14 @@ TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
     EXPECT_EQ(in.focus()->name(), "RewardedVideo") << "beside it, not the nearer one a row below";
     press(SDL_CONTROLLER_BUTTON_DPAD_LEFT);
     EXPECT_EQ(in.focus()->name(), "Play");
+    // The left stick walks the same way, a step a push.
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 32767);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 30000);
+    EXPECT_EQ(in.focus()->name(), "RewardedVideo") << "one step while held";
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    EXPECT_EQ(in.focus()->name(), "Play");
     press(SDL_CONTROLLER_BUTTON_DPAD_DOWN);
     EXPECT_EQ(in.focus()->name(), "Twitter") << "the one under it";
     keep("menu_focus_small");
