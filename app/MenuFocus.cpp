@@ -15,8 +15,7 @@ constexpr int kFocusPointer = 900;
 
 MenuFocus::MenuFocus(eng::Engine& engine) : engine_(engine) {
     sceneListener_ = engine_.addSceneLoadedListener([this](eng::Scene&) {
-        focus_ = nullptr;
-        pressed_ = nullptr;
+        focus_ = pressed_ = returnTo_ = nullptr;
     });
 }
 
@@ -123,26 +122,26 @@ void MenuFocus::press() {
     // A press on a slider's middle would set it to half: its handle moves
     // with left and right instead.
     if (focus_->getComponent<eng::ui::Slider>()) return;
-    pointer(*focus_, eng::PointerAction::Down);
+    const eng::vec2 screen{float(w_), float(h_)};
+    auto* rt = focus_->getComponent<eng::ui::RectTransform>();
+    pressedAt_ = rt ? rt->screenRect(screen).center() : screen * 0.5f;
+    // An item of an open dropdown's list closes the list: the focus will go
+    // back to the dropdown.
+    returnTo_ = nullptr;
+    if (focus_->parent())
+        if (auto* dd = focus_->parent()->getComponentInParent<eng::ui::Dropdown>()) returnTo_ = &dd->gameObject();
+    engine_.input().queuePointer({kFocusPointer, eng::PointerAction::Down, pressedAt_, false});
     pressed_ = focus_;
 }
 
+// Where it was pressed: the pressed control may be gone by now (a list
+// closed by the mouse meanwhile), and is not looked at again.
 void MenuFocus::release() {
-    eng::GameObject* target = pressed_;
-    if (!target) return;
-    pointer(*target, eng::PointerAction::Up);
+    if (!pressed_) return;
+    engine_.input().queuePointer({kFocusPointer, eng::PointerAction::Up, pressedAt_, false});
     pressed_ = nullptr;
-    // An item of an open dropdown's list closes the list: the focus goes
-    // back to the dropdown.
-    if (target->parent())
-        if (auto* dd = target->parent()->getComponentInParent<eng::ui::Dropdown>()) focus_ = &dd->gameObject();
-}
-
-void MenuFocus::pointer(eng::GameObject& target, eng::PointerAction action) {
-    const eng::vec2 screen{float(w_), float(h_)};
-    auto* rt = target.getComponent<eng::ui::RectTransform>();
-    eng::vec2 centre = rt ? rt->screenRect(screen).center() : screen * 0.5f;
-    engine_.input().queuePointer({kFocusPointer, action, centre, false});
+    if (returnTo_) focus_ = returnTo_;
+    returnTo_ = nullptr;
 }
 
 }  // namespace app

@@ -35,12 +35,15 @@ public:
 
 private:
     std::vector<std::pair<eng::GameObject*, eng::vec2>> pressable() const;
-    void pointer(eng::GameObject& target, eng::PointerAction action);
 
     eng::Engine& engine_;
     int w_ = 1280, h_ = 720;
+    // The focus is dropped in any frame it is not drawn (GameWindow), so a
+    // control that goes is never looked at; the pressed one is only compared.
     eng::GameObject* focus_ = nullptr;
     eng::GameObject* pressed_ = nullptr;
+    eng::vec2 pressedAt_{0.0f};
+    eng::GameObject* returnTo_ = nullptr;  // the dropdown whose list item is pressed
     int sceneListener_ = 0;
 };
 

@@ -346,6 +346,16 @@ TEST_F(WindowInput, TheKeysWorkTheSettingsListAndSlider) {
     ASSERT_TRUE(list.expanded()) << "Enter opened the list";
     tap(SDLK_DOWN);
     keep("settings_list_focus");
+    // The list closed some other way while Enter holds a row down: letting
+    // go touches nothing that is gone, and the focus is back on the list.
+    key(SDLK_RETURN, true);
+    list.hide();
+    frames(2);
+    key(SDLK_RETURN, false);
+    EXPECT_EQ(list.value(), before);
+    EXPECT_EQ(in.focus(), &list.gameObject());
+    tap(SDLK_RETURN);
+    ASSERT_TRUE(list.expanded()) << "Enter opened the list again";
     const int wanted = before == 0 ? 1 : 0;
     for (int i = 0; i < 8 && (!in.focus() || in.focus()->name().find("Item " + std::to_string(wanted)) != 0); ++i)
         tap(SDLK_DOWN);  // the list hangs below
