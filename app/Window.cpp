@@ -21,6 +21,7 @@
 #include "game/driving/DrivingKeys.h"
 #include "game/driving/VehicleStandardInput.h"
 #include "game/level/GamePlay.h"
+#include "game/scenes/HudBuilder.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/scenes/Sounds.h"
 
@@ -173,14 +174,18 @@ void GameWindow::setIcon(const std::string& path) {
 }
 
 // As the pause button would, and only where a finger could press it now: a
-// level running, no panel up.
+// level running, no panel up, the button shown (a stop's cut-scene hides it).
 void GameWindow::pauseRunningLevel() {
     eng::Engine& engine = session_.engine();
     if (engine.timeScale() <= 0.0 || game::GameConstantLocal::isEnd) return;
     auto* gp = engine.findObjectOfType<game::GamePlay>();
-    if (!gp || !gp->pauseMenu) return;
+    if (!gp || !gp->pauseMenu || !gp->pauseMenu->parent()) return;
     for (eng::GameObject* panel : {gp->missionScreen, gp->pauseMenu, gp->localAd})
         if (panel && panel->activeInHierarchy()) return;
+    eng::GameObject& hud = *gp->pauseMenu->parent();
+    if (hud.childCount() <= std::size_t(game::hud::kPauseButton) ||
+        !hud.child(std::size_t(game::hud::kPauseButton))->activeInHierarchy())
+        return;
     gp->onClickPause();
 }
 

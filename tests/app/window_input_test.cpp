@@ -8,6 +8,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/frontend/MainMenu.h"
 #include "game/level/GamePlay.h"
+#include "game/scenes/HudBuilder.h"
 #include "game/state/GameConstantLocal.h"
 #include "tests/app/window_support.h"
 
@@ -319,6 +320,12 @@ TEST_F(WindowInput, LosingFocusPausesALevelBeingDriven) {
     gp->onClickObjectiveok();
     frames(2);
     ASSERT_NE(engine().timeScale(), 0.0);
+    eng::GameObject* pauseButton = gp->pauseMenu->parent()->child(std::size_t(game::hud::kPauseButton));
+    ASSERT_EQ(pauseButton->name(), "PauseButton");
+    pauseButton->setActive(false);  // as a stop's cut-scene hides it
+    loseFocus();
+    EXPECT_FALSE(gp->pauseMenu->activeInHierarchy()) << "no pause where the button is hidden";
+    pauseButton->setActive(true);
     loseFocus();
     EXPECT_EQ(engine().timeScale(), 0.0);
     EXPECT_TRUE(gp->pauseMenu->activeInHierarchy());
