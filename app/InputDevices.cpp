@@ -80,10 +80,16 @@ bool InputDevices::menuKey(const std::string& name, bool down) {
         focus_.move(dx, dy);
         return focus_.focus() != nullptr;
     }
-    if ((name == "Return" || name == "Keypad Enter" || name == "Space") && focus_.focus() && !focus_.pressing()) {
+    const bool enter = name == "Return" || name == "Keypad Enter";
+    if ((enter || name == "Space") && focus_.focus() && !focus_.pressing()) {
         focusKey_ = name;
         focus_.press();
         return true;
+    }
+    // Enter with nothing chosen shows where the highlight starts.
+    if (enter && !focus_.focus()) {
+        focus_.move(0, 0);
+        return focus_.focus() != nullptr;
     }
     if (name == "Escape" && focus_.pressBack()) {
         focusKey_ = name;
@@ -207,11 +213,16 @@ void InputDevices::padButton(int button, bool down) {
     default:
         break;
     }
-    // A with a focus presses the focused control, like a finger on it.
+    // A with a focus presses the focused control, like a finger on it; in
+    // the menus with nothing chosen it shows where the highlight starts.
     if (button == SDL_CONTROLLER_BUTTON_A && (focus_.focus() || focus_.pressing())) {
         if (down) focus_.press();
         else focus_.release();
         return;
+    }
+    if (button == SDL_CONTROLLER_BUTTON_A && !(keysDrive_ && keysDrive_())) {
+        if (down) focus_.move(0, 0);
+        if (focus_.focus()) return;
     }
     // B goes back where a screen or a panel has a way back; else it is the
     // handbrake.

@@ -23,8 +23,9 @@ public:
     bool pressing() const { return pressed_ != nullptr; }
     void clear() { focus_ = nullptr; }
 
-    // Onward in a direction (the first move picks a control near the
-    // middle); left and right move a focused slider's handle instead.
+    // Onward in a direction (the first move, or one of no direction, picks
+    // a control near the middle); left and right move a focused slider's
+    // handle instead.
     void move(int dx, int dy);
     // Presses the focused control (a slider takes no press), and lets go.
     void press();

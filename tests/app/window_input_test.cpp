@@ -151,9 +151,11 @@ TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
         button(b, false);
     };
     EXPECT_EQ(in.focus(), nullptr);
-    press(SDL_CONTROLLER_BUTTON_DPAD_UP);
+    press(SDL_CONTROLLER_BUTTON_A);
     ASSERT_NE(in.focus(), nullptr);
-    EXPECT_EQ(in.focus()->name(), "Play");
+    EXPECT_EQ(in.focus()->name(), "Play") << "A with nothing chosen shows where the highlight starts";
+    frames(30);
+    EXPECT_EQ(engine().activeScene().name(), "MainMenu") << "and presses nothing";
     keep("menu_focus");
     press(SDL_CONTROLLER_BUTTON_DPAD_RIGHT);
     EXPECT_EQ(in.focus()->name(), "RewardedVideo") << "beside it, not the nearer one a row below";
@@ -344,6 +346,9 @@ TEST_F(WindowInput, TheKeysWorkTheSettingsListAndSlider) {
     ASSERT_TRUE(menu && menu->graphicLevel && menu->masterVolume);
     engine().find("Settings")->getComponent<eng::ui::Button>()->click();
     frames(2);
+    tap(SDLK_RETURN);
+    ASSERT_NE(in.focus(), nullptr) << "Enter with nothing chosen shows where the highlight starts";
+    EXPECT_TRUE(menu->settingScreen->activeInHierarchy()) << "and presses nothing";
     eng::ui::Dropdown& list = *menu->graphicLevel;
     eng::ui::Slider& volume = *menu->masterVolume;
     for (int i = 0; i < 6 && in.focus() != &list.gameObject(); ++i) tap(SDLK_UP);
