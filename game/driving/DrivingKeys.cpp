@@ -42,8 +42,15 @@ const DrivingKeys::KeyMap& DrivingKeys::keyMap() {
 void DrivingKeys::update() {
     const eng::Input& in = engine().input();
     const KeyMap& m = keyMap();
-    auto click = [&in](eng::ui::Button* b, const std::vector<std::string>& keys) {
-        if (b && b->isActiveAndEnabled() && anyDown(in, keys)) b->click();
+    // A key works its button as a finger would: not where a panel covers it
+    // (the pause menu, the objectives card, the house ad as the level is left).
+    auto* pd = engine().findSystem<eng::ui::PointerDispatcher>();
+    auto reachable = [&](eng::ui::Button* b) {
+        return b && b->isActiveAndEnabled() &&
+               (!pd || pd->pressTargetAt(centreOf(engine(), b->gameObject())) == &b->gameObject());
+    };
+    auto click = [&](eng::ui::Button* b, const std::vector<std::string>& keys) {
+        if (anyDown(in, keys) && reachable(b)) b->click();
     };
     if (in.anyKeyDown()) {
         click(engineButton, m.engine);
@@ -51,18 +58,9 @@ void DrivingKeys::update() {
         click(headLightsButton, m.lights);
         click(leftIndicatorButton, m.leftIndicator);
         click(rightIndicatorButton, m.rightIndicator);
-        // One key both ways: Resume while the pause menu is up, else pause;
-        // neither under a panel that covers them (the house ad as the level
-        // is left), where no finger could reach them.
-        auto* pd = engine().findSystem<eng::ui::PointerDispatcher>();
-        auto reachable = [&](eng::ui::Button* b) {
-            return b && (!pd || pd->pressTargetAt(centreOf(engine(), b->gameObject())) == &b->gameObject());
-        };
-        if (resumeButton && resumeButton->isActiveAndEnabled()) {
-            if (reachable(resumeButton)) click(resumeButton, m.pause);
-        } else if (reachable(pauseButton)) {
-            click(pauseButton, m.pause);
-        }
+        // One key both ways: Resume while the pause menu is up, else pause.
+        if (resumeButton && resumeButton->isActiveAndEnabled()) click(resumeButton, m.pause);
+        else click(pauseButton, m.pause);
     }
 
     if (!InputPath::isTouch()) {

@@ -6,6 +6,7 @@
 #include "app/InputDevices.h"
 #include "game/autopilot/Autopilot.h"
 #include "engine/ui/Widgets.h"
+#include "game/driving/VehicleManagerLocal.h"
 #include "game/frontend/MainMenu.h"
 #include "game/level/GamePlay.h"
 #include "game/scenes/HudBuilder.h"
@@ -221,6 +222,10 @@ TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     auto* gp = engine().findObjectOfType<game::GamePlay>();
     ASSERT_TRUE(gp);
     ASSERT_TRUE(gp->missionScreen->activeInHierarchy());
+    auto* bus = engine().findObjectOfType<game::VehicleManagerLocal>();
+    ASSERT_TRUE(bus);
+    tap(SDLK_e);
+    EXPECT_FALSE(bus->engineStart) << "the card covers the engine button: E works it as a finger would";
     tap(SDLK_DOWN);  // the objectives card: its OK is the one button
     ASSERT_NE(in.focus(), nullptr);
     key(SDLK_RETURN, true);
@@ -229,6 +234,8 @@ TEST_F(WindowInput, TheArrowKeysWalkTheMenusAndDriveInARunningLevel) {
     key(SDLK_RETURN, false);
     EXPECT_FALSE(gp->missionScreen->activeInHierarchy()) << "Enter pressed OK";
     frames(2);
+    tap(SDLK_e);
+    EXPECT_TRUE(bus->engineStart) << "E starts the engine once the card is gone";
     key(SDLK_UP, true);
     EXPECT_EQ(in.focus(), nullptr) << "driving, the arrows choose no button";
     EXPECT_TRUE(engine().input().getKey("Up"));
