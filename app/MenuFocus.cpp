@@ -37,9 +37,8 @@ std::vector<std::pair<eng::GameObject*, eng::vec2>> MenuFocus::pressable() const
             auto* b = g->getComponent<eng::ui::Selectable>();
             auto* rt = g->getComponent<eng::ui::RectTransform>();
             if (!b || !rt || !b->interactable || !b->isActiveAndEnabled()) continue;
-            eng::vec2 centre = rt->screenRect(screen).center();
-            if (dispatcher->pressTargetAt(centre) != g) continue;
-            found.emplace_back(g, centre);
+            if (!dispatcher->reachable(*g, screen)) continue;
+            found.emplace_back(g, rt->screenRect(screen).center());
         }
     }
     return found;

@@ -18,6 +18,8 @@
 #include "engine/render/Screenshot.h"
 #include "engine/render/UiRenderer.h"
 #include "engine/render/WorldRenderer.h"
+#include "engine/ui/PointerDispatcher.h"
+#include "engine/ui/Widgets.h"
 #include "game/driving/DrivingKeys.h"
 #include "game/driving/VehicleStandardInput.h"
 #include "game/level/GamePlay.h"
@@ -173,20 +175,19 @@ void GameWindow::setIcon(const std::string& path) {
     SDL_FreeSurface(icon);
 }
 
-// As the pause button would, and only where a finger could press it now: a
-// level running, no panel up, the button shown (a stop's cut-scene hides it).
+// The pause button pressed, in a running level and only where a finger
+// could press it now: no panel over it, not hidden (a stop's cut-scene).
 void GameWindow::pauseRunningLevel() {
     eng::Engine& engine = session_.engine();
     if (engine.timeScale() <= 0.0 || game::GameConstantLocal::isEnd) return;
     auto* gp = engine.findObjectOfType<game::GamePlay>();
-    if (!gp || !gp->pauseMenu || !gp->pauseMenu->parent()) return;
-    for (eng::GameObject* panel : {gp->missionScreen, gp->pauseMenu, gp->localAd})
-        if (panel && panel->activeInHierarchy()) return;
+    auto* pd = engine.findSystem<eng::ui::PointerDispatcher>();
+    if (!gp || !pd || !gp->pauseMenu || !gp->pauseMenu->parent()) return;
     eng::GameObject& hud = *gp->pauseMenu->parent();
-    if (hud.childCount() <= std::size_t(game::hud::kPauseButton) ||
-        !hud.child(std::size_t(game::hud::kPauseButton))->activeInHierarchy())
-        return;
-    gp->onClickPause();
+    if (hud.childCount() <= std::size_t(game::hud::kPauseButton)) return;
+    eng::GameObject& pause = *hud.child(std::size_t(game::hud::kPauseButton));
+    auto* button = pause.getComponent<eng::ui::Button>();
+    if (button && button->isActiveAndEnabled() && pd->reachable(pause, engine.input().screenSize())) button->click();
 }
 
 void GameWindow::toggleFullscreen() {

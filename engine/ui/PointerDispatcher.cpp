@@ -138,6 +138,11 @@ GameObject* dragHandlerFrom(GameObject* hit) {
 
 GameObject* PointerDispatcher::pressTargetAt(vec2 screenPoint) const { return handlerFrom(hitTest(screenPoint)); }
 
+bool PointerDispatcher::reachable(const GameObject& control, vec2 screen) const {
+    auto* rt = control.getComponent<RectTransform>();
+    return rt && pressTargetAt(rt->screenRect(screen).center()) == &control;
+}
+
 // ---------------------------------------------------------------- forgetting
 
 void PointerDispatcher::forgetObject(const GameObject& obj) {

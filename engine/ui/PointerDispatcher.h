@@ -29,6 +29,9 @@ public:
     // The object that would handle a press at the point (the hit target or
     // the nearest parent with a control or trigger); nullptr when none.
     GameObject* pressTargetAt(vec2 screenPoint) const;
+    // Whether a finger on the middle of this control would press it now
+    // (nothing lies on top of it there), on a screen of this size.
+    bool reachable(const GameObject& control, vec2 screen) const;
 
     // Every canvas of the two scenes, in draw order (lowest first).
     std::vector<Canvas*> canvases() const;

@@ -42,17 +42,15 @@ const DrivingKeys::KeyMap& DrivingKeys::keyMap() {
 void DrivingKeys::update() {
     const eng::Input& in = engine().input();
     const KeyMap& m = keyMap();
-    // A key works its button as a finger would: not where a panel covers it
-    // (the pause menu, the objectives card, the house ad as the level is left).
-    auto* pd = engine().findSystem<eng::ui::PointerDispatcher>();
-    auto reachable = [&](eng::ui::Button* b) {
-        return b && b->isActiveAndEnabled() &&
-               (!pd || pd->pressTargetAt(centreOf(engine(), b->gameObject())) == &b->gameObject());
-    };
-    auto click = [&](eng::ui::Button* b, const std::vector<std::string>& keys) {
-        if (anyDown(in, keys) && reachable(b)) b->click();
-    };
     if (in.anyKeyDown()) {
+        // A key works its button as a finger would: not where a panel covers
+        // it (the pause menu, the objectives card, the house ad as the level
+        // is left).
+        auto* pd = engine().findSystem<eng::ui::PointerDispatcher>();
+        auto click = [&](eng::ui::Button* b, const std::vector<std::string>& keys) {
+            if (!b || !b->isActiveAndEnabled() || !anyDown(in, keys)) return;
+            if (!pd || pd->reachable(b->gameObject(), in.screenSize())) b->click();
+        };
         click(engineButton, m.engine);
         click(gearButton, m.gear);
         click(headLightsButton, m.lights);

@@ -70,17 +70,17 @@ TEST(UiHitTest, TopmostTargetAcrossCanvases) {
 // control that is not interactable swallows it.
 TEST(UiHitTest, PressTargetWalksUpToTheHandler) {
     UiFixture f;
-    GameObject *button = nullptr, *icon = nullptr, *dead = nullptr, *bare = nullptr;
+    GameObject *button = nullptr, *icon = nullptr, *dead = nullptr, *bare = nullptr, *area = nullptr;
     int parentClicks = 0;
     f.load([&](GameObject& c) {
         button = &element(c, "button", {0.5f, 0.5f}, {0, 0}, {200, 100});
         button->addComponent<Button>().onClick.push_back({f.script, "play"});
         icon = &element(*button, "icon", {0.5f, 0.5f}, {0, 0}, {40, 40});
 
-        GameObject& area = element(c, "area", {0, 0}, {200, 200}, {300, 300});
-        area.addComponent<EventTrigger>().add(EventTrigger::EventType::PointerClick, {},
+        area = &element(c, "area", {0, 0}, {200, 200}, {300, 300});
+        area->addComponent<EventTrigger>().add(EventTrigger::EventType::PointerClick, {},
                                               [&parentClicks](const PointerEventData&) { ++parentClicks; });
-        dead = &element(area, "dead", {0.5f, 0.5f}, {0, 0}, {100, 100});
+        dead = &element(*area, "dead", {0.5f, 0.5f}, {0, 0}, {100, 100});
         Button& b = dead->addComponent<Button>();
         b.interactable = false;
         b.onClick.push_back({f.script, "play"});
@@ -89,6 +89,8 @@ TEST(UiHitTest, PressTargetWalksUpToTheHandler) {
     EXPECT_EQ(f.ui().hitTest(f.centerOf(*icon)), icon);
     EXPECT_EQ(f.ui().pressTargetAt(f.centerOf(*icon)), button);
     EXPECT_EQ(f.ui().pressTargetAt(f.centerOf(*bare)), nullptr);
+    EXPECT_TRUE(f.ui().reachable(*button, f.screen())) << "its own icon is no cover";
+    EXPECT_FALSE(f.ui().reachable(*area, f.screen())) << "the dead button on its middle swallows the press";
 
     f.click(f.centerOf(*icon));
     EXPECT_EQ(f.script->plays, 1);
