@@ -1,4 +1,4 @@
-#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/backend/DesktopUrlOpener.h"
 
 #include <SDL.h>
 

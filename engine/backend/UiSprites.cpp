@@ -1,4 +1,4 @@
-#include "engine/render/UiSprites.h"
+#include "engine/backend/UiSprites.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -12,7 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/render/GlUtil.h"
+#include "engine/backend/GlUtil.h"
 
 namespace eng {
 

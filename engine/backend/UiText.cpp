@@ -1,4 +1,4 @@
-#include "engine/render/UiText.h"
+#include "engine/backend/UiText.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/render/GlUtil.h"
+#include "engine/backend/GlUtil.h"
 
 namespace eng {
 

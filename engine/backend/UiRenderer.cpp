@@ -1,4 +1,4 @@
-#include "engine/render/UiRenderer.h"
+#include "engine/backend/UiRenderer.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,9 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/fx/SceneFade.h"
 #include "engine/fx/ScreenFader.h"
-#include "engine/render/GlUtil.h"
-#include "engine/render/UiSprites.h"
-#include "engine/render/UiText.h"
+#include "engine/backend/GlUtil.h"
+#include "engine/backend/UiSprites.h"
+#include "engine/backend/UiText.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
 

@@ -1,10 +1,10 @@
-#include "engine/render/Screenshot.h"
+#include "engine/backend/Screenshot.h"
 
 #include <stb/stb_image_write.h>
 
 #include <cstring>
 
-#include "engine/render/GlUtil.h"
+#include "engine/backend/GlUtil.h"
 
 namespace eng {
 

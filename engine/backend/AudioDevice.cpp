@@ -1,4 +1,4 @@
-#include "engine/audio/AudioDevice.h"
+#include "engine/backend/AudioDevice.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_mixer.h>

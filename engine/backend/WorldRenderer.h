@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/render/GpuMesh.h"
+#include "engine/backend/GpuMesh.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/StaticAreas.h"
 #include "engine/render/Veil.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/core/Engine.h"
-#include "engine/render/UiSprites.h"
+#include "engine/backend/UiSprites.h"
 #include "engine/render/Veil.h"
 
 namespace eng {

@@ -1,4 +1,4 @@
-#include "engine/render/GlUtil.h"
+#include "engine/backend/GlUtil.h"
 
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>

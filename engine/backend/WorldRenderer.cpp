@@ -1,4 +1,4 @@
-#include "engine/render/WorldRenderer.h"
+#include "engine/backend/WorldRenderer.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
@@ -17,11 +17,11 @@
 #include "engine/render/Bounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
-#include "engine/render/GlUtil.h"
+#include "engine/backend/GlUtil.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/render/RenderRegistry.h"
-#include "engine/render/WorldShaders.h"
+#include "engine/backend/WorldShaders.h"
 
 namespace eng {
 
