@@ -1,7 +1,8 @@
 #pragma once
 
 // Small OpenGL helpers for the renderer's own .cpp files (GL 3.3 core
-// through libepoxy). Nothing outside engine/render includes this.
+// through libepoxy). Nothing outside engine/backend includes this
+// (docs/platform.md).
 
 #include <epoxy/gl.h>
 
