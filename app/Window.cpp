@@ -25,7 +25,7 @@
 #include "game/level/GamePlay.h"
 #include "game/scenes/HudBuilder.h"
 #include "game/state/GameConstantLocal.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 
 namespace app {
 

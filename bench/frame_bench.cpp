@@ -22,7 +22,7 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/backend/WorldRenderer.h"
 #include "game/level/GamePlay.h"
-#include "game/scenes/Models.h"
+#include "game/content/Models.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include "game/driving/DrivingKeys.h"
 #include "game/level/FillBar.h"
 #include "game/level/GamePlay.h"
-#include "game/scenes/FillSound.h"
+#include "game/level/FillSound.h"
 #include "game/scenes/FrontendStyle.h"
 #include "game/scenes/HouseAdPanel.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 #include "game/scenes/UiBuild.h"
 
 namespace game {

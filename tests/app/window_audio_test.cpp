@@ -5,7 +5,7 @@
 
 #include "engine/backend/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 #include "tests/app/window_support.h"
 
 namespace window_test {

@@ -10,9 +10,9 @@
 #include "engine/render/QualitySettings.h"
 #include "engine/backend/UiRenderer.h"
 #include "engine/backend/WorldRenderer.h"
-#include "game/scenes/ModelMotion.h"
+#include "game/content/ModelMotion.h"
 #include "engine/ui/Widgets.h"
-#include "game/scenes/Models.h"
+#include "game/content/Models.h"
 #include "tests/app/window_support.h"
 
 namespace window_test {

@@ -1,4 +1,4 @@
-#include "game/scenes/LevelEndBanner.h"
+#include "game/level/LevelEndBanner.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
 #include "game/scenes/FrontendStyle.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
 

@@ -1,4 +1,4 @@
-#include "game/scenes/DataErrorScreen.h"
+#include "game/frontend/DataErrorScreen.h"
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"

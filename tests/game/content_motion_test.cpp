@@ -3,8 +3,8 @@
 
 #include "engine/core/Animator.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/scenes/ModelMotion.h"
-#include "game/scenes/Models.h"
+#include "game/content/ModelMotion.h"
+#include "game/content/Models.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

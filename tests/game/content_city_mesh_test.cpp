@@ -9,7 +9,7 @@
 #include "engine/render/RenderRegistry.h"
 #include "game/level/LevelData.h"
 #include "game/scenes/CityBuilder.h"
-#include "game/scenes/CityMesh.h"
+#include "game/content/CityMesh.h"
 #include "tests/support/EngineFixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/scenes/ModelMotion.h"
+#include "game/content/ModelMotion.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/scenes/BumpSound.h"
+#include "game/driving/BumpSound.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "game/scenes/BusTuning.h"
+#include "game/level/BusTuning.h"
 
 #include <cmath>
 #include <fstream>

@@ -11,7 +11,7 @@
 #include "engine/physics/EngineAudio.h"
 #include "engine/platform/Assets.h"
 #include "game/navigation/SceneFlow.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 #include "tests/game/frontend_support.h"
 
 using frontend_test::Game;

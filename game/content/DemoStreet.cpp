@@ -1,7 +1,7 @@
 // A street made of the game's models, as a level shows it.
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "game/scenes/Models.h"
+#include "game/content/Models.h"
 
 namespace game::models {
 

@@ -7,8 +7,8 @@
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/scenes/ModelMotion.h"
-#include "game/scenes/Models.h"
+#include "game/content/ModelMotion.h"
+#include "game/content/Models.h"
 
 namespace game::models {
 

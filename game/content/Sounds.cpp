@@ -1,4 +1,4 @@
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 
 #include <array>
 #include <cmath>

@@ -9,9 +9,9 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/scenes/ModelMotion.h"
-#include "game/scenes/Models.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/ModelMotion.h"
+#include "game/content/Models.h"
+#include "game/content/Sounds.h"
 
 namespace game::models {
 

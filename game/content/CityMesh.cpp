@@ -1,4 +1,4 @@
-#include "game/scenes/CityMesh.h"
+#include "game/content/CityMesh.h"
 
 #include <array>
 

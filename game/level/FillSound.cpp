@@ -1,4 +1,4 @@
-#include "game/scenes/FillSound.h"
+#include "game/level/FillSound.h"
 
 #include "engine/core/Engine.h"
 
