@@ -23,7 +23,4 @@ public:
     void describe(eng::Describer& d) override;
 };
 
-// The screen on a card of the menus' look: title, problem, MAIN MENU.
-void buildDataErrorScene(eng::Scene& scene, const std::string& title, const std::string& problem);
-
 }  // namespace game

@@ -30,8 +30,4 @@ private:
     double shownAt_ = 0.0;
 };
 
-// A canvas of its own under the HUD (the house ad and the pause menu stay
-// above it) with the two banners, hidden.
-LevelEndBanner& buildLevelEndBanner(eng::Scene& scene);
-
 }  // namespace game
