@@ -7,16 +7,32 @@
 #include "engine/ui/PointerDispatcher.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/Autoplay.h"
+#include "game/level/BusRecords.h"
 #include "game/level/LevelData.h"
 
 namespace app {
 
 int runAutoplay(GameSession& session, const Options& options, const WindowOptions& window) {
     eng::Engine& engine = session.engine();
+    std::string problem;
+    const int levels = game::levelCount(engine, &problem);
+    const game::BusRecordsLoad& buses = game::busRecords(engine);
+    if (levels == 0 || !buses.ok()) {
+        std::cerr << (levels == 0 ? problem : buses.error) << std::endl;
+        return 1;
+    }
+    if (options.level > levels) {
+        std::cerr << "--level " << options.level << ": the game has levels 1 to " << levels << std::endl;
+        return 2;
+    }
+    if (options.bus >= int(buses.buses.size())) {
+        std::cerr << "--bus " << options.bus << ": the garage has buses 0 to " << buses.buses.size() - 1 << std::endl;
+        return 2;
+    }
     game::autopilot::AutoplayPlan plan;
     if (options.level > 0) plan.levels = {options.level};
     else
-        for (int l = 1; l <= game::kLevelCount; ++l) plan.levels.push_back(l);
+        for (int l = 1; l <= levels; ++l) plan.levels.push_back(l);
     plan.bus = options.bus;
     plan.seed = options.seed;
     plan.trace = std::getenv("TD_AUTOPILOT_TRACE") != nullptr;

@@ -66,16 +66,18 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
                  "The driver bot plays the levels through the on-screen controls and prints a line per level; in a "
                  "window any input of yours takes the controls back (e.g. --autoplay --all-levels --headless)")
         ->group(demo);
+    // The levels and buses there are come from the data files, read later:
+    // the bot's run checks the number against them.
     auto* level = cli.add_option("--level", o.level, "With --autoplay: play this level only (e.g. --level 3)")
-                      ->check(CLI::Range(1, 15))
+                      ->check(CLI::Range(1, 1000))
                       ->needs(autoplay)
                       ->group(demo);
-    cli.add_flag("--all-levels", o.allLevels, "With --autoplay: play levels 1 to 15 in turn, the default (e.g. --autoplay --all-levels)")
+    cli.add_flag("--all-levels", o.allLevels, "With --autoplay: play every level in turn, the default (e.g. --autoplay --all-levels)")
         ->excludes(level)
         ->needs(autoplay)
         ->group(demo);
-    cli.add_option("--bus", o.bus, "With --autoplay: the garage slot to drive, 0 to 5 (e.g. --bus 2)")
-        ->check(CLI::Range(0, 5))
+    cli.add_option("--bus", o.bus, "With --autoplay: the garage slot to drive, 0 for the first (e.g. --bus 2)")
+        ->check(CLI::Range(0, 1000))
         ->needs(autoplay)
         ->group(demo);
     cli.add_option("--seed", o.seed, "With --autoplay: vary the bot's driving, the same way for the same seed (e.g. --seed 7)")

@@ -21,6 +21,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/backend/WorldRenderer.h"
+#include "game/level/BusRecords.h"
 #include "game/level/GamePlay.h"
 #include "game/content/Models.h"
 
@@ -56,7 +57,9 @@ struct Stage {
         window->frame(1.0 / 60.0);
         if (!eng::Camera::main(engine)) {
             demo = true;
-            engine.setBuildList({{"Street", [](eng::Scene& s) { game::models::buildDemoStreet(s, 0); }}});
+            engine.setBuildList({{"Street", [](eng::Scene& s) {
+                                      game::models::buildDemoStreet(s, game::busRecords(s.engine()).buses.at(0).model);
+                                  }}});
             engine.loadSceneNow(0);
         }
     }

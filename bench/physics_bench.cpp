@@ -17,7 +17,7 @@
 #include "game/driving/VehicleStandardInput.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/BusBuilder.h"
-#include "game/level/BusTuning.h"
+#include "game/level/BusRecords.h"
 #include "game/scenes/TestGround.h"
 
 namespace {
@@ -62,8 +62,8 @@ struct BoxCity : Rig {
                         b.addComponent<eng::BoxCollider>().size = {18, 12, 18};
                         ++placed;
                     }
-            const auto& tunings = game::busTunings(engine).buses;
-            eng::GameObject& bus = game::buildBus(s.createObject("Buses"), 5, tunings.at(5));
+            const auto& buses = game::busRecords(engine).buses;  // the last, the longest
+            eng::GameObject& bus = game::buildBus(s.createObject("Buses"), int(buses.size()) - 1, buses.back());
             bus.getComponent<game::VehicleStandardInput>()->setEnabled(false);
             vc = bus.getComponent<eng::VehicleController>();
             bus.addComponent<Cruise>().vc = vc;

@@ -16,7 +16,7 @@
 #include "game/level/CityData.h"
 #include "game/level/DataFile.h"
 #include "game/level/LevelData.h"
-#include "game/level/BusTuning.h"
+#include "game/level/BusRecords.h"
 
 #ifndef TD_SOURCE_DATA_DIR
 #define TD_SOURCE_DATA_DIR "data"
@@ -89,7 +89,7 @@ void levelData(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-void busData(const std::uint8_t* data, std::size_t size) { game::parseBusTunings(textOf(data, size), "buses.json"); }
+void busData(const std::uint8_t* data, std::size_t size) { game::parseBusRecords(textOf(data, size), "buses.json"); }
 
 void scenarioScript(const std::uint8_t* data, std::size_t size) {
     static ScenarioLanguage language;

@@ -5,6 +5,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/KeyStore.h"
+#include "game/level/BusRecords.h"
+#include "game/level/LevelData.h"
 #include "game/navigation/SceneFlow.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/state/Keys.h"
@@ -14,8 +16,6 @@ namespace app::monkey {
 namespace {
 
 namespace keys = game::keys;
-
-constexpr std::array<float, 6> kCoachBonus{0.0f, 0.3f, 0.5f, 0.6f, 0.8f, 0.9f};
 
 std::int64_t floorProduct(int m, float factor) {
     const float product = float(m) * factor;
@@ -29,25 +29,35 @@ bool inScene(const GameSnapshot& a, const GameSnapshot& b, std::string_view name
 }
 
 // Why the balance moved from before to now, or empty when nothing allowed explains it.
-std::string explainCash(const GameSnapshot& before, const GameSnapshot& now) {
+std::string explainCash(const GameSnapshot& before, const GameSnapshot& now, const Roster& roster) {
     const std::int64_t delta = now.cash - before.cash;
     if (delta == 0) return "unchanged";
     if (before.startingReward == 0 && now.startingReward == 1 && now.cash == kFirstRunGrant) return "first-run grant";
-    for (std::size_t b = 1; b < kBusPrices.size(); ++b)
-        if (before.bus[b] != 1 && now.bus[b] == 1 && delta == -kBusPrices[b]) return "purchase";
+    for (std::size_t b = 1; b < roster.prices.size() && b < before.bus.size() && b < now.bus.size(); ++b)
+        if (before.bus[b] != 1 && now.bus[b] == 1 && delta == -roster.prices[b]) return "purchase";
     if (delta == kMenuRewardedVideo && inScene(before, now, game::scenes::MainMenu)) return "rewarded video";
     if (delta == kResultsRewardedVideo && inScene(before, now, game::scenes::GameOver)) return "rewarded video";
     const bool paying = inScene(before, now, game::scenes::MainMenu) || inScene(before, now, game::scenes::GameOver);
     if (paying && delta > 0 && now.cash == INT_MAX) return "reward stopped at the largest balance";
     if (now.levelCleared && inScene(before, now, game::scenes::GameOver) &&
-        delta == levelPayout(now.levelId, now.satisfaction, now.busSelected, now.timer))
+        delta == levelPayout(now.levelId, now.satisfaction, now.busSelected, now.timer, roster))
         return "level payout";
     return {};
 }
 
 }  // namespace
 
-GameSnapshot GameSnapshot::take(const eng::Engine& engine, const eng::KeyStore& store) {
+Roster Roster::of(eng::Engine& engine) {
+    Roster r;
+    for (const game::BusRecord& b : game::busRecords(engine).buses) {
+        r.prices.push_back(b.price);
+        r.coachBonus.push_back(b.coachBonus);
+    }
+    r.levels = game::levelCount(engine);
+    return r;
+}
+
+GameSnapshot GameSnapshot::take(const eng::Engine& engine, const eng::KeyStore& store, const Roster& roster) {
     GameSnapshot s;
     s.hasScene = engine.hasActiveScene();
     s.buildIndex = engine.activeBuildIndex();
@@ -56,7 +66,7 @@ GameSnapshot GameSnapshot::take(const eng::Engine& engine, const eng::KeyStore& 
     s.startingReward = store.getInt(keys::StartingReward);
     s.levels = store.getInt(keys::Levels);
     s.busSelected = store.getInt(keys::BusSelected);
-    for (int b = 0; b < int(s.bus.size()); ++b) s.bus[std::size_t(b)] = store.getInt(keys::Bus(b));
+    for (std::size_t b = 0; b < roster.prices.size(); ++b) s.bus.push_back(store.getInt(keys::Bus(int(b))));
     s.satisfaction = game::GameConstantLocal::passengersSatisfactionInt;
     s.timeScale = engine.timeScale();
     s.levelId = game::GameConstantLocal::LevelId;
@@ -65,7 +75,7 @@ GameSnapshot GameSnapshot::take(const eng::Engine& engine, const eng::KeyStore& 
     return s;
 }
 
-std::int64_t levelPayout(int levelId, float satisfaction, int busSelected, float timer) {
+std::int64_t levelPayout(int levelId, float satisfaction, int busSelected, float timer, const Roster& roster) {
     const int m = levelId * 2100 + 900;
     std::int64_t band = 0;
     const float s = satisfaction;
@@ -73,13 +83,15 @@ std::int64_t levelPayout(int levelId, float satisfaction, int busSelected, float
     else if (s < 81 && s > 40) band = 0;
     else if (s < 41 && s > 0) band = -floorProduct(m, 0.2f);
     else if (s < 1) band = -floorProduct(m, 0.4f);
-    const float coach = busSelected >= 0 && busSelected < int(kCoachBonus.size()) ? kCoachBonus[std::size_t(busSelected)] : 0.0f;
+    const float coach = busSelected >= 0 && busSelected < int(roster.coachBonus.size())
+                            ? roster.coachBonus[std::size_t(busSelected)]
+                            : 0.0f;
     const std::int64_t time = std::int64_t(std::floor(timer)) * 10;
     return m + band + floorProduct(m, coach) + time;
 }
 
 std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now, const eng::Engine& engine,
-                            std::string* cashReason) {
+                            const Roster& roster, std::string* cashReason) {
     if (!now.hasScene) return "no active scene";
     const auto& list = engine.buildList();
     if (now.buildIndex < 0 || now.buildIndex >= int(list.size()) ||
@@ -87,14 +99,16 @@ std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now,
         return "the active scene \"" + now.sceneName + "\" (build index " + std::to_string(now.buildIndex) +
                ") is not the build list's";
     if (now.cash < 0) return "CurrentCash is negative: " + std::to_string(now.cash);
-    const std::string reason = explainCash(before, now);
+    const std::string reason = explainCash(before, now, roster);
     if (cashReason && reason != "unchanged") *cashReason = reason;
     if (reason.empty())
         return "CurrentCash went from " + std::to_string(before.cash) + " to " + std::to_string(now.cash) +
                " in scene " + scene(before) + " -> " + scene(now) + " without a grant, purchase, payout or reward";
-    if (now.levels < 0 || now.levels > 15) return "Levels is " + std::to_string(now.levels) + ", outside 0-15";
-    if (now.busSelected < 0 || now.busSelected > 5)
-        return "BusSelected is " + std::to_string(now.busSelected) + ", outside 0-5";
+    if (now.levels < 0 || now.levels > roster.levels)
+        return "Levels is " + std::to_string(now.levels) + ", outside 0-" + std::to_string(roster.levels);
+    const int lastBus = int(roster.prices.size()) - 1;
+    if (now.busSelected < 0 || now.busSelected > lastBus)
+        return "BusSelected is " + std::to_string(now.busSelected) + ", outside 0-" + std::to_string(lastBus);
     for (std::size_t b = 0; b < now.bus.size(); ++b)
         if (now.bus[b] != 0 && now.bus[b] != 1)
             return keys::Bus(int(b)) + " is " + std::to_string(now.bus[b]) + ", neither 0 nor 1";

@@ -3,9 +3,9 @@
 // What must hold after every frame, whatever the player did: the checks of
 // the monkey run, on the stored keys and the game-wide state.
 
-#include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace eng {
 class Engine;
@@ -13,6 +13,17 @@ class KeyStore;
 }  // namespace eng
 
 namespace app::monkey {
+
+// What the game's data says the rules range over: the buses' prices and
+// coach bonuses (data/buses.json) and the number of levels (levels.json).
+struct Roster {
+    std::vector<int> prices;        // by bus index
+    std::vector<float> coachBonus;  // by bus index
+    int levels = 0;
+
+    // The roster of the engine's data files (empty when they were refused).
+    static Roster of(eng::Engine& engine);
+};
 
 // The state the checks compare from one frame to the next.
 struct GameSnapshot {
@@ -23,7 +34,7 @@ struct GameSnapshot {
     int startingReward = 0;
     int levels = 0;
     int busSelected = 0;
-    std::array<int, 6> bus{};
+    std::vector<int> bus;  // the ownership keys Bus0, Bus1, ... of the roster
     float satisfaction = 0.0f;
     double timeScale = 1.0;
     // Of the game-wide state, what a level payout is computed from.
@@ -31,16 +42,14 @@ struct GameSnapshot {
     float timer = 0.0f;
     bool levelCleared = false;
 
-    static GameSnapshot take(const eng::Engine& engine, const eng::KeyStore& store);
+    static GameSnapshot take(const eng::Engine& engine, const eng::KeyStore& store, const Roster& roster);
 };
 
 // The coins a cleared level pays on the results screen, by the scoring
 // rules (32-bit float products, floored): mission, satisfaction band,
-// coach bonus of the bus, 10 coins per whole second left.
-std::int64_t levelPayout(int levelId, float satisfaction, int busSelected, float timer);
-
-// Bus prices of the garage, by index.
-inline constexpr std::array<int, 6> kBusPrices{0, 50000, 150000, 400000, 650000, 1000000};
+// coach bonus of the bus (none for a bus off the roster), 10 coins per
+// whole second left.
+std::int64_t levelPayout(int levelId, float satisfaction, int busSelected, float timer, const Roster& roster);
 inline constexpr int kFirstRunGrant = 20000;
 inline constexpr int kMenuRewardedVideo = 3000;
 inline constexpr int kResultsRewardedVideo = 6200;
@@ -50,6 +59,6 @@ inline constexpr int kResultsRewardedVideo = 6200;
 // when given, is set to what moved the balance ("purchase", ...), or left
 // alone when it did not move.
 std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now, const eng::Engine& engine,
-                            std::string* cashReason = nullptr);
+                            const Roster& roster, std::string* cashReason = nullptr);
 
 }  // namespace app::monkey

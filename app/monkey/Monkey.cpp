@@ -174,11 +174,12 @@ private:
         engine.addSceneLoadedListener([this](eng::Scene& s) { ++scenesEntered_[s.name()]; });
         engine.system<eng::ui::PointerDispatcher>();
         session_->start();
-        const GameSnapshot now = GameSnapshot::take(engine, session_->store());
+        roster_ = Roster::of(engine);
+        const GameSnapshot now = GameSnapshot::take(engine, session_->store(), roster_);
         if (started_) {
-            violation_ = checkInvariants(last_, now, engine);
+            violation_ = checkInvariants(last_, now, engine, roster_);
         } else {
-            violation_ = checkInvariants(now, now, engine);
+            violation_ = checkInvariants(now, now, engine, roster_);
             started_ = true;
         }
         last_ = now;
@@ -212,9 +213,9 @@ private:
         settleAdNetworks(engine());
         session_->frame(kHeadlessFrame);
         ++frames_;
-        const GameSnapshot now = GameSnapshot::take(engine(), session_->store());
+        const GameSnapshot now = GameSnapshot::take(engine(), session_->store(), roster_);
         std::string reason;
-        violation_ = checkInvariants(last_, now, engine(), &reason);
+        violation_ = checkInvariants(last_, now, engine(), roster_, &reason);
         if (!reason.empty()) ++cashMoves_[reason];
         last_ = now;
         if (!violation_.empty()) return false;
@@ -387,6 +388,7 @@ private:
     Rng rng_;
     std::unique_ptr<GameSession> session_;
     GameSnapshot last_;
+    Roster roster_;
     bool started_ = false;
     long event_ = 0;
     long frames_ = 0;

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Animator.h"
@@ -20,22 +21,35 @@ using eng::MeshRenderer;
 
 namespace {
 
-// Length, colour and shape tell the six apart at a glance: a short white
-// city bus up to a long black luxury coach.
-const std::array<CoachSpec, kCoachCount> kCoaches{{
-    {"City Hopper", 10.6f, 2.50f, 3.05f, 0.50f, -3.05f, 2.55f, 0.0f, 2.05f, -4.35f, 1.05f, 2.15f,
-     {0.95f, 0.95f, 0.93f}, {0.10f, 0.45f, 0.85f}, {0.20f, 0.22f, 0.25f}, 0},
-    {"Metro Line", 11.4f, 2.52f, 3.15f, 0.50f, -3.30f, 2.90f, 0.0f, 2.05f, -4.75f, 1.05f, 2.15f,
-     {0.98f, 0.74f, 0.10f}, {0.15f, 0.15f, 0.18f}, {0.25f, 0.25f, 0.28f}, 1},
-    {"Regional", 12.0f, 2.55f, 3.35f, 0.52f, -3.55f, 3.10f, 0.0f, 2.08f, -5.05f, 1.00f, 2.20f,
-     {0.18f, 0.62f, 0.36f}, {0.96f, 0.96f, 0.94f}, {0.22f, 0.24f, 0.24f}, 2},
-    {"Intercity", 12.6f, 2.55f, 3.60f, 0.53f, -3.75f, 2.70f, 3.95f, 2.08f, -5.40f, 1.00f, 2.25f,
-     {0.82f, 0.14f, 0.14f}, {0.80f, 0.82f, 0.85f}, {0.18f, 0.18f, 0.20f}, 3},
-    {"Skyliner", 13.1f, 2.55f, 3.95f, 0.54f, -3.95f, 2.85f, 4.10f, 2.08f, -5.65f, 1.00f, 2.25f,
-     {0.10f, 0.20f, 0.48f}, {0.95f, 0.74f, 0.22f}, {0.12f, 0.14f, 0.20f}, 4},
-    {"Royal Express", 13.6f, 2.55f, 3.75f, 0.54f, -4.15f, 3.00f, 4.25f, 2.08f, -5.90f, 1.00f, 2.25f,
-     {0.09f, 0.09f, 0.11f}, {0.55f, 0.28f, 0.75f}, {0.75f, 0.76f, 0.80f}, 5},
-}};
+// What the shell builders need of a record's model, in the older terms
+// of one front, one driven and one tag axle and one door.
+struct Shape {
+    float length, width, height, wheelRadius, frontAxle, rearAxle, tagAxle, track, doorZ, doorWidth, doorHeight;
+    Color body, stripe, trim;
+    int shape;
+};
+
+Shape shapeOf(const CoachSpec& c) {
+    Shape s{};
+    s.length = c.length;
+    s.width = c.width;
+    s.height = c.height;
+    s.wheelRadius = c.wheelRadius;
+    s.frontAxle = c.axles.front().z;
+    s.rearAxle = c.axles.back().z;
+    for (const CoachAxle& a : c.axles)
+        if (a.driven) s.rearAxle = a.z;
+    s.tagAxle = c.axles.back().z > s.rearAxle ? c.axles.back().z : 0.0f;
+    s.track = c.track;
+    s.doorZ = c.doors.front().z;
+    s.doorWidth = c.doors.front().width;
+    s.doorHeight = c.doors.front().height;
+    s.body = c.paint;
+    s.stripe = c.stripe;
+    s.trim = c.trim;
+    s.shape = int(c.body);
+    return s;
+}
 
 const Color kGlass{0.16f, 0.23f, 0.32f};
 const Color kGlassLight{0.30f, 0.42f, 0.55f};
@@ -59,7 +73,7 @@ eng::GameObject& part(eng::GameObject& parent, std::string name, eng::MeshPtr me
 
 // Side silhouette (z, y) of a coach: where the windscreen leans back and
 // how the roof meets the rear.
-std::vector<vec2> profile(const CoachSpec& s) {
+std::vector<vec2> profile(const Shape& s) {
     float zf = -s.length * 0.5f, zr = s.length * 0.5f, H = s.height;
     float lean = std::array<float, 6>{0.12f, 0.25f, 0.55f, 0.45f, 0.30f, 0.95f}[std::size_t(s.shape)];
     float screenBase = std::array<float, 6>{1.05f, 1.0f, 1.05f, 1.25f, 1.1f, 0.95f}[std::size_t(s.shape)];
@@ -75,7 +89,7 @@ std::vector<vec2> profile(const CoachSpec& s) {
 }
 
 // The height of the front face at y: its z (the front leans back).
-float frontZ(const CoachSpec& s, float y) {
+float frontZ(const Shape& s, float y) {
     auto p = profile(s);
     vec2 a = p[6], b = p[5];  // windscreen base to top
     if (y <= a.y) return p[0].x + (a.x - p[0].x) * (y - kFloor) / std::max(a.y - kFloor, 0.01f);
@@ -98,31 +112,25 @@ void halfDisc(MeshBuilder& mb, vec3 c, float side, float r, Color col) {
 
 }  // namespace
 
-const CoachSpec& coachSpec(int busIndex) { return kCoaches[std::size_t(std::clamp(busIndex, 0, kCoachCount - 1))]; }
-
-std::vector<vec3> wheelPositions(int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
-    float x = s.track * 0.5f, y = s.wheelRadius;
-    std::vector<vec3> w{{-x, y, s.frontAxle}, {x, y, s.frontAxle}, {-x, y, s.rearAxle}, {x, y, s.rearAxle}};
-    if (s.tagAxle != 0.0f) {
-        w.push_back({-x, y, s.tagAxle});
-        w.push_back({x, y, s.tagAxle});
+std::vector<vec3> wheelPositions(const CoachSpec& c) {
+    const float x = c.track * 0.5f, y = c.wheelRadius;
+    std::vector<vec3> w;
+    for (const CoachAxle& a : c.axles) {
+        w.push_back({-x, y, a.z});
+        w.push_back({x, y, a.z});
     }
     return w;
 }
 
-vec3 doorPosition(int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
-    return {s.width * 0.5f + 0.015f, kFloor + 0.02f, s.doorZ};
+std::vector<DoorPlace> doorPlaces(const CoachSpec& c) {
+    std::vector<DoorPlace> out;
+    for (const CoachDoor& d : c.doors)
+        out.push_back({{c.width * 0.5f + 0.015f, c.floor + 0.02f, d.z}, d.width, d.height, {c.width * 0.5f + 0.6f, 0.0f, d.z}});
+    return out;
 }
 
-vec3 doorStep(int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
-    return {s.width * 0.5f + 0.6f, 0.0f, s.doorZ};
-}
-
-void buildCoachModel(eng::GameObject& body, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
+void buildCoachModel(eng::GameObject& body, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
     const float W = s.width, hw = W * 0.5f, L = s.length, zf = -L * 0.5f, zr = L * 0.5f, H = s.height;
     MeshBuilder mb;
     mb.extrudeX(profile(s), -hw, hw, s.body);
@@ -191,7 +199,7 @@ void buildCoachModel(eng::GameObject& body, int busIndex) {
     mb.box({0, kFloor + 0.16f, frontZ(s, 0.5f) - 0.06f}, {W + 0.02f, 0.32f, 0.14f}, s.trim);
     mb.box({0, kFloor + 0.16f, zr + 0.06f}, {W + 0.02f, 0.32f, 0.14f}, s.trim);
     mb.box({0, kFloor + 0.06f, 0.0f}, {W + 0.03f, 0.12f, L - 0.6f}, s.trim);
-    for (vec3 wp : wheelPositions(busIndex)) {
+    for (vec3 wp : wheelPositions(spec)) {
         float side = wp.x < 0 ? -1.0f : 1.0f;
         halfDisc(mb, {side * (hw + 0.02f), kFloor - 0.02f, wp.z}, side, s.wheelRadius + 0.12f, kInterior);
     }
@@ -216,7 +224,7 @@ void buildCoachModel(eng::GameObject& body, int busIndex) {
     if (s.shape >= 2) mb.box({0, H - 0.2f, 0.25f}, {W + 0.03f, 0.05f, L - 1.2f}, s.stripe);
 
     auto& renderer = body.addComponent<MeshRenderer>();
-    renderer.mesh = mb.build(std::string(s.name));
+    renderer.mesh = mb.build(spec.name);
 
     // The destination sign glows orange above the windscreen.
     float signY = H - 0.28f;
@@ -226,8 +234,8 @@ void buildCoachModel(eng::GameObject& body, int busIndex) {
     part(body, "Destination sign", sign.build("destination sign"), Color::white(), 0.85f);
 }
 
-void buildWheelModel(eng::GameObject& wheel, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
+void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
     const float r = s.wheelRadius, w = 0.32f;
     MeshBuilder mb;
     mb.cylinderAlong({0, 0, 0}, {1, 0, 0}, r, w, 16, kRubber);
@@ -248,8 +256,8 @@ void buildWheelModel(eng::GameObject& wheel, int busIndex) {
     renderer.material.flatShaded = false;
 }
 
-void buildDoorModel(eng::GameObject& door, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
+void buildDoorModel(eng::GameObject& door, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
     const float half = s.doorWidth * 0.5f, h = s.doorHeight;
     auto leaf = [&](std::string name, float hingeZ, float dir) -> eng::GameObject& {
         eng::GameObject& hinge = door.addChild(std::move(name));
@@ -296,30 +304,30 @@ const Color kReverse{0.95f, 0.97f, 1.0f};
 const Color kAmber{1.0f, 0.58f, 0.05f};
 }  // namespace
 
-void buildHeadlights(eng::GameObject& group, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
+void buildHeadlights(eng::GameObject& group, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
     float hw = s.width * 0.5f, z = frontZ(s, 0.72f) - 0.04f;
     lamp(group, "Headlight left", {-(hw - 0.42f), 0.72f, z}, {0.44f, 0.16f, 0.03f}, kHeadlight);
     lamp(group, "Headlight right", {hw - 0.42f, 0.72f, z}, {0.44f, 0.16f, 0.03f}, kHeadlight);
 }
 
-void buildBrakeLights(eng::GameObject& group, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
+void buildBrakeLights(eng::GameObject& group, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
     float hw = s.width * 0.5f, z = s.length * 0.5f + 0.04f;
     lamp(group, "Brake light left", {-(hw - 0.25f), 1.0f, z}, {0.24f, 0.4f, 0.03f}, kBrake);
     lamp(group, "Brake light right", {hw - 0.25f, 1.0f, z}, {0.24f, 0.4f, 0.03f}, kBrake);
     lamp(group, "Brake light high", {0, s.height - 0.2f, z - 0.02f}, {0.6f, 0.08f, 0.03f}, kBrake);
 }
 
-void buildReverseLights(eng::GameObject& group, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
+void buildReverseLights(eng::GameObject& group, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
     float hw = s.width * 0.5f, z = s.length * 0.5f + 0.04f;
     lamp(group, "Reversing light left", {-(hw - 0.58f), 0.75f, z}, {0.18f, 0.14f, 0.03f}, kReverse);
     lamp(group, "Reversing light right", {hw - 0.58f, 0.75f, z}, {0.18f, 0.14f, 0.03f}, kReverse);
 }
 
-void buildIndicators(eng::GameObject& group, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
+void buildIndicators(eng::GameObject& group, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
     float hw = s.width * 0.5f, zf = frontZ(s, 0.72f) - 0.04f, zr = s.length * 0.5f + 0.04f;
     for (int i = 0; i < 2; ++i) {
         float side = i == 0 ? -1.0f : 1.0f;
@@ -330,18 +338,18 @@ void buildIndicators(eng::GameObject& group, int busIndex) {
     }
 }
 
-void placeDoorCamera(eng::GameObject& camera, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
-    vec3 door = doorPosition(busIndex);
+void placeDoorCamera(eng::GameObject& camera, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
+    vec3 door = doorPlaces(spec).front().sill;
     vec3 pos(s.width * 0.5f + 4.2f, 2.1f, s.doorZ - 3.2f);
     vec3 target = door + vec3(0, 1.1f, 0.3f);
     camera.transform().setLocalPosition(pos);
     camera.transform().setLocalRotation(glm::quatLookAt(glm::normalize(target - pos), vec3(0, 1, 0)));
 }
 
-void placePassengersViewCamera(eng::GameObject& camera, int busIndex) {
-    const CoachSpec& s = coachSpec(busIndex);
-    vec3 door = doorPosition(busIndex);
+void placePassengersViewCamera(eng::GameObject& camera, const CoachSpec& spec) {
+    const Shape s = shapeOf(spec);
+    vec3 door = doorPlaces(spec).front().sill;
     // From the pavement behind the door, looking along the side at the
     // people walking in: close enough to stay in front of the buildings.
     vec3 pos(s.width * 0.5f + 3.6f, 2.8f, s.doorZ + 7.0f);
@@ -350,39 +358,39 @@ void placePassengersViewCamera(eng::GameObject& camera, int busIndex) {
     camera.transform().setLocalRotation(glm::quatLookAt(glm::normalize(target - pos), vec3(0, 1, 0)));
 }
 
-void buildCoach(eng::GameObject& root, int busIndex) {
+void buildCoach(eng::GameObject& root, const CoachSpec& spec) {
     eng::GameObject& body = root.addChild("Body");
-    buildCoachModel(body, busIndex);
+    buildCoachModel(body, spec);
     eng::GameObject& wheels = root.addChild("Wheels");
-    const char* names[] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR", "Wheel TL", "Wheel TR"};
-    auto wp = wheelPositions(busIndex);
+    auto wp = wheelPositions(spec);
     for (std::size_t i = 0; i < wp.size(); ++i) {
-        eng::GameObject& w = wheels.addChild(names[i]);
+        eng::GameObject& w = wheels.addChild("Wheel " + std::to_string(i / 2 + 1) + (i % 2 ? " right" : " left"));
         w.transform().setLocalPosition(wp[i]);
-        buildWheelModel(w, busIndex);
+        buildWheelModel(w, spec);
     }
     eng::GameObject& door = root.addChild("Door");
-    door.transform().setLocalPosition(doorPosition(busIndex));
-    buildDoorModel(door, busIndex);
+    const std::vector<DoorPlace> doors = doorPlaces(spec);
+    door.transform().setLocalPosition(doors.front().sill);
+    buildDoorModel(door, spec);
     eng::GameObject& doorCam = root.addChild("Door Camera");
-    placeDoorCamera(doorCam, busIndex);
+    placeDoorCamera(doorCam, spec);
     doorCam.addComponent<eng::Camera>().setEnabled(false);
     eng::GameObject& viewCam = root.addChild("Passengers View Camera");
-    placePassengersViewCamera(viewCam, busIndex);
+    placePassengersViewCamera(viewCam, spec);
     viewCam.addComponent<eng::Camera>().setEnabled(false);
-    root.addChild("Waypoints");
+    root.addChild("Waypoints").transform().setLocalPosition(doors.front().kerb);
     eng::GameObject& head = root.addChild("Head Lights");
-    buildHeadlights(head, busIndex);
+    buildHeadlights(head, spec);
     eng::GameObject& brake = root.addChild("Brake Lights");
-    buildBrakeLights(brake, busIndex);
+    buildBrakeLights(brake, spec);
     eng::GameObject& reverse = root.addChild("Reverse Lights");
-    buildReverseLights(reverse, busIndex);
+    buildReverseLights(reverse, spec);
     eng::GameObject& ind = root.addChild("Indicators");
-    buildIndicators(ind, busIndex);
+    buildIndicators(ind, spec);
     for (eng::GameObject* g : {&head, &brake, &reverse}) g->setActive(false);
     ind.child(0)->setActive(false);
     ind.child(1)->setActive(false);
-    const CoachSpec& s = coachSpec(busIndex);
+    const Shape s = shapeOf(spec);
     auto& blob = root.addComponent<eng::BlobShadow>();
     blob.size = {s.width + 0.8f, s.length + 0.8f};
     blob.strength = 0.6f;

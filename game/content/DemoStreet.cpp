@@ -5,7 +5,7 @@
 
 namespace game::models {
 
-DemoStreet buildDemoStreet(eng::Scene& s, int busIndex) {
+DemoStreet buildDemoStreet(eng::Scene& s, const CoachSpec& coachSpec) {
     DemoStreet out;
     buildGround(s.createObject("Ground"), {600, 600});
     eng::GameObject& road = s.createObject("Road");
@@ -66,7 +66,7 @@ DemoStreet buildDemoStreet(eng::Scene& s, int busIndex) {
         buildBench(b);
     }
     eng::GameObject& coach = s.createObject("Coach");
-    buildCoach(coach, busIndex);
+    buildCoach(coach, coachSpec);
     coach.transform().setLocalPosition({3.0f, 0.0f, -10.0f});
     out.coach = &coach;
     eng::GameObject& arrow = s.createObject("Arrow");

@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Math.h"
+#include "game/content/CoachSpec.h"
 
 namespace game::models {
 
@@ -27,63 +28,54 @@ using eng::vec3;
 
 // ---------------------------------------------------------------- coaches
 
-inline constexpr int kCoachCount = 6;
+// A coach is built from its record's model (CoachSpec.h); the builders
+// take it by reference and keep nothing of it.
 
-struct CoachSpec {
-    std::string_view name;
-    float length;       // bumper to bumper
-    float width;
-    float height;       // road to roof
-    float wheelRadius;
-    float frontAxle;    // z of the front axle (negative: ahead of the middle)
-    float rearAxle;     // z of the driven rear axle
-    float tagAxle;      // z of a third axle behind it; 0: none
-    float track;        // x between left and right wheel centres
-    float doorZ;        // z of the door's middle (front right)
-    float doorWidth;
-    float doorHeight;
-    Color body, stripe, trim;
-    int shape;          // 0 boxy city bus, 1 rounded, 2 coach, 3 high deck, 4 two window rows, 5 sleek
+// Wheel centres in the coach's space: left then right for each axle, front
+// axle first (the order of the vehicle tuning's wheels).
+std::vector<vec3> wheelPositions(const CoachSpec& spec);
+
+// A door as the level's scripts and cut-scenes place things by it, in the
+// coach's space.
+struct DoorPlace {
+    vec3 sill;     // middle of the threshold, on the body's right side
+    float width;   // of the opening, along the side
+    float height;  // of the opening, from the sill
+    vec3 kerb;     // where a passenger stands outside it, on the road plane
 };
-
-// Coach 0..5 (clamped).
-const CoachSpec& coachSpec(int busIndex);
-
-// Wheel centres in the coach's space, in the order front-left, front-right,
-// rear-left, rear-right, then tag-left, tag-right when there is a tag axle.
-std::vector<vec3> wheelPositions(int busIndex);
-// Where the door object (bus child 2) goes, and where a boarding passenger
-// stands at the step, in the coach's space.
-vec3 doorPosition(int busIndex);
-vec3 doorStep(int busIndex);
+// Every door of the coach, front to back. The first is the one passengers
+// board and alight by: the door object (bus child 2) stands at its sill,
+// and its Animator opens them all.
+std::vector<DoorPlace> doorPlaces(const CoachSpec& spec);
 
 // The shell of the coach (bus child 0): body, windows, bumpers, unlit lamp
 // housings, mirrors and the lit destination sign.
-void buildCoachModel(eng::GameObject& body, int busIndex);
+void buildCoachModel(eng::GameObject& body, const CoachSpec& spec);
 // One wheel on the object that the vehicle kit turns and steers: centred on
-// it, axle along X, spokes so the turning shows.
-void buildWheelModel(eng::GameObject& wheel, int busIndex);
-// The door leaves under the door object (bus child 2, at doorPosition);
-// adds the Animator (bool "DoorOpen") if there is none and the motion that
-// swings the leaves open and shut.
-void buildDoorModel(eng::GameObject& door, int busIndex);
+// it, axle along X; a tyre with a tread and a rim whose spokes show it turn.
+void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec);
+// The door leaves under the door object (bus child 2, at the first door's
+// sill); adds the Animator (bool "DoorOpen") if there is none and the
+// motion that opens and shuts every door of the body.
+void buildDoorModel(eng::GameObject& door, const CoachSpec& spec);
 // Lamp groups (bus children 6, 7, 8 and 9). Each lamp is a child object
 // of its group with a glowing material; the groups' activity (hidden at
 // load) is left to the scene. Indicators: child 0 left, child 1 right.
-void buildHeadlights(eng::GameObject& group, int busIndex);
-void buildBrakeLights(eng::GameObject& group, int busIndex);
-void buildReverseLights(eng::GameObject& group, int busIndex);
-void buildIndicators(eng::GameObject& group, int busIndex);
+void buildHeadlights(eng::GameObject& group, const CoachSpec& spec);
+void buildBrakeLights(eng::GameObject& group, const CoachSpec& spec);
+void buildReverseLights(eng::GameObject& group, const CoachSpec& spec);
+void buildIndicators(eng::GameObject& group, const CoachSpec& spec);
 // Poses the cut-scene cameras (bus children 3 and 4) in the coach's space.
-void placeDoorCamera(eng::GameObject& camera, int busIndex);
-void placePassengersViewCamera(eng::GameObject& camera, int busIndex);
+void placeDoorCamera(eng::GameObject& camera, const CoachSpec& spec);
+void placePassengersViewCamera(eng::GameObject& camera, const CoachSpec& spec);
 
 // The whole hierarchy under an empty root: 0 body, 1 wheels (children in
 // wheelPositions order), 2 door, 3 door camera, 4 passengers-view camera
-// (both with a disabled Camera), 5 waypoint path (empty), 6 headlights,
-// 7 brake lights, 8 reversing lights, 9 indicators (0 left, 1 right);
-// lamp groups hidden. Adds a blob shadow. No physics.
-void buildCoach(eng::GameObject& root, int busIndex);
+// (both with a disabled Camera), 5 waypoint path (empty, at the first
+// door's kerb point), 6 headlights, 7 brake lights, 8 reversing lights,
+// 9 indicators (0 left, 1 right); lamp groups hidden. Adds a blob shadow.
+// No physics.
+void buildCoach(eng::GameObject& root, const CoachSpec& spec);
 
 // ---------------------------------------------------------------- people
 
@@ -141,13 +133,13 @@ void buildArrowModel(eng::GameObject& obj);
 
 // A street as a level shows it, for tests, benchmarks and backdrops: a road
 // and a junction, buildings, trees and furniture, a stop with its marker
-// and four passengers, the fuel station, parked cars, the coach (busIndex)
-// at the stop under the objective arrow, and a chase-view camera.
+// and four passengers, the fuel station, parked cars, the coach at the stop
+// under the objective arrow, and a chase-view camera.
 struct DemoStreet {
     eng::GameObject* coach = nullptr;
     eng::GameObject* camera = nullptr;
     std::vector<eng::GameObject*> passengers;
 };
-DemoStreet buildDemoStreet(eng::Scene& scene, int busIndex);
+DemoStreet buildDemoStreet(eng::Scene& scene, const CoachSpec& coach);
 
 }  // namespace game::models

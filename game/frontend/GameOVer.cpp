@@ -8,6 +8,8 @@
 #include "game/ads/AdsManagerVN.h"
 #include "game/ads/HouseAd.h"
 #include "game/frontend/FrontendUi.h"
+#include "game/level/BusRecords.h"
+#include "game/level/LevelData.h"
 #include "game/navigation/SceneFlow.h"
 #include "game/state/Coins.h"
 #include "game/state/GameConstantLocal.h"
@@ -20,7 +22,6 @@ using namespace frontend;
 
 namespace {
 constexpr std::string_view kMoreGames = "market://search?q=pub:Vorn+Games";
-constexpr float kCoachBonus[] = {0.0f, 0.3f, 0.5f, 0.6f, 0.8f, 0.9f};
 
 void setText(eng::ui::Text* t, int value) {
     if (t) t->text = std::to_string(value);
@@ -45,7 +46,7 @@ void GameOVer::start() {
     if (GameConstantLocal::timesup) {
         show(timesUp);
     } else if (GameConstantLocal::LevelCleared) {
-        show(GameConstantLocal::LevelId == kLastLevel ? AllLevelsCleared : levelCleared);
+        show(GameConstantLocal::LevelId == levelCount(engine()) ? AllLevelsCleared : levelCleared);
         CoachBonus();
         updateScores();
         rateUsPopUp();
@@ -53,17 +54,20 @@ void GameOVer::start() {
     showCash();
 }
 
+int GameOVer::lastLevel() { return std::max(1, levelCount(engine())); }
+
 void GameOVer::CoachBonus() {
-    int bus = engine().store().getInt(keys::BusSelected);
-    if (bus >= 0 && bus < int(std::size(kCoachBonus))) coachBonusFloat = kCoachBonus[bus];
+    if (const BusRecord* bus = busRecord(engine(), engine().store().getInt(keys::BusSelected)))
+        coachBonusFloat = bus->coachBonus;
 }
 
 void GameOVer::updateScores() {
     int level = GameConstantLocal::LevelId;
-    if (level < 1 || level > kLastLevel) {
+    const int last = lastLevel();
+    if (level < 1 || level > last) {
         engine().log().engine("results", "level " + std::to_string(level) + " is not a level 1.." +
-                                             std::to_string(kLastLevel) + "; scored as the nearest");
-        level = std::clamp(level, 1, kLastLevel);
+                                             std::to_string(last) + "; scored as the nearest");
+        level = std::clamp(level, 1, last);
     }
     const int m = level * 2100 + 900;
     missionConpleteInt = m;
@@ -140,7 +144,7 @@ void GameOVer::update() {
 void GameOVer::OnClickNext() {
     click(buttonClick);
     // There is no level after the last: Next plays it again.
-    if (GameConstantLocal::LevelId < kLastLevel) GameConstantLocal::LevelId += 1;
+    if (GameConstantLocal::LevelId < lastLevel()) GameConstantLocal::LevelId += 1;
     AdsManagerVN::ShowStaticInterstitial();
     AdsManagerVN::HideBanner();
     show(loadingScreen);

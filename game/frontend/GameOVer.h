@@ -13,7 +13,6 @@ class GameOVer : public eng::Behaviour {
 public:
     std::string_view className() const override { return "GameOVer"; }
 
-    static constexpr int kLastLevel = 15;
     static constexpr int kRewardedCash = 6200;
     static constexpr std::string_view kRateLink = "market://details?id=com.vorngames.transit.driver.android";
 
@@ -73,6 +72,7 @@ public:
     void describe(eng::Describer& d) override;
 
 private:
+    int lastLevel();  // of data/levels.json; at least 1
     void RewardedVideoStatus(bool completed);
     void showCash();
 

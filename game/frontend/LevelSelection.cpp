@@ -6,6 +6,7 @@
 #include "engine/platform/KeyStore.h"
 #include "game/ads/AdsManagerVN.h"
 #include "game/frontend/FrontendUi.h"
+#include "game/level/LevelData.h"
 #include "game/navigation/SceneFlow.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/state/Keys.h"
@@ -23,20 +24,22 @@ eng::GameObject* LevelSelection::unlockedFace(int level) const {
 void LevelSelection::start() {
     AdsManagerVN::ShowBanner();
 
+    // Without a readable levels file the scene shows the problem instead;
+    // the stored progress is then left as it is.
+    const int levels = levelCount(engine());
     int cleared = engine().store().getInt(keys::Levels);
-    if (cleared < 0 || cleared > kLevels) {
+    if (levels > 0 && (cleared < 0 || cleared > levels)) {
         // Stored back: the level scene unlocks the next level only when the
         // one cleared is "Levels" + 1, which a count below 0 never meets.
         engine().log().engine("progress", "stored Levels " + std::to_string(cleared) +
-                                              " is not a count of levels 0..15; " +
-                                              std::to_string(std::clamp(cleared, 0, kLevels)) +
-                                              " is used and stored");
-        cleared = std::clamp(cleared, 0, kLevels);
+                                              " is not a count of levels 0.." + std::to_string(levels) + "; " +
+                                              std::to_string(std::clamp(cleared, 0, levels)) + " is used and stored");
+        cleared = std::clamp(cleared, 0, levels);
         engine().store().setInt(keys::Levels, cleared);
     }
-    // Once every level is cleared there is no level 16: the last one stays
-    // preselected.
-    unlocked_ = std::min(cleared + 1, kLevels);
+    // Once every level is cleared there is no level after the last: the
+    // last one stays preselected.
+    unlocked_ = std::clamp(cleared + 1, 1, std::max(levels, 1));
     GameConstantLocal::LevelId = unlocked_;
 
     if (levelsButton)

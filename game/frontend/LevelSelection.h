@@ -5,13 +5,13 @@
 
 namespace game {
 
-// The fifteen level slots: unlocked ones playable, the newest preselected.
+// The level slots, one per level of data/levels.json: unlocked ones
+// playable, the newest preselected.
 // Slot n - 1 of levelsButton is level n; its child 0 is the unlocked face
 // (whose child 1 is the selection highlight), child 1 the locked face.
 class LevelSelection : public eng::Behaviour {
 public:
     std::string_view className() const override { return "LevelSelection"; }
-    static constexpr int kLevels = 15;
 
     eng::GameObject* levelsButton = nullptr;
     eng::AudioSource* BtnClick = nullptr;

@@ -5,6 +5,7 @@
 #include "game/ads/AdsManagerVN.h"
 #include "game/frontend/BusRotator.h"
 #include "game/frontend/FrontendUi.h"
+#include "game/level/BusRecords.h"
 #include "game/navigation/SceneFlow.h"
 #include "game/state/Keys.h"
 
@@ -148,19 +149,18 @@ void VehicleSelection::unLocker() {
 
 void VehicleSelection::busPropertiesUpdate() {
     busPriceUpdating();
-    int bus = selected();
-    if (bus >= 0 && bus < int(kBuses.size())) {
-        speed = kBuses[std::size_t(bus)].speed;
-        braking = kBuses[std::size_t(bus)].braking;
-        acceleration = kBuses[std::size_t(bus)].acceleration;
+    if (const BusRecord* bus = busRecord(engine(), selected())) {
+        speed = bus->bars.speed;
+        braking = bus->bars.braking;
+        acceleration = bus->bars.acceleration;
     }
     gunPropertiesDisplay();
 }
 
 void VehicleSelection::busPriceUpdating() {
-    int bus = selected();
-    if (bus < 0 || bus >= int(kBuses.size())) return;
-    busPriceInt = kBuses[std::size_t(bus)].price;
+    const BusRecord* bus = busRecord(engine(), selected());
+    if (!bus) return;
+    busPriceInt = bus->price;
     if (gunPrice) gunPrice->text = std::to_string(busPriceInt);
 }
 

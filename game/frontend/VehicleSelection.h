@@ -1,7 +1,5 @@
 #pragma once
 
-#include <array>
-
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Behaviour.h"
 #include "engine/ui/Widgets.h"
@@ -10,23 +8,11 @@ namespace game {
 
 // The bus garage: browse the buses one at a time, buy them with coins,
 // select an owned one and start the level. The bus on show is always the
-// stored "BusSelected".
+// stored "BusSelected". Prices and bars are the buses' records
+// (data/buses.json).
 class VehicleSelection : public eng::Behaviour {
 public:
     std::string_view className() const override { return "VehicleSelection"; }
-
-    struct BusSpec {
-        int price;           // coins
-        float speed, braking, acceleration;  // bar fills, 0..1; display only
-    };
-    static constexpr std::array<BusSpec, 6> kBuses{{
-        {0, 0.25f, 0.7f, 0.4f},
-        {50000, 0.45f, 0.6f, 0.5f},
-        {150000, 0.6f, 0.5f, 0.6f},
-        {400000, 0.8f, 0.4f, 0.7f},
-        {650000, 0.85f, 0.5f, 0.75f},
-        {1000000, 0.95f, 0.7f, 0.7f},
-    }};
 
     // Set by the scene.
     eng::AudioSource* buttonClick = nullptr;

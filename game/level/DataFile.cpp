@@ -113,6 +113,11 @@ std::string JsonNode::string() const {
     return j_->get<std::string>();
 }
 
+bool JsonNode::boolean() const {
+    if (!j_->is_boolean()) fail("should be true or false, is " + kindOf(*j_));
+    return j_->get<bool>();
+}
+
 std::string JsonNode::word(std::initializer_list<std::string_view> words) const {
     std::string s = string();
     std::string list;

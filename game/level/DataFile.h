@@ -56,6 +56,7 @@ public:
     int integer(int min, int max) const;
     int integer(std::string_view key, int min, int max, int fallback) const;
     std::string string() const;
+    bool boolean() const;
     // One of the words, as given.
     std::string word(std::initializer_list<std::string_view> words) const;
 

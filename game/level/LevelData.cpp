@@ -1,5 +1,9 @@
 #include "game/level/LevelData.h"
 
+#include <map>
+
+#include "engine/core/Engine.h"
+#include "engine/platform/Assets.h"
 #include "game/level/Timer.h"
 
 namespace game {
@@ -8,17 +12,19 @@ std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string&
     JsonNode root(file, shownName);
     root.onlyKeys({"levels"});
     JsonNode list = root["levels"];
-    if (list.size() != std::size_t(kLevelCount))
-        list.fail("holds " + std::to_string(list.size()) + " levels; the game has " + std::to_string(kLevelCount));
+    if (list.size() == 0) list.fail("is empty; the game needs at least one level");
     std::vector<LevelDef> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         JsonNode n = list[i];
         n.onlyKeys({"level", "start", "objectives", "routeLength"});
         LevelDef def;
-        def.level = n["level"].integer(1, kLevelCount);
+        def.level = n["level"].integer(1, int(list.size()));
         if (def.level != int(i) + 1)
             n["level"].fail("is " + std::to_string(def.level) + " but stands in place " + std::to_string(i + 1) +
                             "; list the levels in order from 1");
+        // A level's countdown comes from the game's time table.
+        if (!Timer::levelTime(def.level))
+            n["level"].fail("has no countdown: the level time table ends before level " + std::to_string(def.level));
         def.start = parsePlace(n["start"], city, city.junctionClearance);
         JsonNode objectives = n["objectives"];
         if (objectives.size() == 0) objectives.fail("is empty; a level needs at least one objective");
@@ -53,7 +59,7 @@ std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string&
             }
             def.objectives.push_back(obj);
         }
-        const float time = Timer::levelTime(def.level).value_or(0.0f);
+        const float time = *Timer::levelTime(def.level);
         def.routeLength = float(n["routeLength"].number(1.0, double(time) * 15.0));
         out.push_back(std::move(def));
     }
@@ -67,6 +73,30 @@ LevelContent loadLevelContent(const std::string& dataFolder) {
     c.city = parseCity(readJsonFile(base + "city.json", base + "city.json"), base + "city.json");
     c.levels = parseLevels(readJsonFile(base + "levels.json", base + "levels.json"), base + "levels.json", c.city);
     return c;
+}
+
+int levelCount(eng::Engine& engine, std::string* problem) {
+    struct Count {
+        int levels = 0;
+        std::string error;
+    };
+    static std::map<std::string, Count> cache;
+    const eng::Assets* assets = engine.service<eng::Assets>();
+    const std::string path = assets ? assets->path("levels.json") : std::string("data/levels.json");
+    auto it = cache.find(path);
+    if (it == cache.end()) {
+        Count c;
+        try {
+            const nlohmann::json doc = readJsonFile(path, path);
+            c.levels = int(JsonNode(doc, path)["levels"].size());
+            if (c.levels == 0) c.error = path + ": levels: is empty; the game needs at least one level";
+        } catch (const DataError& e) {
+            c.error = e.what();
+        }
+        it = cache.emplace(path, std::move(c)).first;
+    }
+    if (problem) *problem = it->second.error;
+    return it->second.levels;
 }
 
 std::string missionText(const LevelDef& level, const CityData& city) {

@@ -1,6 +1,6 @@
 #pragma once
 
-// The fifteen levels, as data/levels.json describes them: per level a start
+// The levels, as data/levels.json describes them: per level a start
 // point in the city and the ordered objectives (pick-up stops, drop-off
 // stops, the fuel station), with a rough route length for balancing.
 
@@ -10,6 +10,10 @@
 #include <nlohmann/json.hpp>
 
 #include "game/level/CityData.h"
+
+namespace eng {
+class Engine;
+}
 
 namespace game {
 
@@ -28,8 +32,6 @@ struct LevelDef {
     float routeLength = 0;  // m, start to last objective along the streets
 };
 
-inline constexpr int kLevelCount = 15;
-
 // Checks the file against the city; throws DataError naming the file and
 // the path of the bad value.
 std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string& shownName, const CityData& city);
@@ -41,6 +43,12 @@ struct LevelContent {
 };
 // Reads data/city.json and data/levels.json under the data folder.
 LevelContent loadLevelContent(const std::string& dataFolder);
+
+// How many levels the game has: the length of the "levels" list of
+// levels.json in the engine's assets folder (data/ without one), read once.
+// 0 when the file cannot be read or holds no levels, with the reason in
+// problem; the level scene names any deeper fault when it loads.
+int levelCount(eng::Engine& engine, std::string* problem = nullptr);
 
 // "Pick up passengers at ...": the mission panel's words for a level.
 std::string missionText(const LevelDef& level, const CityData& city);

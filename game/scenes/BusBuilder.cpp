@@ -18,19 +18,18 @@ namespace game {
 
 using eng::GameObject;
 
-GameObject& buildBus(GameObject& parent, int busIndex, const BusTuning& t) {
-    const BusLook& l = t.look;
-    const float W = l.width, L = l.length, H = l.height;
-    constexpr float kFloor = 0.34f;  // the model's underside above the road, m
+GameObject& buildBus(GameObject& parent, int busIndex, const BusRecord& record) {
+    const models::CoachSpec& model = record.model;
+    const BusTuning& t = record.tuning;
+    const float W = model.width, L = model.length, H = model.height, floor = model.floor;
 
     GameObject& bus = parent.addChild("Bus " + std::to_string(busIndex));
     // The coach's model: body, wheels, door, the two cut-scene cameras,
     // the passengers' path, the lamp groups (hidden), in the child order of
     // buschild::.
-    models::buildCoach(bus, busIndex);
+    models::buildCoach(bus, model);
     for (std::size_t c : {buschild::DoorCamera, buschild::PassengersCamera})
         bus.child(c)->getComponent<eng::Camera>()->depth = 1;  // over the chase camera while enabled
-    bus.child(buschild::PassengerPath)->transform().setLocalPosition(models::doorStep(busIndex));
     std::vector<GameObject*> wheels;
     GameObject& wheelGroup = *bus.child(buschild::Wheels);
     for (std::size_t i = 0; i < wheelGroup.childCount(); ++i) wheels.push_back(wheelGroup.child(i));
@@ -44,11 +43,11 @@ GameObject& buildBus(GameObject& parent, int busIndex, const BusTuning& t) {
     body.angularDamping = 0.1f;
 
     auto& chassis = bus.addComponent<eng::BoxCollider>();
-    chassis.size = {W, H - kFloor, L};
-    chassis.center = {0, (H + kFloor) * 0.5f, 0};
+    chassis.size = {W, H - floor, L};
+    chassis.center = {0, (H + floor) * 0.5f, 0};
     auto& detector = bus.addComponent<eng::BoxCollider>();
     detector.isTrigger = true;
-    detector.size = {W + 0.3f, H - kFloor + 0.2f, L + 0.3f};
+    detector.size = {W + 0.3f, H - floor + 0.2f, L + 0.3f};
     detector.center = chassis.center;
 
     auto& vc = bus.addComponent<eng::VehicleController>();

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "engine/core/GameObject.h"
-#include "game/level/BusTuning.h"
+#include "game/level/BusRecords.h"
 
 namespace game {
 
@@ -22,12 +22,12 @@ inline constexpr std::size_t Indicators = 9;        // child 0 left lamps, child
 }  // namespace buschild
 
 // Builds bus busIndex under parent, active, at the parent's origin: the
-// coach's model (models::buildCoach, whose sizes the tuning shares) and on
+// coach's model (models::buildCoach from the record's model) and on
 // the root the RigidBody, the VehicleController, the EngineAudio (disabled:
 // the engine is off), the VehicleStandardInput and the SteeringWheel (its
 // UI_Element is the scene's to set). The chassis is a solid box; a trigger
 // box a little larger reports the bus's bumps to the root's behaviours.
 // Lamp groups are hidden.
-eng::GameObject& buildBus(eng::GameObject& parent, int busIndex, const BusTuning& tuning);
+eng::GameObject& buildBus(eng::GameObject& parent, int busIndex, const BusRecord& record);
 
 }  // namespace game

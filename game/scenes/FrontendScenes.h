@@ -7,6 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
+#include "game/content/CoachSpec.h"
 
 namespace game {
 
@@ -18,20 +19,20 @@ struct MainMenuSceneSettings {
 
 struct GarageSceneSettings {
     eng::vec3 standPosition{0.0f, 0.0f, 0.0f};  // m, centre of the turntable's top
-    float standRadius = 7.5f;                   // m
-    eng::vec3 cameraPosition{0.0f, 5.5f, 17.0f};  // m
-    eng::vec3 cameraLooksAt{0.0f, 1.6f, 0.0f};    // m
-    float cameraFieldOfView = 45.0f;              // degrees, vertical
+    // The turntable reaches this far beyond the corners of the longest bus.
+    float standMargin = 0.7f;                     // m
+    eng::vec3 cameraDirection{0.0f, 0.0f, 1.0f};  // from the stand towards the camera, across the floor
+    float cameraFieldOfView = 45.0f;              // degrees, vertical; each bus's record sets the distance
     float busStartYaw = 145.0f;  // degrees about the vertical; 180 shows a bus's front to the camera
 };
 
 void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings);
 void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& settings);
 
-// The garage's model of bus busIndex (0..5) under parent: the coach's shell
-// and wheels as the level drives it, standing on y = 0, with its BusRotator;
+// The garage's model of bus busIndex under parent: the coach's shell and
+// wheels as the level drives it, standing on y = 0, with its BusRotator;
 // hidden.
-eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex);
+eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex, const models::CoachSpec& model);
 
 // The screen on a card of the menus' look: title, problem, MAIN MENU.
 void buildDataErrorScene(eng::Scene& scene, const std::string& title, const std::string& problem);

@@ -1,6 +1,6 @@
-// The level scene: the city, the fifteen levels' start points and
-// objective groups, the six buses, the chase camera, the level scripts and
-// the HUD. One scene serves every level; the scripts pick by LevelId and
+// The level scene: the city, the levels' start points and objective
+// groups, the buses of data/buses.json, the chase camera, the level
+// scripts and the HUD. One scene serves every level; the scripts pick by LevelId and
 // "BusSelected" when it starts.
 
 #include <map>
@@ -45,9 +45,9 @@ std::string dataFolder(eng::Engine& engine) {
     return assets ? assets->root : std::string("data");
 }
 
-GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift) {
+GameObject& buildArrow(GameObject& bus, const models::CoachSpec& coach, TargetObjectives& objectives, float lift) {
     GameObject& arrow = bus.addChild("Arrow");
-    arrow.transform().setLocalPosition({0, t.look.height + lift, -t.look.length * 0.5f + 2.0f});
+    arrow.transform().setLocalPosition({0, coach.height + lift, -coach.length * 0.5f + 2.0f});
     // The model dips its nose so the chase camera, behind and above, sees
     // its face rather than its edge when it points down the street.
     GameObject& model = arrow.addChild("Model");
@@ -89,9 +89,9 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     LevelSceneRefs refs;
     eng::Engine& engine = scene.engine();
     LevelContentLoad& content = levelContentCache(engine);
-    const BusTuningLoad& tunings = busTunings(engine);
-    if (!content.ok() || !tunings.ok() || tunings.buses.size() < std::size_t(kBusCount)) {
-        buildDataErrorScene(scene, "The level data is broken", !content.ok() ? content.error : tunings.error);
+    const BusRecordsLoad& buses = busRecords(engine);
+    if (!content.ok() || !buses.ok()) {
+        buildDataErrorScene(scene, "The level data is broken", !content.ok() ? content.error : buses.error);
         return refs;
     }
     const CityData& city = content.content.city;
@@ -143,9 +143,9 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         driving = buildDrivingControls(canvas, controls, busList);
     });
 
-    for (int b = 0; b < kBusCount; ++b) {
-        const BusTuning& t = tunings.buses[std::size_t(b)];
-        GameObject& bus = buildBus(busList, b, t);
+    for (std::size_t b = 0; b < buses.buses.size(); ++b) {
+        const BusRecord& record = buses.buses[b];
+        GameObject& bus = buildBus(busList, int(b), record);
         bus.getComponent<SteeringWheel>()->UI_Element = driving.wheel;
         auto& path = bus.child(buschild::PassengerPath)->addComponent<eng::WaypointPath>();
         path.points = {{1.4f, city.kerbHeight, 0.3f}, {0.2f, city.kerbHeight, 0}, {-1.3f, 0.35f, 0}};
@@ -156,7 +156,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         bcc.busPassengersViewCam = bus.child(buschild::PassengersCamera)->getComponent<eng::Camera>();
         bcc.waypoint = &path;
         bcc.canvas = hud.canvas;
-        buildArrow(bus, t, objectives, settings.arrowLift);
+        buildArrow(bus, record.model, objectives, settings.arrowLift);
         bus.setActive(false);
     }
 

@@ -1,6 +1,10 @@
-// Level selection: fifteen slots in three rows of five, Next and Back.
+// Level selection: a slot per level in rows of five, Next and Back.
+#include <algorithm>
+
 #include "game/frontend/LevelSelection.h"
+#include "game/level/LevelData.h"
 #include "game/scenes/BuildList.h"
+#include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
 
 namespace game {
@@ -9,6 +13,12 @@ using namespace eng::ui;
 using style::button;
 
 void buildLevelSelectionScene(eng::Scene& scene) {
+    std::string problem;
+    const int count = levelCount(scene.engine(), &problem);
+    if (count == 0) {
+        buildDataErrorScene(scene, "The level data is broken", problem);
+        return;
+    }
     LevelSelection& select = scene.createObject("LevelSelection").addComponent<LevelSelection>();
     select.BtnClick = &style::clickSound(scene, "BtnClick");
 
@@ -18,26 +28,29 @@ void buildLevelSelectionScene(eng::Scene& scene) {
 
     eng::GameObject& levels = ui::makeRect(canvas, "LevelsButton", ui::kCenter, {0, -20}, {1400, 780});
     select.levelsButton = &levels;
-    constexpr float kSlot = 220.0f;    // canvas units, square
-    constexpr float kStepX = 280.0f, kStepY = 260.0f;
-    for (int n = 1; n <= LevelSelection::kLevels; ++n) {
+    // Three rows of five fill the panel; more rows shrink to fit it.
+    const int rows = (count + 4) / 5;
+    const float fit = std::min(1.0f, 3.0f / float(rows));
+    const float slotSize = 220.0f * fit;  // canvas units, square
+    const float stepX = 280.0f, stepY = 260.0f * fit;
+    for (int n = 1; n <= count; ++n) {
         const int col = (n - 1) % 5, row = (n - 1) / 5;
         eng::GameObject& slot = ui::makeRect(levels, "Level " + std::to_string(n), ui::kCenter,
-                                             {(float(col) - 2.0f) * kStepX, (1.0f - float(row)) * kStepY},
-                                             {kSlot, kSlot});
+                                             {(float(col) - 2.0f) * stepX, (float(rows - 1) * 0.5f - float(row)) * stepY},
+                                             {slotSize, slotSize});
         // Child 0: the unlocked face; its child 1 the highlight.
         Button& open = button(slot, "Unlocked", std::to_string(n), &select, "onClickLevel", ui::kCenter, {0, 0},
-                              {kSlot, kSlot}, "level_slot", style::kBlue, n);
-        open.gameObject().child(0)->getComponent<Text>()->fontSize = 96;
+                              {slotSize, slotSize}, "level_slot", style::kBlue, n);
+        open.gameObject().child(0)->getComponent<Text>()->fontSize = 96.0f * fit;
         // A gold ring round the whole face.
-        Image& mark = ui::makeImage(open.gameObject(), "Highlight", ui::kCenter, {0, 0}, {kSlot + 24, kSlot + 24});
+        Image& mark = ui::makeImage(open.gameObject(), "Highlight", ui::kCenter, {0, 0}, {slotSize + 24, slotSize + 24});
         style::paint(mark, "level_highlight", style::kGold);
         mark.raycastTarget = false;
         mark.gameObject().setActive(false);
         // Child 1: the locked face.
-        Button& locked = button(slot, "Locked", "", &select, "onClickLocked", ui::kCenter, {0, 0}, {kSlot, kSlot},
+        Button& locked = button(slot, "Locked", "", &select, "onClickLocked", ui::kCenter, {0, 0}, {slotSize, slotSize},
                                 "level_slot_locked", style::kGrey);
-        Image& lock = ui::makeImage(locked.gameObject(), "Lock", ui::kCenter, {0, 0}, {96, 110});
+        Image& lock = ui::makeImage(locked.gameObject(), "Lock", ui::kCenter, {0, 0}, {96 * fit, 110 * fit});
         style::paint(lock, "lock", eng::Color(0.18f, 0.19f, 0.22f, 1.0f));
         lock.raycastTarget = false;
     }

@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/BusBuilder.h"
-#include "game/level/BusTuning.h"
+#include "game/level/BusRecords.h"
 #include "game/scenes/DrivingControls.h"
 #include "game/scenes/UiBuild.h"
 
@@ -66,9 +66,8 @@ void buildTestGround(eng::Scene& s, const TestGroundSettings& set) {
 
     GameObject& busList = s.createObject("Buses");
     auto& controls = busList.addComponent<VehicleManagerLocal>();
-    const BusTuningLoad& tunings = busTunings(s.engine());
-    for (std::size_t i = 0; i < tunings.buses.size(); ++i)
-        buildBus(busList, int(i), tunings.buses[i]).setActive(false);
+    const BusRecordsLoad& buses = busRecords(s.engine());
+    for (std::size_t i = 0; i < buses.buses.size(); ++i) buildBus(busList, int(i), buses.buses[i]).setActive(false);
 
     GameObject& cam = s.createObject("Main Camera");
     cam.addComponent<eng::Camera>();

@@ -1,10 +1,15 @@
-// The bus garage: six buses on a turntable stand before a camera, and the
-// canvas with the balance, arrows, price plate, property bars, lock,
-// Buy/Select, the two popups and the loading screen.
+// The bus garage: the buses of data/buses.json on a turntable stand before
+// a camera that frames each, and the canvas with the balance, arrows, price
+// plate, property bars, lock, Buy/Select, the two popups and the loading
+// screen.
+#include <algorithm>
+
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/frontend/BusRotator.h"
+#include "game/frontend/GarageCamera.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/level/BusRecords.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
@@ -52,41 +57,61 @@ eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
 
 }  // namespace
 
-eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex) {
+eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex, const models::CoachSpec& model) {
     eng::GameObject& bus = parent.addChild("Bus " + std::to_string(busIndex));
-    models::buildCoachModel(bus.addChild("Body"), busIndex);
-    for (vec3 p : models::wheelPositions(busIndex)) {
+    models::buildCoachModel(bus.addChild("Body"), model);
+    for (vec3 p : models::wheelPositions(model)) {
         eng::GameObject& w = bus.addChild("Wheel");
         w.transform().setLocalPosition(p);
-        models::buildWheelModel(w, busIndex);
+        models::buildWheelModel(w, model);
     }
     bus.addComponent<BusRotator>();
     bus.setActive(false);  // the garage shows one at a time
     return bus;
 }
 
+namespace {
+// The turntable carries the longest bus with its corners inside the rim.
+float standRadiusFor(const std::vector<BusRecord>& buses, float margin) {
+    float r = 0.0f;
+    for (const BusRecord& b : buses) r = std::max(r, glm::length(eng::vec2(b.model.width, b.model.length)) * 0.5f);
+    return r + margin;
+}
+}  // namespace
+
 void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& settings) {
+    const BusRecordsLoad& records = busRecords(scene.engine());
+    if (!records.ok()) {
+        buildDataErrorScene(scene, "The bus data is broken", records.error);
+        return;
+    }
     VehicleSelection& garage = scene.createObject("VehicleSelection").addComponent<VehicleSelection>();
     garage.buttonClick = &style::clickSound(scene, "ButtonClick");
 
     // The world: camera, turntable stand, the buses on it.
     eng::GameObject& cam = scene.createObject("GarageCamera");
-    cam.transform().setPosition(settings.cameraPosition);
-    cam.transform().lookAt(settings.cameraLooksAt);
     cam.addComponent<eng::Camera>().fieldOfView = settings.cameraFieldOfView;
+    auto& framing = cam.addComponent<GarageCamera>();
+    framing.standCentre = settings.standPosition;
+    framing.towardsCamera = glm::normalize(settings.cameraDirection);
+    for (const BusRecord& b : records.buses) framing.framings.push_back(b.garage);
+    cam.transform().setPosition(framing.position(0));
+    cam.transform().lookAt(framing.lookAt(0));
 
+    const float radius = standRadiusFor(records.buses, settings.standMargin);
     eng::GameObject& stand = scene.createObject("Stand");
     stand.transform().setPosition(settings.standPosition);
     meshPart(stand, "Floor", eng::meshes::plane(80, 80), {0, -0.4f, 0}, eng::Color(0.22f, 0.23f, 0.26f));
-    meshPart(stand, "Turntable", eng::meshes::cylinder(settings.standRadius, 0.4f, 48), {0, -0.2f, 0},
-             eng::Color(0.55f, 0.57f, 0.62f));
-    meshPart(stand, "Rim", eng::meshes::cylinder(settings.standRadius + 0.3f, 0.25f, 48), {0, -0.3f, 0},
+    meshPart(stand, "Turntable", eng::meshes::cylinder(radius, 0.4f, 64), {0, -0.2f, 0}, eng::Color(0.55f, 0.57f, 0.62f));
+    meshPart(stand, "Rim", eng::meshes::cylinder(radius + 0.3f, 0.25f, 64), {0, -0.3f, 0},
              eng::Color(0.95f, 0.70f, 0.15f));
 
     eng::GameObject& buses = scene.createObject("Buses");
     buses.transform().setPosition(settings.standPosition);
-    for (int i = 0; i < int(VehicleSelection::kBuses.size()); ++i)
-        buildGarageBusModel(buses, i).transform().setLocalEulerAngles({0.0f, settings.busStartYaw, 0.0f});
+    for (std::size_t i = 0; i < records.buses.size(); ++i)
+        buildGarageBusModel(buses, int(i), records.buses[i].model)
+            .transform()
+            .setLocalEulerAngles({0.0f, settings.busStartYaw, 0.0f});
     garage.Buses = &buses;
 
     // The canvas.

@@ -21,7 +21,8 @@ bool keyType(std::string_view name, KeyType& out) {
         int n = -1;
         auto digits = name.substr(3);
         auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
-        if (ec == std::errc() && p == digits.data() + digits.size() && n >= 0 && n <= 5) {
+        // Any bus index: how many buses there are is the data's business.
+        if (ec == std::errc() && p == digits.data() + digits.size() && n >= 0) {
             out = KeyType::Int;
             return true;
         }

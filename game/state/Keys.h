@@ -19,7 +19,7 @@ inline constexpr std::string_view PolicyStatus = "PolicyStatus";
 inline constexpr std::string_view OtherGames = "OtherGames";
 inline constexpr std::string_view SceneToLoad = "SceneToLoad";
 
-// Ownership of bus n: "Bus0" ... "Bus5".
+// Ownership of bus n: "Bus0", "Bus1", ... one per bus of data/buses.json.
 std::string Bus(int busIndex);
 
 enum class KeyType { Int, Float, String };

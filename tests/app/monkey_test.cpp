@@ -20,8 +20,13 @@ using testing::StartsWith;
 
 namespace {
 
+// The rules' garage and level count (the shipped data holds the same: the
+// bus records' test checks it).
+const Roster kRules{{0, 50000, 150000, 400000, 650000, 1000000}, {0.0f, 0.3f, 0.5f, 0.6f, 0.8f, 0.9f}, 15};
+
 GameSnapshot inScene(const char* name, int index, std::int64_t cash) {
     GameSnapshot s;
+    s.bus.assign(kRules.prices.size(), 0);
     s.hasScene = true;
     s.sceneName = name;
     s.buildIndex = index;
@@ -91,17 +96,17 @@ TEST(MonkeyInvariants, EachRuleHoldsOrNamesWhatBroke) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string broken = checkInvariants(c.before, c.now, e.engine);
+        const std::string broken = checkInvariants(c.before, c.now, e.engine, kRules);
         if (c.broken) EXPECT_THAT(broken, HasSubstr(c.broken));
         else EXPECT_EQ(broken, "");
     }
 }
 
 TEST(MonkeyInvariants, PayoutFollowsTheScoringRules) {
-    EXPECT_EQ(levelPayout(3, 95, 2, 37.6f), 14050);       // 7200 + 2880 + 3600 + 370
-    EXPECT_EQ(levelPayout(1, 30, 0, 0), 3000 - 600);      // the float product: 3000 x 0.2 is 600
-    EXPECT_EQ(levelPayout(1, 0, 1, 0.9f), 3000 - 1200 + 900);
-    EXPECT_EQ(levelPayout(15, 60, 9, 10), 32400 + 100);   // a bus off the table has no bonus
+    EXPECT_EQ(levelPayout(3, 95, 2, 37.6f, kRules), 14050);      // 7200 + 2880 + 3600 + 370
+    EXPECT_EQ(levelPayout(1, 30, 0, 0, kRules), 3000 - 600);     // the float product: 3000 x 0.2 is 600
+    EXPECT_EQ(levelPayout(1, 0, 1, 0.9f, kRules), 3000 - 1200 + 900);
+    EXPECT_EQ(levelPayout(15, 60, 9, 10, kRules), 32400 + 100);  // a bus off the table has no bonus
 }
 
 TEST(Monkey, ASeedPlaysTheSameRunTwice) {

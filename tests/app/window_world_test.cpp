@@ -14,6 +14,7 @@
 #include "engine/ui/Widgets.h"
 #include "game/content/Models.h"
 #include "tests/app/window_support.h"
+#include "tests/support/ShippedBuses.h"
 
 namespace window_test {
 namespace {
@@ -25,7 +26,7 @@ class WindowWorld : public WindowFixture {
 protected:
     m::DemoStreet street;
     void loadStreet(int busIndex = 0) {
-        engine().setBuildList({{"Street", [this, busIndex](Scene& s) { street = m::buildDemoStreet(s, busIndex); }}});
+        engine().setBuildList({{"Street", [this, busIndex](Scene& s) { street = m::buildDemoStreet(s, testing_support::shippedBus(busIndex).model); }}});
         engine().loadSceneNow(0);
         frames(3);
     }
@@ -268,7 +269,7 @@ TEST_F(WindowWorld, ScreenWideShadesLookAsBlendedWhenFoldedIntoWhatLiesBeneath) 
     };
     for (const Case& c : cases) {
         engine().setBuildList({{"Street", [this, &c](Scene& s) {
-                                    street = m::buildDemoStreet(s, 0);
+                                    street = m::buildDemoStreet(s, testing_support::shippedBus(0).model);
                                     GameObject& canvas = s.createObject("Canvas");
                                     canvas.addComponent<ui::Canvas>();
                                     canvas.addComponent<ui::RectTransform>().stretch();
@@ -319,11 +320,11 @@ TEST_F(WindowWorld, ScreenWideShadesLookAsBlendedWhenFoldedIntoWhatLiesBeneath) 
 
 TEST_F(WindowWorld, EachCoachIsDrawnAndItsLampsVisiblyLight) {
     open(1280, 720);
-    for (int bus = 0; bus < m::kCoachCount; ++bus) {
+    for (int bus = 0; bus < int(testing_support::shippedBuses().size()); ++bus) {
         SCOPED_TRACE("coach " + std::to_string(bus));
         loadStreet(bus);
         // Look at the coach's tail: brake lights and indicators.
-        const auto& size = m::coachSpec(bus);
+        const auto& size = testing_support::shippedBus(bus).model;
         vec3 rear = street.coach->transform().transformPoint({size.width * 0.5f - 0.25f, 1.0f, size.length * 0.5f});
         frames(2);
         vec2 at = project(rear);
@@ -349,12 +350,12 @@ namespace {
 TEST_F(WindowWorld, EveryCoachFillsTheGarageView) {
     open(1280, 720);
     engine().system<QualitySettings>().set(4, true);
-    for (int bus = 0; bus < m::kCoachCount; ++bus) {
+    for (int bus = 0; bus < int(testing_support::shippedBuses().size()); ++bus) {
         SCOPED_TRACE("coach " + std::to_string(bus));
         engine().setBuildList({{"Garage", [bus](Scene& s) {
                                     m::buildGround(s.createObject("Floor"), {80, 80}, Color(0.55f, 0.56f, 0.6f));
                                     GameObject& c = s.createObject("Coach");
-                                    m::buildCoach(c, bus);
+                                    m::buildCoach(c, testing_support::shippedBus(bus).model);
                                     c.transform().setLocalEulerAngles({0, -25.0f, 0});
                                     c.child(6)->setActive(true);
                                     c.child(9)->child(1)->setActive(true);

@@ -17,19 +17,13 @@
 #include "game/level/BusColliderController.h"
 #include "game/driving/BumpSound.h"
 #include "game/scenes/BusBuilder.h"
-#include "game/level/BusTuning.h"
+#include "tests/support/ShippedBuses.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace eng;
 using testing_support::EngineFixture;
 
 namespace {
-
-const std::vector<game::BusTuning>& tunings() {
-    static const game::BusTuningLoad load = game::loadBusTunings(std::string(TD_SOURCE_DATA_DIR) + "/buses.json");
-    EXPECT_TRUE(load.ok()) << load.error;
-    return load.buses;
-}
 
 // Hears the bus's bumps.
 struct BumpLog : Behaviour {
@@ -53,14 +47,14 @@ struct BusLot {
                 wall.addComponent<BoxCollider>().size = {30, 4, 0.3f};
             }
             GameObject& list = s.createObject("Buses");
-            bus = &game::buildBus(list, busIndex, tunings()[std::size_t(busIndex)]);
+            bus = &game::buildBus(list, busIndex, testing_support::shippedBus(busIndex));
             bus->getComponent<game::VehicleStandardInput>()->setEnabled(false);
             bumps = &bus->addComponent<BumpLog>();
         });
         f.engine.loadSceneNow(0);
         vc = bus->getComponent<VehicleController>();
         rb = bus->getComponent<RigidBody>();
-        length = tunings()[std::size_t(busIndex)].look.length;
+        length = testing_support::shippedBus(busIndex).model.length;
     }
     void steps(int n) {
         for (int i = 0; i < n; ++i) f.engine.frame(Engine::kFixedStep);
@@ -92,16 +86,8 @@ constexpr float kmh(float v) { return v / 3.6f; }
 
 }  // namespace
 
-TEST(BusPhysics, DataFileHoldsSixDifferentBuses) {
-    ASSERT_EQ(tunings().size(), 6u);
-    for (std::size_t i = 1; i < 6; ++i) {
-        EXPECT_GT(tunings()[i].vehicle.topSpeed, tunings()[i - 1].vehicle.topSpeed) << "bus " << i;
-        EXPECT_NE(tunings()[i].look.length, tunings()[i - 1].look.length) << "bus " << i;
-    }
-}
-
 TEST(BusPhysics, SettlesOnItsWheelsUpright) {
-    for (int b = 0; b < 6; ++b) {
+    for (int b = 0; b < int(testing_support::shippedBuses().size()); ++b) {
         BusLot lot(b);
         lot.seconds(3);
         EXPECT_NEAR(lot.t().position().y, 0.0f, 0.08f) << "bus " << b;

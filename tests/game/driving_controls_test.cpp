@@ -14,7 +14,7 @@
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/driving/VehicleStandardInput.h"
 #include "game/scenes/BusBuilder.h"
-#include "game/level/BusTuning.h"
+#include "tests/support/ShippedBuses.h"
 #include "game/state/GameConstantLocal.h"
 #include "tests/support/EngineFixture.h"
 
@@ -25,11 +25,6 @@ using game::VehicleStandardInput;
 using testing_support::EngineFixture;
 
 namespace {
-
-const std::vector<game::BusTuning>& tunings() {
-    static const game::BusTuningLoad load = game::loadBusTunings(std::string(TD_SOURCE_DATA_DIR) + "/buses.json");
-    return load.buses;
-}
 
 // The level scene's bus list with its six buses and the controls' scene
 // objects, bus 2 selected.
@@ -48,7 +43,8 @@ struct ControlsRig {
             s.find("Ground")->transform().setPosition({0, -0.5f, 0});
             GameObject& list = s.createObject("Buses");
             vml = &list.addComponent<VehicleManagerLocal>();
-            for (int b = 0; b < 6; ++b) game::buildBus(list, b, tunings()[std::size_t(b)]).setActive(false);
+            for (std::size_t b = 0; b < testing_support::shippedBuses().size(); ++b)
+                game::buildBus(list, int(b), testing_support::shippedBuses()[b]).setActive(false);
             hint = &s.createObject("Start Engine Hint");
             hint->setActive(false);
             engineImage = &s.createObject("Engine Image");

@@ -1,9 +1,14 @@
 #include <cmath>
+#include <filesystem>
 
 #include "engine/audio/AudioSource.h"
 #include "game/frontend/BusRotator.h"
+#include "game/frontend/GameOVer.h"
 #include "game/frontend/VehicleSelection.h"
+#include "game/level/DataFile.h"
 #include "tests/game/frontend_support.h"
+#include "tests/support/ShippedBuses.h"
+#include "tests/support/TempFolder.h"
 
 using namespace eng;
 using frontend_test::Game;
@@ -16,7 +21,7 @@ struct Garage : Game {
     bool busShown(int n) { return at("Buses/Bus " + std::to_string(n)).activeSelf(); }
     int onShow() {
         int found = -1;
-        for (int n = 0; n < 6; ++n)
+        for (int n = 0; n < int(at("Buses").childCount()); ++n)
             if (busShown(n)) {
                 EXPECT_EQ(found, -1) << "one bus at a time";
                 found = n;
@@ -56,19 +61,19 @@ TEST(Garage, FreshInstallShowsTheFirstBusOwned) {
 TEST(Garage, BrowsingShowsEachBusWithItsPriceAndBars) {
     Garage g;
     g.load("VehicleSelection");
-    const auto& buses = game::VehicleSelection::kBuses;
-    for (int n = 1; n < 6; ++n) {
+    const auto& buses = testing_support::shippedBuses();
+    for (int n = 1; n < int(buses.size()); ++n) {
         g.next();
         SCOPED_TRACE("bus " + std::to_string(n));
         EXPECT_EQ(g.store.getInt("BusSelected"), n) << "browsing stores the bus at once";
         EXPECT_EQ(g.onShow(), n);
         EXPECT_TRUE(g.forSale());
         EXPECT_EQ(g.text("Canvas/PriceDetail/GunPrice"), std::to_string(buses[std::size_t(n)].price));
-        EXPECT_FLOAT_EQ(g.bar(0), buses[std::size_t(n)].speed);
-        EXPECT_FLOAT_EQ(g.bar(1), buses[std::size_t(n)].braking);
-        EXPECT_FLOAT_EQ(g.bar(2), buses[std::size_t(n)].acceleration);
+        EXPECT_FLOAT_EQ(g.bar(0), buses[std::size_t(n)].bars.speed);
+        EXPECT_FLOAT_EQ(g.bar(1), buses[std::size_t(n)].bars.braking);
+        EXPECT_FLOAT_EQ(g.bar(2), buses[std::size_t(n)].bars.acceleration);
     }
-    EXPECT_EQ(game::VehicleSelection::kBuses[5].price, 1000000);
+    EXPECT_EQ(g.text("Canvas/PriceDetail/GunPrice"), "1000000");
 }
 
 TEST(Garage, ArrowsHideAtBothEnds) {
@@ -226,4 +231,51 @@ TEST(Garage, BusesTurnByThemselvesUntilDragged) {
     g.next();
     g.tap("Canvas/Previous");
     EXPECT_TRUE(rot.isRotation) << "shown again by browsing: turning again";
+}
+
+// A bus is one record: a seventh in data/buses.json is a seventh bus in the
+// garage (its price, its bars, the stored key Bus6), in the level's bus
+// list and on the results screen (its coach bonus), with nothing else
+// changed.
+TEST(Garage, ASeventhRecordIsASeventhBusEverywhere) {
+    testing_support::TempFolder data;
+    namespace fs = std::filesystem;
+    for (const char* f : {"city.json", "levels.json"})
+        fs::copy_file(std::string(TD_SOURCE_DATA_DIR) + "/" + f, data.file(f));
+    nlohmann::json buses = game::readJsonFile(std::string(TD_SOURCE_DATA_DIR) + "/buses.json", "buses.json");
+    nlohmann::json extra = buses["buses"].back();
+    extra["name"] = "Night Owl";
+    extra["price"] = 1200000;
+    extra["bars"] = {{"speed", 1.0}, {"braking", 0.9}, {"acceleration", 0.8}};
+    extra["coachBonus"] = 0.95;
+    buses["buses"].push_back(extra);
+    testing_support::writeBytes(data.file("buses.json"), buses.dump(2));
+
+    Garage g;
+    g.assets.root = data.path();
+    g.store.setInt("CurrentCash", 1200000);
+    g.load("VehicleSelection");
+    g.next(6);
+    EXPECT_EQ(g.onShow(), 6);
+    EXPECT_FALSE(g.shown("Canvas/Next")) << "the seventh is the last";
+    EXPECT_EQ(g.text("Canvas/PriceDetail/GunPrice"), "1200000");
+    EXPECT_FLOAT_EQ(g.bar(0), 1.0f);
+    EXPECT_FLOAT_EQ(g.bar(1), 0.9f);
+    g.tap("Canvas/Buy");
+    g.tap("Canvas/ConfirmationScreen/Frame/Yes");
+    EXPECT_EQ(g.store.getInt("Bus6"), 1);
+    EXPECT_EQ(g.store.getInt("CurrentCash"), 0);
+
+    g.tap("Canvas/Select");
+    g.frames(2);
+    ASSERT_EQ(g.engine.activeScene().name(), "Level");
+    GameObject& list = g.at("Buses");
+    ASSERT_EQ(list.childCount(), 7u);
+    EXPECT_TRUE(list.child(6)->activeSelf()) << "the seventh is driven";
+    EXPECT_FALSE(list.child(5)->activeSelf());
+
+    game::GameConstantLocal::LevelCleared = true;
+    game::GameConstantLocal::LevelId = 1;
+    g.load("Game Over");
+    EXPECT_EQ(g.script<game::GameOVer>().coachBonusValue(), 2850) << "95 % of level 1's 3000";
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/platform/Assets.h"
 #include "engine/platform/Device.h"
 #include "engine/platform/ads/AdPlatform.h"
 #include "engine/ui/PointerDispatcher.h"
@@ -86,6 +87,7 @@ public:
         engine.system<ui::PointerDispatcher>();
         engine.provide<UrlOpener>(&urls);
         engine.provide<PackageManager>(&packages);
+        engine.provide<Assets>(&assets);
         // Past the splash the ad manager always exists: every network empty.
         engine.system<ads::AdPlatform>();
         game::instantiateAdsManager(engine);
@@ -215,6 +217,7 @@ public:
     std::vector<std::string> engineLines;
     RecordingUrlOpener urls;
     ListPackageManager packages;
+    Assets assets{TD_SOURCE_DATA_DIR};  // the shipped buses and levels
 };
 
 }  // namespace frontend_test

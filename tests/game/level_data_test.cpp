@@ -107,7 +107,7 @@ TEST(LevelData, BrokenFilesAreRefusedNamingFileAndValue) {
         {"levels", "/levels/0/objectives/0/type", "\"dropoff\"", "levels[0].objectives[0].type: is a drop-off before"},
         {"levels", "/levels/0/objectives/1/stop", "\"depot-road\"", "levels[0].objectives[1]: is at the same place"},
         {"levels", "/levels/0/objectives/0/passengers", "2.5", "passengers: is 2.5, should be a whole number"},
-        {"levels", "/levels/14", "remove", "levels.json: levels: holds 14 levels; the game has 15"},
+        {"levels", "/levels", "[]", "levels.json: levels: is empty; the game needs at least one level"},
         {"levels", "/levels/3/level", "7", "levels[3].level: is 7 but stands in place 4"},
         {"levels", "/levels/3/objectives/0/stopp", "\"market\"", "levels[3].objectives[0].stopp: is not a known"},
         {"city", "/stops/3/place/at", "5", "city.json: stops[3].place.at: is 5, should be from 30 to 170"},
@@ -122,6 +122,30 @@ TEST(LevelData, BrokenFilesAreRefusedNamingFileAndValue) {
         SCOPED_TRACE(std::string(b.file) + b.pointer);
         const std::string m = messageFor(b);
         EXPECT_NE(m.find(b.expected), std::string::npos) << m;
+    }
+}
+
+// The number of levels is the file's: more levels are played as far as the
+// countdown table reaches (level 20), and one beyond it is refused.
+TEST(LevelData, TheLevelCountIsTheFilesAsFarAsTheTimeTableReaches) {
+    const CityData city = parseCity(readJsonFile(kData + "/city.json", "city.json"), "city.json");
+    nlohmann::json levels = readJsonFile(kData + "/levels.json", "levels.json");
+    const nlohmann::json last = levels["levels"].back();
+    for (int n = int(levels["levels"].size()) + 1; n <= 20; ++n) {
+        nlohmann::json more = last;
+        more["level"] = n;
+        levels["levels"].push_back(more);
+    }
+    EXPECT_EQ(parseLevels(levels, "levels.json", city).size(), 20u);
+    nlohmann::json beyond = last;
+    beyond["level"] = 21;
+    levels["levels"].push_back(beyond);
+    try {
+        parseLevels(levels, "levels.json", city);
+        ADD_FAILURE() << "a level without a countdown was accepted";
+    } catch (const DataError& e) {
+        EXPECT_NE(std::string(e.what()).find("levels.json: levels[20].level: has no countdown"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -22,8 +22,9 @@ TEST(GameState, KeyTableTypes) {
     const Case cases[] = {
         {"CurrentCash", true, keys::KeyType::Int},  {"MasterVolume", true, keys::KeyType::Float},
         {"SceneToLoad", true, keys::KeyType::String}, {"Bus0", true, keys::KeyType::Int},
-        {"Bus5", true, keys::KeyType::Int},          {"Bus6", false, {}},
+        {"Bus5", true, keys::KeyType::Int},          {"Bus12", true, keys::KeyType::Int},
         {"Bus", false, {}},                          {"Bus1x", false, {}},
+        {"Bus-1", false, {}},
         {"Nothing", false, {}},
     };
     for (const Case& c : cases) {
