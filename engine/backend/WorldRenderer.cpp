@@ -248,7 +248,12 @@ void WorldRenderer::render(int w, int h) {
     if (shadows) {
         vec3 fwd = ct.forward();
         vec3 focus = camPos + glm::normalize(vec3(fwd.x, 0.0f, fwd.z) + vec3(1e-4f)) * 25.0f;
-        renderShadowMap(q, focus, sunDir, lightVP);
+        float reach = 0.0f;
+        if (env->shadowReach > 0.0f) {
+            focus = env->shadowCentre;
+            reach = env->shadowReach;
+        }
+        renderShadowMap(q, focus, reach, sunDir, lightVP);
     }
 
     if (offscreen) {
@@ -537,7 +542,8 @@ void makeShadowMap(unsigned& tex, unsigned& fbo, int size) {
 constexpr float kShadowSlack = 10.0f;
 }  // namespace
 
-void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP) {
+void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, float reach, const vec3& sunDir,
+                                    mat4& lightVP) {
     if (shadowSize_ != q.shadowMapSize) {
         shadowSize_ = q.shadowMapSize;
         makeShadowMap(shadowTex_, shadowFbo_, shadowSize_);
@@ -562,15 +568,18 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
     // has moved off the ground the map was made for (or the sun or the city
     // changed). Each frame starts from a copy and adds what moves.
     const vec2 off = vec2(focus.x - staticShadow_.centre.x, focus.z - staticShadow_.centre.z);
+    // The map covers a square around the point the camera looks at;
+    // larger maps cover more ground at the same sharpness. A scene that
+    // shows a small stage (the garage) asks for just that ground, sharp.
+    const float radius = reach > 0.0f ? reach : 40.0f + float(shadowSize_) / 1024.0f * 10.0f + kShadowSlack;
     StaticShadow& st = staticShadow_;
-    if (!st.valid || st.sunDir != sunDir || st.statics != statics_->version() || glm::length(off) > kShadowSlack) {
+    if (!st.valid || st.sunDir != sunDir || st.statics != statics_->version() || st.radius != radius ||
+        glm::length(off) > kShadowSlack) {
         st.valid = true;
         st.centre = focus;
         st.sunDir = sunDir;
+        st.radius = radius;
         st.statics = statics_->version();
-        // The map covers a square around the point the camera looks at;
-        // larger maps cover more ground at the same sharpness.
-        const float radius = 40.0f + float(shadowSize_) / 1024.0f * 10.0f + kShadowSlack;
         vec3 up = std::abs(sunDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
         mat4 lightView = glm::lookAt(focus - sunDir * 200.0f, focus, up);
         // Snap to whole texels so shadows do not crawl from one map to the next.

@@ -69,7 +69,9 @@ private:
     enum Draw { kMovers = 1, kStatics = 2, kEverything = 3 };
     void drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass, int what,
                    const QualityProfile& q);
-    void renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP);
+    // reach: half the side of the ground the map covers, metres; 0 for the
+    // quality level's own, round the point the camera looks at.
+    void renderShadowMap(const QualityProfile& q, const vec3& focus, float reach, const vec3& sunDir, mat4& lightVP);
     // veil: as the shaders take it (Veil::uniform).
     void drawSky(const mat4& invViewRot, const vec3& sunDir, const vec4& veil);
     void drawBlobs(const mat4& viewProj, const vec4& veil);
@@ -102,6 +104,7 @@ private:
     struct StaticShadow {
         bool valid = false;
         vec3 centre{0.0f}, sunDir{0.0f};
+        float radius = 0.0f;
         std::uint64_t statics = 0;
         mat4 lightVP{1.0f};
     } staticShadow_;

@@ -18,6 +18,11 @@ public:
     vec3 sunDirection{-0.45f, -0.8f, -0.35f};  // the way the light travels, world space
     float ambient = 0.55f;                    // strength of the sky's fill light
     float fogStart = 0.35f;                   // fraction of the draw distance where fog begins
+    // A scene on a small stage can keep the sun's shadows to it, sharp:
+    // the shadow map then covers shadowReach metres round shadowCentre
+    // (0: the renderer's own reach round the view).
+    vec3 shadowCentre{0.0f};
+    float shadowReach = 0.0f;
 };
 
 }  // namespace eng

@@ -92,7 +92,7 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
 
     // Pure pursuit from the rear axle, the line the bus turns about.
     const vec3 pivot = centre - fwd * set.steerPivotZ;
-    const float lookahead = std::clamp(4.0f + 0.8f * std::abs(v), 6.0f, 14.0f);
+    const float lookahead = std::clamp(4.0f + 0.6f * std::abs(v), 6.0f, 11.0f);
     vec3 aim = end + endDir * lookahead;
     for (std::size_t i = progress_; i < path_.size(); ++i)
         if (glm::distance(pivot, path_[i].position) >= lookahead) {

@@ -1,6 +1,7 @@
-// The six coaches: shells, wheels, doors, lamps and camera poses.
+// The coaches' moving and lit parts: wheels, doors, lamps, the cut-scene
+// camera poses, and the whole bus hierarchy. The shells are in
+// CoachShells.cpp.
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <string>
 
@@ -10,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/content/CoachShape.h"
 #include "game/content/ModelMotion.h"
 #include "game/content/Models.h"
 #include "game/content/Sounds.h"
@@ -21,93 +23,81 @@ using eng::MeshRenderer;
 
 namespace {
 
-// What the shell builders need of a record's model, in the older terms
-// of one front, one driven and one tag axle and one door.
-struct Shape {
-    float length, width, height, wheelRadius, frontAxle, rearAxle, tagAxle, track, doorZ, doorWidth, doorHeight;
-    Color body, stripe, trim;
-    int shape;
-};
-
-Shape shapeOf(const CoachSpec& c) {
-    Shape s{};
-    s.length = c.length;
-    s.width = c.width;
-    s.height = c.height;
-    s.wheelRadius = c.wheelRadius;
-    s.frontAxle = c.axles.front().z;
-    s.rearAxle = c.axles.back().z;
-    for (const CoachAxle& a : c.axles)
-        if (a.driven) s.rearAxle = a.z;
-    s.tagAxle = c.axles.back().z > s.rearAxle ? c.axles.back().z : 0.0f;
-    s.track = c.track;
-    s.doorZ = c.doors.front().z;
-    s.doorWidth = c.doors.front().width;
-    s.doorHeight = c.doors.front().height;
-    s.body = c.paint;
-    s.stripe = c.stripe;
-    s.trim = c.trim;
-    s.shape = int(c.body);
-    return s;
-}
-
-const Color kGlass{0.16f, 0.23f, 0.32f};
-const Color kGlassLight{0.30f, 0.42f, 0.55f};
+const Color kGlass{0.2f, 0.28f, 0.38f};
 const Color kRubber{0.07f, 0.07f, 0.08f};
+const Color kSidewall{0.11f, 0.11f, 0.12f};
 const Color kDarkTrim{0.14f, 0.14f, 0.16f};
 const Color kChrome{0.78f, 0.80f, 0.83f};
-const Color kInterior{0.05f, 0.05f, 0.06f};
+const Color kSteel{0.62f, 0.64f, 0.67f};
+const Color kHub{0.35f, 0.36f, 0.38f};
 
-constexpr float kFloor = 0.34f;  // underside of the body above the road
+constexpr float kTyreWidth = 0.3f;
 
-eng::GameObject& part(eng::GameObject& parent, std::string name, eng::MeshPtr mesh, Color tint = Color::white(),
-                      float glow = 0.0f, bool flat = true) {
+// A surface turned about the X axis through centre: profile points are
+// (radius, x), in order round the section so that its outside lies to
+// the right of the direction of travel.
+void revolve(MeshBuilder& mb, vec3 centre, const std::vector<vec2>& profile, int segments, Color c) {
+    for (std::size_t k = 0; k + 1 < profile.size(); ++k) {
+        const vec2 p0 = profile[k], p1 = profile[k + 1];
+        const vec2 n2(p1.y - p0.y, -(p1.x - p0.x));  // (radial, axial) outward
+        for (int i = 0; i < segments; ++i) {
+            const float a0 = 2.0f * float(M_PI) * float(i) / float(segments);
+            const float a1 = 2.0f * float(M_PI) * float(i + 1) / float(segments);
+            auto at = [&](vec2 p, float a) { return centre + vec3(p.y, p.x * std::cos(a), p.x * std::sin(a)); };
+            vec3 A = at(p0, a0), B = at(p1, a0), C = at(p1, a1), D = at(p0, a1);
+            const float am = (a0 + a1) * 0.5f;
+            const vec3 out = vec3(n2.y, n2.x * std::cos(am), n2.x * std::sin(am));
+            if (glm::dot(glm::cross(B - A, C - A), out) < 0 && glm::dot(glm::cross(C - A, D - A), out) < 0) std::swap(B, D);
+            mb.polygon({A, B, C, D}, c);
+        }
+    }
+}
+
+// One tyre from x0 to x1 (wheel space), outer radius r, on a rim of radius rim.
+void tyre(MeshBuilder& mb, float x0, float x1, float r, float rim) {
+    const float b = 0.07f;
+    revolve(mb, {0, 0, 0}, {{rim, x0}, {r - b, x0}, {r - 0.01f, x0 + b * 0.7f}, {r, x0 + b}}, 20, kSidewall);
+    revolve(mb, {0, 0, 0}, {{r, x0 + b}, {r, x1 - b}}, 20, kRubber);
+    revolve(mb, {0, 0, 0}, {{r, x1 - b}, {r - 0.01f, x1 - b * 0.7f}, {r - b, x1}, {rim, x1}}, 20, kSidewall);
+}
+
+// The rim's face at x, turned to face o (+1 or -1 along X): a dish with
+// holes, lug nuts and a hub cap, so the wheel is seen to turn.
+void rimFace(MeshBuilder& mb, float x, float o, float rim, Color metal, int holes) {
+    const vec3 n(o, 0, 0);
+    mb.disc({x, 0, 0}, n, rim, 20, metal);
+    mb.disc({x + o * 0.003f, 0, 0}, n, rim * 0.93f, 20, eng::Color(metal.r * 0.8f, metal.g * 0.8f, metal.b * 0.8f));
+    mb.disc({x + o * 0.006f, 0, 0}, n, rim * 0.86f, 20, metal);
+    for (int i = 0; i < holes; ++i) {
+        const float a = 2.0f * float(M_PI) * (float(i) + 0.5f) / float(holes);
+        const eng::quat q = glm::angleAxis(a, vec3(1, 0, 0));
+        mb.box(vec3(x + o * 0.008f, 0, 0) + q * vec3(0, rim * 0.66f, 0), {0.012f, rim * 0.22f, rim * 0.2f}, kDarkTrim, q);
+    }
+    mb.cylinderAlong({x + o * 0.02f, 0, 0}, {1, 0, 0}, rim * 0.36f, 0.04f, 14, kHub);
+    for (int i = 0; i < 8; ++i) {
+        const float a = 2.0f * float(M_PI) * float(i) / 8.0f;
+        const eng::quat q = glm::angleAxis(a, vec3(1, 0, 0));
+        mb.box(vec3(x + o * 0.045f, 0, 0) + q * vec3(0, rim * 0.27f, 0), {0.02f, 0.035f, 0.035f}, kChrome, q);
+    }
+    mb.disc({x + o * 0.05f, 0, 0}, n, rim * 0.14f, 10, kChrome);
+}
+
+eng::GameObject& part(eng::GameObject& parent, std::string name, eng::MeshPtr mesh, bool flat = true) {
     eng::GameObject& g = parent.addChild(std::move(name));
     auto& r = g.addComponent<MeshRenderer>();
     r.mesh = std::move(mesh);
-    r.material.color = tint;
-    r.material.emissive = glow;
     r.material.flatShaded = flat;
     return g;
 }
 
-// Side silhouette (z, y) of a coach: where the windscreen leans back and
-// how the roof meets the rear.
-std::vector<vec2> profile(const Shape& s) {
-    float zf = -s.length * 0.5f, zr = s.length * 0.5f, H = s.height;
-    float lean = std::array<float, 6>{0.12f, 0.25f, 0.55f, 0.45f, 0.30f, 0.95f}[std::size_t(s.shape)];
-    float screenBase = std::array<float, 6>{1.05f, 1.0f, 1.05f, 1.25f, 1.1f, 0.95f}[std::size_t(s.shape)];
-    std::vector<vec2> p;
-    p.push_back({zf, kFloor});
-    p.push_back({zr, kFloor});
-    p.push_back({zr, H - 0.25f});
-    p.push_back({zr - 0.25f, H});
-    p.push_back({zf + lean + 0.2f, H});
-    p.push_back({zf + lean, H - 0.12f});
-    p.push_back({zf + 0.04f, screenBase});
-    return p;
-}
-
-// The height of the front face at y: its z (the front leans back).
-float frontZ(const Shape& s, float y) {
-    auto p = profile(s);
-    vec2 a = p[6], b = p[5];  // windscreen base to top
-    if (y <= a.y) return p[0].x + (a.x - p[0].x) * (y - kFloor) / std::max(a.y - kFloor, 0.01f);
-    float t = std::clamp((y - a.y) / std::max(b.y - a.y, 0.01f), 0.0f, 1.0f);
-    return a.x + (b.x - a.x) * t;
-}
-
-void halfDisc(MeshBuilder& mb, vec3 c, float side, float r, Color col) {
-    // A wheel arch: the upper half of a disc on the side face (+X or -X).
-    std::vector<vec3> ring;
-    const int seg = 10;
-    for (int i = 0; i <= seg; ++i) {
-        float a = float(M_PI) * float(i) / float(seg);
-        ring.push_back(c + vec3(0, std::sin(a) * r, std::cos(a) * r));
+float doorOpenSeconds(DoorKind k) {
+    switch (k) {
+    case DoorKind::Swing: return 0.9f;
+    case DoorKind::Folding: return 0.7f;
+    case DoorKind::Sliding: return 1.1f;
+    case DoorKind::Plug: return 1.3f;
     }
-    // Seen from its side the arc must run counter-clockwise.
-    if (side > 0) std::reverse(ring.begin(), ring.end());
-    mb.polygon(ring, col);
+    return 0.9f;
 }
 
 }  // namespace
@@ -129,153 +119,82 @@ std::vector<DoorPlace> doorPlaces(const CoachSpec& c) {
     return out;
 }
 
-void buildCoachModel(eng::GameObject& body, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    const float W = s.width, hw = W * 0.5f, L = s.length, zf = -L * 0.5f, zr = L * 0.5f, H = s.height;
+void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec, std::size_t wheelIndex) {
+    const std::size_t axle = std::min(wheelIndex / 2, spec.axles.size() - 1);
+    const float o = wheelIndex % 2 ? 1.0f : -1.0f;  // outwards
+    const float r = spec.wheelRadius, rim = r * 0.62f;
+    // The driven axle of a heavy bus runs on twin tyres, the outer one
+    // flush with the single front tyre.
+    const bool twin = spec.axles[axle].driven && spec.body != CoachBody::Minibus;
+    const Color metal = spec.body == CoachBody::School || spec.body == CoachBody::DoubleDeck ? kSteel : kChrome;
     MeshBuilder mb;
-    mb.extrudeX(profile(s), -hw, hw, s.body);
-
-    // Window bands on both sides, broken by pillars; the door's side keeps
-    // its first bay for the door.
-    auto band = [&](float y0, float y1, float zStart, float zEnd, float pitch) {
-        for (float side : {-1.0f, 1.0f}) {
-            float x = side * (hw + 0.012f);
-            float zs = zStart;
-            if (side > 0) zs = std::max(zStart, s.doorZ + s.doorWidth * 0.5f + 0.25f);
-            mb.box({x, (y0 + y1) * 0.5f, (zs + zEnd) * 0.5f}, {0.02f, y1 - y0, zEnd - zs}, kGlass);
-            for (float z = zEnd; z > zs + 0.3f; z -= pitch)
-                mb.box({x + side * 0.006f, (y0 + y1) * 0.5f, z}, {0.02f, y1 - y0 + 0.02f, 0.12f}, s.body);
-            mb.box({x + side * 0.006f, (y0 + y1) * 0.5f, zs}, {0.02f, y1 - y0 + 0.02f, 0.12f}, s.body);
-        }
-    };
-    float winTop = H - 0.32f;
-    float zStart = zf + 1.25f + (s.shape == 5 ? 0.6f : 0.0f);
-    if (s.shape == 4) {
-        band(1.30f, 1.95f, zStart, zr - 0.5f, 1.45f);
-        band(2.35f, winTop, zStart - 0.2f, zr - 0.5f, 1.45f);
-    } else if (s.shape == 3) {
-        band(1.75f, winTop, zStart, zr - 0.55f, 1.55f);
-    } else {
-        band(s.shape == 0 ? 1.15f : 1.35f, winTop, zStart, zr - 0.45f, s.shape == 0 ? 1.25f : 1.5f);
+    const float outer = kTyreWidth * 0.5f;
+    auto span = [o](float a, float b) { return o > 0 ? vec2(a, b) : vec2(-b, -a); };
+    const vec2 first = span(outer - kTyreWidth, outer);
+    tyre(mb, first.x, first.y, r, rim);
+    float inner = outer - kTyreWidth;
+    if (twin) {
+        const vec2 second = span(outer - 2 * kTyreWidth - 0.02f, outer - kTyreWidth - 0.02f);
+        tyre(mb, second.x, second.y, r, rim);
+        inner = outer - 2 * kTyreWidth - 0.02f;
     }
-    // The driver's side window and the one beside the door.
-    for (float side : {-1.0f, 1.0f}) {
-        float x = side * (hw + 0.012f);
-        float z0 = frontZ(s, 1.6f) + 0.15f;
-        float z1 = side > 0 ? s.doorZ - s.doorWidth * 0.5f - 0.08f : zStart - 0.15f;
-        if (z1 > z0 + 0.2f) mb.box({x, (1.25f + winTop) * 0.5f, (z0 + z1) * 0.5f}, {0.02f, winTop - 1.25f, z1 - z0}, kGlass);
-    }
-    // The door opening behind the leaves.
-    mb.box({hw + 0.008f, kFloor + s.doorHeight * 0.5f + 0.02f, s.doorZ}, {0.02f, s.doorHeight + 0.06f, s.doorWidth + 0.1f},
-           kInterior);
-
-    // Stripe along the sides and across the back.
-    float stripeY = s.shape == 3 ? 1.45f : 1.0f;
-    mb.box({0, stripeY, 0.25f}, {W + 0.035f, 0.16f, L - 1.0f}, s.stripe);
-    if (s.shape >= 2) mb.box({0, stripeY - 0.24f, 0.25f}, {W + 0.035f, 0.05f, L - 1.0f}, s.stripe);
-
-    // Windscreen on the leaning front face.
-    {
-        auto p = profile(s);
-        vec2 a = p[6], b = p[5];
-        vec2 d = glm::normalize(b - a);
-        vec2 n(-d.y, d.x);  // outward in (z, y): towards -z
-        if (n.x > 0) n = -n;
-        float inset = 0.18f;
-        vec2 a2 = a + d * 0.08f + n * 0.012f, b2 = b - d * 0.06f + n * 0.012f;
-        mb.quad({hw - inset, a2.y, a2.x}, {-hw + inset, a2.y, a2.x}, {-hw + inset, b2.y, b2.x}, {hw - inset, b2.y, b2.x},
-                kGlass);
-        // Wipers rest at the bottom of the screen.
-        mb.box({-0.45f, a2.y + 0.06f, a2.x - 0.01f}, {0.8f, 0.03f, 0.03f}, kDarkTrim);
-        mb.box({0.45f, a2.y + 0.06f, a2.x - 0.01f}, {0.8f, 0.03f, 0.03f}, kDarkTrim);
-    }
-    // Rear window and engine grille.
-    mb.quad({-hw + 0.25f, H - 1.05f, zr + 0.012f}, {hw - 0.25f, H - 1.05f, zr + 0.012f}, {hw - 0.25f, H - 0.4f, zr + 0.012f},
-            {-hw + 0.25f, H - 0.4f, zr + 0.012f}, kGlass);
-    for (int i = 0; i < 5; ++i)
-        mb.box({0, 0.62f + 0.09f * float(i), zr + 0.01f}, {W * 0.55f, 0.04f, 0.02f}, kDarkTrim);
-
-    // Bumpers, skirts, wheel arches.
-    mb.box({0, kFloor + 0.16f, frontZ(s, 0.5f) - 0.06f}, {W + 0.02f, 0.32f, 0.14f}, s.trim);
-    mb.box({0, kFloor + 0.16f, zr + 0.06f}, {W + 0.02f, 0.32f, 0.14f}, s.trim);
-    mb.box({0, kFloor + 0.06f, 0.0f}, {W + 0.03f, 0.12f, L - 0.6f}, s.trim);
-    for (vec3 wp : wheelPositions(spec)) {
-        float side = wp.x < 0 ? -1.0f : 1.0f;
-        halfDisc(mb, {side * (hw + 0.02f), kFloor - 0.02f, wp.z}, side, s.wheelRadius + 0.12f, kInterior);
-    }
-
-    // Lamp housings (the lamps themselves light up in their groups).
-    float fz = frontZ(s, 0.72f) - 0.015f;
-    for (float side : {-1.0f, 1.0f}) {
-        mb.box({side * (hw - 0.42f), 0.72f, fz}, {0.52f, 0.24f, 0.04f}, kChrome);
-        mb.box({side * (hw - 0.42f), 0.72f, fz - 0.01f}, {0.44f, 0.16f, 0.03f}, {0.85f, 0.86f, 0.82f});
-        mb.box({side * (hw - 0.12f), 0.72f, fz - 0.01f}, {0.14f, 0.16f, 0.03f}, {0.75f, 0.55f, 0.25f});
-        mb.box({side * (hw - 0.25f), 1.0f, zr + 0.02f}, {0.24f, 0.4f, 0.03f}, {0.45f, 0.06f, 0.06f});
-        mb.box({side * (hw - 0.25f), 0.7f, zr + 0.02f}, {0.24f, 0.14f, 0.03f}, {0.55f, 0.35f, 0.1f});
-        mb.box({side * (hw - 0.58f), 0.75f, zr + 0.02f}, {0.18f, 0.14f, 0.03f}, {0.75f, 0.75f, 0.75f});
-        // Mirrors on arms.
-        float mz = frontZ(s, H - 0.6f);
-        mb.box({side * (hw + 0.18f), H - 0.55f, mz - 0.25f}, {0.36f, 0.04f, 0.04f}, kDarkTrim);
-        mb.box({side * (hw + 0.34f), H - 0.95f, mz - 0.32f}, {0.06f, 0.42f, 0.2f}, kDarkTrim);
-        mb.box({side * (hw + 0.37f), H - 0.95f, mz - 0.32f}, {0.02f, 0.36f, 0.16f}, kGlassLight);
-    }
-    // Roof pod (air conditioning) and, on the coaches, a roof line.
-    mb.box({0, H + 0.09f, 0.6f}, {W * 0.62f, 0.18f, std::min(3.2f, L * 0.3f)}, s.shape == 5 ? s.stripe : kChrome);
-    if (s.shape >= 2) mb.box({0, H - 0.2f, 0.25f}, {W + 0.03f, 0.05f, L - 1.2f}, s.stripe);
-
-    auto& renderer = body.addComponent<MeshRenderer>();
-    renderer.mesh = mb.build(spec.name);
-
-    // The destination sign glows orange above the windscreen.
-    float signY = H - 0.28f;
-    float sz = frontZ(s, signY) - 0.03f;
-    MeshBuilder sign;
-    sign.box({0, signY, sz}, {W - 0.7f, 0.2f, 0.03f}, {1.0f, 0.62f, 0.12f});
-    part(body, "Destination sign", sign.build("destination sign"), Color::white(), 0.85f);
-}
-
-void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    const float r = s.wheelRadius, w = 0.32f;
-    MeshBuilder mb;
-    mb.cylinderAlong({0, 0, 0}, {1, 0, 0}, r, w, 16, kRubber);
-    for (float side : {-1.0f, 1.0f}) {
-        vec3 n(side, 0, 0);
-        vec3 c(side * (w * 0.5f + 0.002f), 0, 0);
-        mb.disc(c, n, r * 0.66f, 14, kChrome);
-        mb.disc(c + n * 0.004f, n, r * 0.24f, 10, {0.35f, 0.36f, 0.38f});
-        // Five spokes: a turning wheel shows it.
-        for (int i = 0; i < 5; ++i) {
-            float a = float(i) * 2.0f * float(M_PI) / 5.0f;
-            eng::quat q = glm::angleAxis(a, vec3(1, 0, 0));
-            mb.box(c + n * 0.01f + q * vec3(0, r * 0.42f, 0), {0.02f, r * 0.34f, 0.07f}, {0.30f, 0.31f, 0.33f}, q);
-        }
-    }
+    // Deep-set on the twins, nearly flush on a single tyre.
+    rimFace(mb, o * (outer - (twin ? 0.09f : 0.03f)), o, rim, metal, spec.body == CoachBody::Minibus ? 5 : 10);
+    mb.disc({o * (inner + 0.01f), 0, 0}, {-o, 0, 0}, rim, 16, kDarkTrim);
     auto& renderer = wheel.addComponent<MeshRenderer>();
-    renderer.mesh = mb.build("wheel");
+    renderer.mesh = mb.build(twin ? "twin wheel" : "wheel");
     renderer.material.flatShaded = false;
 }
 
 void buildDoorModel(eng::GameObject& door, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    const float half = s.doorWidth * 0.5f, h = s.doorHeight;
-    auto leaf = [&](std::string name, float hingeZ, float dir) -> eng::GameObject& {
-        eng::GameObject& hinge = door.addChild(std::move(name));
-        hinge.transform().setLocalPosition({0, 0, hingeZ});
-        MeshBuilder mb;
-        float zc = dir * half * 0.5f;
-        mb.box({0.0f, h * 0.5f, zc}, {0.04f, h, half - 0.01f}, s.body);
-        mb.box({0.015f, h * 0.58f, zc}, {0.03f, h * 0.72f, half - 0.12f}, kGlass);
-        mb.box({0.04f, h * 0.45f, dir * (half - 0.08f)}, {0.03f, 0.5f, 0.03f}, kChrome);
-        auto& r = hinge.addComponent<MeshRenderer>();
-        r.mesh = mb.build("door leaf");
-        return hinge;
-    };
-    leaf("Leaf front", -half, 1.0f);
-    leaf("Leaf rear", half, -1.0f);
+    const std::vector<DoorPlace> places = doorPlaces(spec);
+    for (std::size_t i = 0; i < spec.doors.size(); ++i) {
+        const CoachDoor& d = spec.doors[i];
+        eng::GameObject& group = door.addChild("Door " + std::to_string(i));
+        group.transform().setLocalPosition(places[i].sill - places.front().sill);
+        const float h = d.height;
+        // A leaf of the given width: a painted frame, glass, a grab rail.
+        auto leaf = [&](std::string name, vec3 at, float reach, float width, float glassFrom) {
+            eng::GameObject& g = group.addChild(std::move(name));
+            auto& l = g.addComponent<DoorLeaf>();
+            l.kind = d.kind;
+            l.reach = reach;
+            l.width = width;
+            l.shut = at;
+            const bool hinged = d.kind == DoorKind::Swing || d.kind == DoorKind::Folding;
+            const float zc = hinged ? reach * width * 0.5f : 0.0f;
+            l.panelCentre = {0.0f, h * 0.5f, zc};
+            l.panelSize = {0.04f, h, width - 0.01f};
+            g.transform().setLocalPosition(at);
+            MeshBuilder mb;
+            mb.box(l.panelCentre, l.panelSize, spec.paint);
+            const float g0 = h * glassFrom, g1 = h - 0.1f;
+            mb.box({0.016f, (g0 + g1) * 0.5f, zc}, {0.03f, g1 - g0, width - 0.14f}, kGlass);
+            if (hinged && glassFrom < 0.3f) mb.box({0.018f, h * 0.48f, zc}, {0.03f, 0.06f, width - 0.12f}, spec.paint);
+            mb.box({0.045f, h * 0.45f, hinged ? reach * (width - 0.08f) : -width * 0.4f}, {0.03f, 0.5f, 0.03f}, kChrome);
+            // A rubber seal along the leading edge.
+            mb.box({0.0f, h * 0.5f, hinged ? reach * (width - 0.01f) : -width * 0.5f}, {0.05f, h, 0.025f}, kDarkTrim);
+            part(g, "Panel", mb.build("door leaf"));
+            l.pose(0.0f);
+        };
+        const float half = d.width * 0.5f;
+        switch (d.kind) {
+        case DoorKind::Swing:
+            leaf("Leaf front", {0.02f, 0, -half}, 1.0f, half, 0.12f);
+            leaf("Leaf rear", {0.02f, 0, half}, -1.0f, half, 0.12f);
+            break;
+        case DoorKind::Folding:
+            leaf("Leaf front", {0.02f, 0, -half}, 1.0f, half, 0.05f);
+            leaf("Leaf rear", {0.02f, 0, half}, -1.0f, half, 0.05f);
+            break;
+        case DoorKind::Sliding: leaf("Leaf", {0.03f, 0, 0}, 1.0f, d.width, 0.45f); break;
+        case DoorKind::Plug: leaf("Leaf", {0.03f, 0, 0}, 1.0f, d.width, 0.4f); break;
+        }
+    }
     if (!door.getComponent<eng::Animator>()) door.addComponent<eng::Animator>();
     if (!door.getComponent<DoorMotion>()) {
         auto& motion = door.addComponent<DoorMotion>();
+        motion.openSeconds = doorOpenSeconds(spec.doors.front().kind);
         auto& hiss = door.addChild("Door Sound").addComponent<eng::AudioSource>();
         hiss.clip = sounds::Door;
         auto& steps = door.addChild("Footsteps").addComponent<eng::AudioSource>();
@@ -302,58 +221,62 @@ const Color kHeadlight{1.0f, 0.96f, 0.82f};
 const Color kBrake{1.0f, 0.07f, 0.05f};
 const Color kReverse{0.95f, 0.97f, 1.0f};
 const Color kAmber{1.0f, 0.58f, 0.05f};
+
+// The side repeater sits just ahead of the front wheel, clear of any door.
+float sideLampZ(const CoachSpec& s, const shape::Shape& sh) {
+    return s.axles.front().z - sh.archRadius - 0.15f;
+}
 }  // namespace
 
 void buildHeadlights(eng::GameObject& group, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    float hw = s.width * 0.5f, z = frontZ(s, 0.72f) - 0.04f;
-    lamp(group, "Headlight left", {-(hw - 0.42f), 0.72f, z}, {0.44f, 0.16f, 0.03f}, kHeadlight);
-    lamp(group, "Headlight right", {hw - 0.42f, 0.72f, z}, {0.44f, 0.16f, 0.03f}, kHeadlight);
+    const shape::Shape sh = shape::shapeOf(spec);
+    const float hw = spec.width * 0.5f, y = sh.headlightY, z = shape::frontZ(sh, y) - 0.035f;
+    lamp(group, "Headlight left", {-(hw - 0.42f), y, z}, {0.4f, 0.17f, 0.03f}, kHeadlight);
+    lamp(group, "Headlight right", {hw - 0.42f, y, z}, {0.4f, 0.17f, 0.03f}, kHeadlight);
 }
 
 void buildBrakeLights(eng::GameObject& group, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    float hw = s.width * 0.5f, z = s.length * 0.5f + 0.04f;
-    lamp(group, "Brake light left", {-(hw - 0.25f), 1.0f, z}, {0.24f, 0.4f, 0.03f}, kBrake);
-    lamp(group, "Brake light right", {hw - 0.25f, 1.0f, z}, {0.24f, 0.4f, 0.03f}, kBrake);
-    lamp(group, "Brake light high", {0, s.height - 0.2f, z - 0.02f}, {0.6f, 0.08f, 0.03f}, kBrake);
+    const shape::Shape sh = shape::shapeOf(spec);
+    const float hw = spec.width * 0.5f, z = spec.length * 0.5f + 0.04f, y = sh.tailY + 0.12f;
+    lamp(group, "Brake light left", {-(hw - 0.2f), y, z}, {0.24f, 0.3f, 0.03f}, kBrake);
+    lamp(group, "Brake light right", {hw - 0.2f, y, z}, {0.24f, 0.3f, 0.03f}, kBrake);
+    lamp(group, "Brake light high", {0, spec.height - 0.2f, z - 0.02f}, {0.6f, 0.08f, 0.03f}, kBrake);
 }
 
 void buildReverseLights(eng::GameObject& group, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    float hw = s.width * 0.5f, z = s.length * 0.5f + 0.04f;
-    lamp(group, "Reversing light left", {-(hw - 0.58f), 0.75f, z}, {0.18f, 0.14f, 0.03f}, kReverse);
-    lamp(group, "Reversing light right", {hw - 0.58f, 0.75f, z}, {0.18f, 0.14f, 0.03f}, kReverse);
+    const shape::Shape sh = shape::shapeOf(spec);
+    const float hw = spec.width * 0.5f, z = spec.length * 0.5f + 0.04f, y = sh.tailY - 0.24f;
+    lamp(group, "Reversing light left", {-(hw - 0.2f), y, z}, {0.24f, 0.08f, 0.03f}, kReverse);
+    lamp(group, "Reversing light right", {hw - 0.2f, y, z}, {0.24f, 0.08f, 0.03f}, kReverse);
 }
 
 void buildIndicators(eng::GameObject& group, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    float hw = s.width * 0.5f, zf = frontZ(s, 0.72f) - 0.04f, zr = s.length * 0.5f + 0.04f;
+    const shape::Shape sh = shape::shapeOf(spec);
+    const float hw = spec.width * 0.5f, zf = shape::frontZ(sh, sh.indicatorY) - 0.035f, zr = spec.length * 0.5f + 0.04f;
     for (int i = 0; i < 2; ++i) {
-        float side = i == 0 ? -1.0f : 1.0f;
+        const float side = i == 0 ? -1.0f : 1.0f;
         eng::GameObject& g = group.addChild(i == 0 ? "Left" : "Right");
-        lamp(g, "Front", {side * (hw - 0.12f), 0.72f, zf}, {0.14f, 0.16f, 0.03f}, kAmber);
-        lamp(g, "Rear", {side * (hw - 0.25f), 0.7f, zr}, {0.24f, 0.14f, 0.03f}, kAmber);
-        lamp(g, "Side", {side * (hw + 0.025f), 1.0f, s.frontAxle + 1.1f}, {0.03f, 0.08f, 0.22f}, kAmber);
+        lamp(g, "Front", {side * (hw - 0.13f), sh.indicatorY, zf}, {0.12f, 0.17f, 0.03f}, kAmber);
+        lamp(g, "Rear", {side * (hw - 0.2f), sh.tailY - 0.13f, zr}, {0.24f, 0.12f, 0.03f}, kAmber);
+        lamp(g, "Side", {side * (hw + 0.025f), std::min(1.0f, sh.archTop - 0.1f), sideLampZ(spec, sh)}, {0.03f, 0.08f, 0.22f},
+             kAmber);
     }
 }
 
 void placeDoorCamera(eng::GameObject& camera, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    vec3 door = doorPlaces(spec).front().sill;
-    vec3 pos(s.width * 0.5f + 4.2f, 2.1f, s.doorZ - 3.2f);
-    vec3 target = door + vec3(0, 1.1f, 0.3f);
+    const DoorPlace door = doorPlaces(spec).front();
+    vec3 pos(spec.width * 0.5f + 4.2f, 2.1f, door.sill.z - 3.2f);
+    vec3 target = door.sill + vec3(0, 1.1f, 0.3f);
     camera.transform().setLocalPosition(pos);
     camera.transform().setLocalRotation(glm::quatLookAt(glm::normalize(target - pos), vec3(0, 1, 0)));
 }
 
 void placePassengersViewCamera(eng::GameObject& camera, const CoachSpec& spec) {
-    const Shape s = shapeOf(spec);
-    vec3 door = doorPlaces(spec).front().sill;
+    const DoorPlace door = doorPlaces(spec).front();
     // From the pavement behind the door, looking along the side at the
     // people walking in: close enough to stay in front of the buildings.
-    vec3 pos(s.width * 0.5f + 3.6f, 2.8f, s.doorZ + 7.0f);
-    vec3 target = door + vec3(1.2f, 1.0f, 0.0f);
+    vec3 pos(spec.width * 0.5f + 3.6f, 2.8f, door.sill.z + 7.0f);
+    vec3 target = door.sill + vec3(1.2f, 1.0f, 0.0f);
     camera.transform().setLocalPosition(pos);
     camera.transform().setLocalRotation(glm::quatLookAt(glm::normalize(target - pos), vec3(0, 1, 0)));
 }
@@ -362,14 +285,14 @@ void buildCoach(eng::GameObject& root, const CoachSpec& spec) {
     eng::GameObject& body = root.addChild("Body");
     buildCoachModel(body, spec);
     eng::GameObject& wheels = root.addChild("Wheels");
-    auto wp = wheelPositions(spec);
+    const std::vector<vec3> wp = wheelPositions(spec);
     for (std::size_t i = 0; i < wp.size(); ++i) {
         eng::GameObject& w = wheels.addChild("Wheel " + std::to_string(i / 2 + 1) + (i % 2 ? " right" : " left"));
         w.transform().setLocalPosition(wp[i]);
-        buildWheelModel(w, spec);
+        buildWheelModel(w, spec, i);
     }
-    eng::GameObject& door = root.addChild("Door");
     const std::vector<DoorPlace> doors = doorPlaces(spec);
+    eng::GameObject& door = root.addChild("Door");
     door.transform().setLocalPosition(doors.front().sill);
     buildDoorModel(door, spec);
     eng::GameObject& doorCam = root.addChild("Door Camera");
@@ -390,9 +313,8 @@ void buildCoach(eng::GameObject& root, const CoachSpec& spec) {
     for (eng::GameObject* g : {&head, &brake, &reverse}) g->setActive(false);
     ind.child(0)->setActive(false);
     ind.child(1)->setActive(false);
-    const Shape s = shapeOf(spec);
     auto& blob = root.addComponent<eng::BlobShadow>();
-    blob.size = {s.width + 0.8f, s.length + 0.8f};
+    blob.size = {spec.width + 0.8f, spec.length + 0.8f};
     blob.strength = 0.6f;
 }
 

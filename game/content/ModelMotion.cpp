@@ -18,7 +18,34 @@ eng::quat euler(float x, float y, float z) { return eng::quatFromEulerDegrees({x
 
 // ---------------------------------------------------------------- door
 
-void DoorMotion::awake() { anim_ = gameObject().getComponent<eng::Animator>(); }
+void DoorLeaf::pose(float t) {
+    eng::Transform& tr = gameObject().transform();
+    const float s = smooth(std::clamp(t, 0.0f, 1.0f));
+    auto phase = [t](float from, float to) { return smooth(std::clamp((t - from) / (to - from), 0.0f, 1.0f)); };
+    switch (kind) {
+    case DoorKind::Swing:  // out about the outer hinge
+        tr.setLocalPosition(shut);
+        tr.setLocalRotation(euler(0, reach * 82.0f * s, 0));
+        break;
+    case DoorKind::Folding:  // in about the outer hinge, out of the way of the steps
+        tr.setLocalPosition(shut);
+        tr.setLocalRotation(euler(0, -reach * 84.0f * s, 0));
+        break;
+    case DoorKind::Sliding:  // out a hand's breadth, then back along the side
+        tr.setLocalPosition(shut + eng::vec3(0.12f * phase(0.0f, 0.3f), 0.0f, width * 1.02f * phase(0.2f, 1.0f)));
+        tr.setLocalRotation(euler(0, 0, 0));
+        break;
+    case DoorKind::Plug:  // out on its arms, then forward along the side
+        tr.setLocalPosition(shut + eng::vec3(0.3f * phase(0.0f, 0.45f), 0.0f, -width * 0.95f * phase(0.3f, 1.0f)));
+        tr.setLocalRotation(euler(0, -10.0f * std::sin(float(M_PI) * std::clamp(t / 0.6f, 0.0f, 1.0f)), 0));
+        break;
+    }
+}
+
+void DoorMotion::awake() {
+    anim_ = gameObject().getComponent<eng::Animator>();
+    gameObject().getComponentsInChildren(leaves_, true);
+}
 
 void DoorMotion::update() {
     if (!anim_) return;
@@ -32,10 +59,8 @@ void DoorMotion::update() {
         if (walking && !footsteps->isPlaying()) footsteps->play();
         if (!walking && footsteps->isPlaying()) footsteps->stop();
     }
-    const float a = smooth(open_) * openAngle;
-    // The front leaf swings out about its front hinge, the rear one about its rear.
-    if (eng::GameObject* front = gameObject().child(0)) front->transform().setLocalRotation(euler(0, a, 0));
-    if (eng::GameObject* rear = gameObject().child(1)) rear->transform().setLocalRotation(euler(0, -a, 0));
+    // Posed every frame: a leaf moved by anything else is put back.
+    for (DoorLeaf* leaf : leaves_) leaf->pose(open_);
 }
 
 void DoorMotion::onDisable() {

@@ -7,16 +7,34 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "game/content/CoachSpec.h"
 
 namespace game::models {
 
-// Swings a coach's door leaves (children 0 and 1 of its object, hinged at
-// the outer edges) open while the Animator's "DoorOpen" is true.
+// One moving leaf of a coach's door. Shut, its object stands at `shut`
+// (its door's space): at the hinge for Swing and Folding leaves, which
+// reach from there along +Z (reach 1) or -Z (reach -1); at the leaf's
+// middle for Sliding and Plug leaves.
+class DoorLeaf : public eng::Component {
+public:
+    std::string_view className() const override { return "DoorLeaf"; }
+    DoorKind kind = DoorKind::Swing;
+    float reach = 1.0f;
+    float width = 1.0f;         // of the leaf along the side, m
+    eng::vec3 shut{0.0f};
+    // The panel in the leaf's own space: where the motion must take it
+    // out of the doorway.
+    eng::vec3 panelCentre{0.0f}, panelSize{0.04f, 2.0f, 1.0f};
+    // Where the leaf stands at openness t (0 shut .. 1 open).
+    void pose(float t);
+};
+
+// Opens and shuts every door leaf (DoorLeaf) under its object, each as its
+// kind moves, while the Animator's "DoorOpen" is true.
 class DoorMotion : public eng::Behaviour {
 public:
     std::string_view className() const override { return "DoorMotion"; }
     float openSeconds = 0.9f;   // closed to open
-    float openAngle = 82.0f;    // degrees each leaf swings out
     // The hiss as the door starts to open or close; the passengers' steps
     // while it stands open (they board and alight through it).
     eng::AudioSource* doorSound = nullptr;
@@ -28,6 +46,7 @@ public:
 
 private:
     eng::Animator* anim_ = nullptr;
+    std::vector<DoorLeaf*> leaves_;
     float open_ = 0.0f;
     float target_ = 0.0f;
 };

@@ -51,9 +51,11 @@ std::vector<DoorPlace> doorPlaces(const CoachSpec& spec);
 // The shell of the coach (bus child 0): body, windows, bumpers, unlit lamp
 // housings, mirrors and the lit destination sign.
 void buildCoachModel(eng::GameObject& body, const CoachSpec& spec);
-// One wheel on the object that the vehicle kit turns and steers: centred on
-// it, axle along X; a tyre with a tread and a rim whose spokes show it turn.
-void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec);
+// Wheel wheelIndex (wheelPositions order) on the object that the vehicle
+// kit turns and steers: centred on it, axle along X; tyres with sidewalls
+// and tread, twin tyres on a heavy bus's driven axle, and a rim whose holes
+// and nuts show it turn.
+void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec, std::size_t wheelIndex);
 // The door leaves under the door object (bus child 2, at the first door's
 // sill); adds the Animator (bool "DoorOpen") if there is none and the
 // motion that opens and shuts every door of the body.

@@ -19,19 +19,21 @@ struct MainMenuSceneSettings {
 
 struct GarageSceneSettings {
     eng::vec3 standPosition{0.0f, 0.0f, 0.0f};  // m, centre of the turntable's top
-    // The turntable reaches this far beyond the corners of the longest bus.
-    float standMargin = 0.7f;                     // m
+    // The turntable reaches this far beyond the corners of the bus on it.
+    float standMargin = 0.6f;                     // m
     eng::vec3 cameraDirection{0.0f, 0.0f, 1.0f};  // from the stand towards the camera, across the floor
     float cameraFieldOfView = 45.0f;              // degrees, vertical; each bus's record sets the distance
-    float busStartYaw = 145.0f;  // degrees about the vertical; 180 shows a bus's front to the camera
+    // Degrees about the vertical; 180 shows a bus's front to the camera,
+    // -90 its door side: it starts three-quarters on, front and doors.
+    float busStartYaw = -125.0f;
 };
 
 void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings);
 void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& settings);
 
-// The garage's model of bus busIndex under parent: the coach's shell and
-// wheels as the level drives it, standing on y = 0, with its BusRotator;
-// hidden.
+// The garage's model of bus busIndex under parent: the coach's shell,
+// wheels and shut doors as the level drives it, standing on y = 0, with its
+// BusRotator; hidden.
 eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex, const models::CoachSpec& model);
 
 // The screen on a card of the menus' look: title, problem, MAIN MENU.

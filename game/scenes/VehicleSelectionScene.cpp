@@ -5,9 +5,11 @@
 #include <algorithm>
 
 #include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/frontend/BusRotator.h"
-#include "game/frontend/GarageCamera.h"
+#include "game/frontend/GarageStage.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/level/BusRecords.h"
 #include "game/scenes/BuildList.h"
@@ -34,7 +36,8 @@ eng::GameObject& meshPart(eng::GameObject& parent, std::string name, eng::MeshPt
 }
 
 eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
-    eng::GameObject& panel = ui::makeRect(canvas, "BusProperties", ui::kTopRight, {-360, -290}, {560, 250});
+    // High in the corner, clear of the bus's roof.
+    eng::GameObject& panel = ui::makeRect(canvas, "BusProperties", ui::kTopRight, {-340, -170}, {560, 250});
     style::paint(panel.addComponent<Image>(), "panel", eng::Color(0.0f, 0.0f, 0.0f, 0.45f));
     panel.getComponent<Image>()->raycastTarget = false;
     const char* names[] = {"Speed", "Braking", "Acceleration"};
@@ -60,22 +63,71 @@ eng::GameObject& buildBusProperties(eng::GameObject& canvas) {
 eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex, const models::CoachSpec& model) {
     eng::GameObject& bus = parent.addChild("Bus " + std::to_string(busIndex));
     models::buildCoachModel(bus.addChild("Body"), model);
-    for (vec3 p : models::wheelPositions(model)) {
+    const std::vector<vec3> wheels = models::wheelPositions(model);
+    for (std::size_t i = 0; i < wheels.size(); ++i) {
         eng::GameObject& w = bus.addChild("Wheel");
-        w.transform().setLocalPosition(p);
-        models::buildWheelModel(w, model);
+        w.transform().setLocalPosition(wheels[i]);
+        models::buildWheelModel(w, model, i);
     }
+    eng::GameObject& door = bus.addChild("Door");
+    door.transform().setLocalPosition(models::doorPlaces(model).front().sill);
+    models::buildDoorModel(door, model);
     bus.addComponent<BusRotator>();
     bus.setActive(false);  // the garage shows one at a time
     return bus;
 }
 
 namespace {
-// The turntable carries the longest bus with its corners inside the rim.
-float standRadiusFor(const std::vector<BusRecord>& buses, float margin) {
-    float r = 0.0f;
-    for (const BusRecord& b : buses) r = std::max(r, glm::length(eng::vec2(b.model.width, b.model.length)) * 0.5f);
-    return r + margin;
+// A showroom: a dark polished floor, a curved wall behind the stand with
+// light strips along its top, and the light kept to the stage, so its
+// shadows are sharp.
+void buildShowroom(eng::Scene& scene, const GarageSceneSettings& settings) {
+    eng::GameObject& room = scene.createObject("Showroom");
+    room.transform().setPosition(settings.standPosition);
+    auto& env = room.addComponent<eng::Environment>();
+    env.skyTop = eng::Color(0.16f, 0.2f, 0.28f);
+    env.skyHorizon = eng::Color(0.3f, 0.33f, 0.4f);
+    env.ground = eng::Color(0.3f, 0.3f, 0.32f);
+    // From above the camera's shoulder: the door side and the front both lit.
+    env.sunDirection = {-0.12f, -0.8f, -0.58f};
+    env.ambient = 0.62f;
+    env.fogStart = 0.9f;
+    env.shadowCentre = settings.standPosition;
+    env.shadowReach = 13.0f;
+    meshPart(room, "Floor", eng::meshes::plane(120, 120), {0, -0.4f, 0}, eng::Color(0.2f, 0.21f, 0.24f));
+    // Rings on the floor round the stand.
+    meshPart(room, "Floor Ring", eng::meshes::cylinder(10.0f, 0.01f, 96), {0, -0.4f, 0}, eng::Color(0.28f, 0.3f, 0.34f));
+    meshPart(room, "Floor Ring", eng::meshes::cylinder(9.6f, 0.015f, 96), {0, -0.4f, 0}, eng::Color(0.2f, 0.21f, 0.24f));
+    eng::MeshBuilder wall;
+    const float radius = 26.0f, height = 15.0f;
+    const vec3 back = -glm::normalize(settings.cameraDirection);
+    const float facing = std::atan2(back.x, back.z);
+    for (int i = -9; i <= 9; ++i) {
+        const float a = facing + float(i) * 0.13f;
+        const vec3 at(std::sin(a) * radius, 0.0f, std::cos(a) * radius);
+        const eng::quat turn = glm::angleAxis(a, vec3(0, 1, 0));
+        const float w = radius * 0.13f + 0.05f;
+        wall.box(at + vec3(0, height * 0.5f - 0.4f, 0), {w, height, 0.3f}, eng::Color(0.26f, 0.29f, 0.36f), turn);
+        wall.box(at + turn * vec3(0, 0, -0.2f) + vec3(0, 1.0f, 0), {w, 0.4f, 0.1f}, eng::Color(0.15f, 0.16f, 0.19f), turn);
+        wall.box(at + turn * vec3(w * 0.5f, 0, -0.18f) + vec3(0, height * 0.5f, 0), {0.12f, height, 0.08f},
+                 eng::Color(0.2f, 0.22f, 0.28f), turn);
+    }
+    eng::GameObject& w = room.addChild("Wall");
+    auto& r = w.addComponent<eng::MeshRenderer>();
+    r.mesh = wall.build("showroom wall");
+    r.isStatic = true;
+    eng::MeshBuilder strips;
+    for (int i = -9; i <= 9; ++i) {
+        const float a = facing + float(i) * 0.13f;
+        const eng::quat turn = glm::angleAxis(a, vec3(0, 1, 0));
+        const vec3 at(std::sin(a) * (radius - 0.2f), 0.0f, std::cos(a) * (radius - 0.2f));
+        strips.box(at + vec3(0, 7.5f, 0), {radius * 0.13f - 0.4f, 0.18f, 0.06f}, eng::Color(0.85f, 0.9f, 1.0f), turn);
+    }
+    eng::GameObject& lights = room.addChild("Light Strips");
+    auto& lr = lights.addComponent<eng::MeshRenderer>();
+    lr.mesh = strips.build("light strips");
+    lr.material.emissive = 1.0f;
+    lr.castShadows = false;
 }
 }  // namespace
 
@@ -88,23 +140,28 @@ void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& se
     VehicleSelection& garage = scene.createObject("VehicleSelection").addComponent<VehicleSelection>();
     garage.buttonClick = &style::clickSound(scene, "ButtonClick");
 
-    // The world: camera, turntable stand, the buses on it.
-    eng::GameObject& cam = scene.createObject("GarageCamera");
-    cam.addComponent<eng::Camera>().fieldOfView = settings.cameraFieldOfView;
-    auto& framing = cam.addComponent<GarageCamera>();
-    framing.standCentre = settings.standPosition;
-    framing.towardsCamera = glm::normalize(settings.cameraDirection);
-    for (const BusRecord& b : records.buses) framing.framings.push_back(b.garage);
-    cam.transform().setPosition(framing.position(0));
-    cam.transform().lookAt(framing.lookAt(0));
-
-    const float radius = standRadiusFor(records.buses, settings.standMargin);
+    // The world: a showroom round a turntable, the camera and the stand
+    // framing the bus on show, the buses on it.
+    buildShowroom(scene, settings);
     eng::GameObject& stand = scene.createObject("Stand");
     stand.transform().setPosition(settings.standPosition);
-    meshPart(stand, "Floor", eng::meshes::plane(80, 80), {0, -0.4f, 0}, eng::Color(0.22f, 0.23f, 0.26f));
-    meshPart(stand, "Turntable", eng::meshes::cylinder(radius, 0.4f, 64), {0, -0.2f, 0}, eng::Color(0.55f, 0.57f, 0.62f));
-    meshPart(stand, "Rim", eng::meshes::cylinder(radius + 0.3f, 0.25f, 64), {0, -0.3f, 0},
-             eng::Color(0.95f, 0.70f, 0.15f));
+    eng::GameObject& turntable = meshPart(stand, "Turntable", eng::meshes::cylinder(1.0f, 0.4f, 72), {0, -0.2f, 0},
+                                          eng::Color(0.55f, 0.57f, 0.62f));
+    meshPart(turntable, "Rim", eng::meshes::cylinder(1.04f, 0.25f, 72), {0, -0.1f, 0}, eng::Color(0.95f, 0.70f, 0.15f));
+
+    eng::GameObject& cam = scene.createObject("GarageCamera");
+    cam.addComponent<eng::Camera>().fieldOfView = settings.cameraFieldOfView;
+    auto& stage = cam.addComponent<GarageStage>();
+    stage.standCentre = settings.standPosition;
+    stage.towardsCamera = glm::normalize(settings.cameraDirection);
+    stage.turntable = &turntable;
+    stage.margin = settings.standMargin;
+    for (const BusRecord& b : records.buses) {
+        stage.framings.push_back(b.garage);
+        stage.footprints.push_back({b.model.width, b.model.length});
+    }
+    cam.transform().setPosition(stage.position(0));
+    cam.transform().lookAt(stage.lookAt(0));
 
     eng::GameObject& buses = scene.createObject("Buses");
     buses.transform().setPosition(settings.standPosition);

@@ -37,45 +37,97 @@ TEST_F(ModelMotion, CoachHierarchyFollowsTheBusLayout) {
     }
 }
 
-TEST_F(ModelMotion, TheDoorSwingsOpenAndShutWithDoorOpen) {
-    GameObject* root = nullptr;
-    engine.loadSceneNow(addScene("Coach", [&root](Scene& s) {
-        root = &s.createObject("Bus");
-        m::buildCoach(*root, testing_support::shippedBus(2).model);
-    }));
-    GameObject* door = root->child(2);
-    auto* anim = door->getComponent<Animator>();
-    auto* motion = door->getComponent<m::DoorMotion>();
-    ASSERT_TRUE(anim && motion);
-    ASSERT_TRUE(motion->doorSound && motion->footsteps);
-    frames(2);
-    EXPECT_EQ(motion->doorSound->playCount(), 0u);
-    anim->setBool("DoorOpen", true);
-    seconds(0.45);
-    EXPECT_GT(motion->openness(), 0.3f);
-    EXPECT_LT(motion->openness(), 0.7f);
-    EXPECT_EQ(motion->doorSound->playCount(), 1u) << "the hiss as it starts to open";
-    EXPECT_FALSE(motion->footsteps->isPlaying());
-    seconds(0.6);
-    EXPECT_FLOAT_EQ(motion->openness(), 1.0f);
-    EXPECT_TRUE(motion->footsteps->isPlaying()) << "the passengers' steps through the open door";
-    vec3 leafEnd = door->child(0)->transform().transformPoint({0, 1, 0.45f});
-    EXPECT_GT(root->transform().inverseTransformPoint(leafEnd).x, testing_support::shippedBus(2).model.width * 0.5f + 0.3f)
-        << "an open leaf stands out from the side";
-    anim->setBool("DoorOpen", false);
-    frames(1);
-    EXPECT_EQ(motion->doorSound->playCount(), 2u);
-    EXPECT_FALSE(motion->footsteps->isPlaying());
-    seconds(1.0);
-    EXPECT_FLOAT_EQ(motion->openness(), 0.0f);
-    // A shut door is left alone frame after frame, yet a leaf turned by
-    // anything else is put back.
-    for (int leaf : {0, 1}) {
-        Transform& t = door->child(std::size_t(leaf))->transform();
-        EXPECT_NEAR(std::abs(glm::dot(t.localRotation(), quat(1, 0, 0, 0))), 1.0f, 1e-5f);
-        t.setLocalEulerAngles({0, 40, 0});
+// Whether the doorway's middle line (in the door object's space) crosses a
+// leaf's panel.
+bool blocks(const m::DoorLeaf& leaf, GameObject& door, vec3 sill, float width, float height) {
+    for (float along = -0.3f; along <= 0.31f; along += 0.1f)
+        for (float up = 0.2f; up < 0.95f; up += 0.15f) {
+            const vec3 p = door.transform().transformPoint(sill + vec3(0.02f, up * height, along * width));
+            const vec3 in = leaf.gameObject().transform().inverseTransformPoint(p) - leaf.panelCentre;
+            if (glm::all(glm::lessThanEqual(glm::abs(in), leaf.panelSize * 0.5f + vec3(0.03f, 0, 0)))) return true;
+        }
+    return false;
+}
+
+// Every body's doors open as their kind moves (swing out, fold in, slide
+// back, plug out and forward) until the doorway is clear, and shut again to
+// where they stood; the hiss and the passengers' steps go with them.
+TEST_F(ModelMotion, EveryDoorOpensClearOfItsDoorwayAndShutsAgain) {
+    for (int bus = 0; bus < int(testing_support::shippedBuses().size()); ++bus) {
+        const m::CoachSpec& spec = testing_support::shippedBus(bus).model;
+        SCOPED_TRACE(spec.name);
+        GameObject* root = nullptr;
+        engine.loadSceneNow(addScene("Coach", [&root, &spec](Scene& s) {
+            root = &s.createObject("Bus");
+            m::buildCoach(*root, spec);
+        }));
+        GameObject* door = root->child(2);
+        auto* anim = door->getComponent<Animator>();
+        auto* motion = door->getComponent<m::DoorMotion>();
+        ASSERT_TRUE(anim && motion);
+        ASSERT_TRUE(motion->doorSound && motion->footsteps);
+        std::vector<m::DoorLeaf*> leaves;
+        door->getComponentsInChildren(leaves, true);
+        const std::vector<m::DoorPlace> places = m::doorPlaces(spec);
+        ASSERT_EQ(door->childCount() - 2, places.size()) << "a group per door, the door's sounds";
+        ASSERT_GE(leaves.size(), places.size());
+        auto doorwayOf = [&](const m::DoorLeaf* l) {
+            for (std::size_t i = 0; i < places.size(); ++i)
+                if (l->gameObject().parent() == door->child(i)) return i;
+            ADD_FAILURE() << "a leaf outside its door's group";
+            return std::size_t(0);
+        };
+        auto blocked = [&](const m::DoorLeaf* l) {
+            const std::size_t i = doorwayOf(l);
+            const vec3 sill = door->transform().inverseTransformPoint(root->transform().transformPoint(places[i].sill));
+            return blocks(*l, *door, sill, places[i].width, places[i].height);
+        };
+        frames(2);
+        EXPECT_EQ(motion->doorSound->playCount(), 0u);
+        for (const m::DoorLeaf* l : leaves) EXPECT_TRUE(blocked(l)) << "shut, each leaf fills its doorway";
+
+        anim->setBool("DoorOpen", true);
+        seconds(motion->openSeconds * 0.5);
+        EXPECT_GT(motion->openness(), 0.3f);
+        EXPECT_LT(motion->openness(), 0.7f);
+        EXPECT_EQ(motion->doorSound->playCount(), 1u) << "the hiss as it starts to open";
+        EXPECT_FALSE(motion->footsteps->isPlaying());
+        seconds(motion->openSeconds * 0.6);
+        EXPECT_FLOAT_EQ(motion->openness(), 1.0f);
+        EXPECT_TRUE(motion->footsteps->isPlaying()) << "the passengers' steps through the open door";
+        for (const m::DoorLeaf* l : leaves) {
+            SCOPED_TRACE(l->gameObject().name());
+            EXPECT_FALSE(blocked(l)) << "stands in the way";
+            // Where the panel went: as its kind moves.
+            const vec3 c = root->transform().inverseTransformPoint(l->gameObject().transform().transformPoint(l->panelCentre));
+            const float side = spec.width * 0.5f, z = places[doorwayOf(l)].sill.z, w = places[doorwayOf(l)].width;
+            switch (l->kind) {
+            case m::DoorKind::Swing: EXPECT_GT(c.x, side + 0.15f) << "swung out"; break;
+            case m::DoorKind::Folding: EXPECT_LT(c.x, side - 0.1f) << "folded in"; break;
+            case m::DoorKind::Sliding: EXPECT_GT(c.z - z, 0.8f * w) << "slid back"; break;
+            case m::DoorKind::Plug:
+                EXPECT_LT(c.z - z, -0.8f * w) << "slid forward";
+                EXPECT_GT(c.x, side + 0.2f) << "outside the side";
+                break;
+            }
+        }
+
+        anim->setBool("DoorOpen", false);
         frames(1);
-        EXPECT_NEAR(std::abs(glm::dot(t.localRotation(), quat(1, 0, 0, 0))), 1.0f, 1e-5f) << "leaf " << leaf;
+        EXPECT_EQ(motion->doorSound->playCount(), 2u);
+        EXPECT_FALSE(motion->footsteps->isPlaying());
+        seconds(motion->openSeconds * 1.1);
+        EXPECT_FLOAT_EQ(motion->openness(), 0.0f);
+        // Shut, each leaf is back where it stood, and a leaf moved by
+        // anything else is put back.
+        for (m::DoorLeaf* l : leaves) {
+            Transform& t = l->gameObject().transform();
+            EXPECT_LT(glm::distance(t.localPosition(), l->shut), 1e-5f);
+            EXPECT_NEAR(std::abs(glm::dot(t.localRotation(), quat(1, 0, 0, 0))), 1.0f, 1e-5f);
+            t.setLocalEulerAngles({0, 40, 0});
+            frames(1);
+            EXPECT_NEAR(std::abs(glm::dot(t.localRotation(), quat(1, 0, 0, 0))), 1.0f, 1e-5f) << l->gameObject().name();
+        }
     }
 }
 

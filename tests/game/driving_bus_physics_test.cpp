@@ -186,7 +186,10 @@ TEST(BusPhysics, ReversesAtWalkingPace) {
 TEST(BusPhysics, TurningCircleFitsCityJunctions) {
     // Kerb-to-kerb diameter swept by the outer front tyre at walking pace.
     struct Case { int bus; float minDiameter, maxDiameter; };
-    const Case cases[] = {{0, 17, 21}, {1, 19.5f, 23}, {2, 22, 25}, {3, 22, 25}, {4, 22, 25}, {5, 22.5f, 26}};
+    // The minibus turns tightest; the school bus's long wheelbase and the
+    // touring coach's length, even with its steering tag axle, turn widest.
+    const Case cases[] = {{0, 14.5f, 17.5f}, {1, 20.5f, 23.5f}, {2, 18, 21},
+                          {3, 18, 21},       {4, 20, 23},       {5, 22, 25.5f}};
     for (const Case& c : cases) {
         BusLot lot(c.bus);
         lot.seconds(1);
@@ -209,7 +212,7 @@ TEST(BusPhysics, TurningCircleFitsCityJunctions) {
 }
 
 TEST(BusPhysics, FullLockAtTopSpeedDoesNotTipIt) {
-    for (int b : {4, 5}) {  // the tall one and the fast one
+    for (int b : {3, 5}) {  // the tall double-decker and the fast coach
         BusLot lot(b);
         lot.seconds(1);
         lot.speedUpTo(lot.vc->settings.topSpeed * 0.95f);

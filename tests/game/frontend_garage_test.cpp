@@ -3,7 +3,11 @@
 
 #include "engine/audio/AudioSource.h"
 #include "game/frontend/BusRotator.h"
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Camera.h"
 #include "game/frontend/GameOVer.h"
+#include "game/frontend/GarageStage.h"
 #include "game/frontend/VehicleSelection.h"
 #include "game/level/DataFile.h"
 #include "tests/game/frontend_support.h"
@@ -278,4 +282,43 @@ TEST(Garage, ASeventhRecordIsASeventhBusEverywhere) {
     game::GameConstantLocal::LevelId = 1;
     g.load("Game Over");
     EXPECT_EQ(g.script<game::GameOVer>().coachBonusValue(), 2850) << "95 % of level 1's 3000";
+}
+
+// Each bus, turning on the stand, stays on the turntable and inside the
+// camera's view, clear of the arrows, the price plate and the property
+// bars, with the framing its record gives; the camera glides to it.
+TEST(Garage, EachBusFitsTheTurntableAndTheCameraAsItTurns) {
+    Garage g;
+    g.load("VehicleSelection");
+    auto& stage = g.script<game::GarageStage>();
+    const float fov = g.at("GarageCamera").getComponent<eng::Camera>()->verticalFov(16.0f / 9.0f);
+    const mat4 proj = glm::perspective(fov, 16.0f / 9.0f, 0.3f, 1500.0f);
+    const auto& buses = testing_support::shippedBuses();
+    for (int n = 0; n < int(buses.size()); ++n) {
+        SCOPED_TRACE(buses[std::size_t(n)].name);
+        const auto& m = buses[std::size_t(n)].model;
+        EXPECT_GT(stage.turntableRadius(n), glm::length(vec2(m.width, m.length)) * 0.5f) << "its corners on the turntable";
+        const mat4 view = glm::lookAt(stage.position(n), stage.lookAt(n), vec3(0, 1, 0));
+        vec2 lo(1e9f), hi(-1e9f);
+        for (int yaw = 0; yaw < 360; yaw += 10) {
+            const quat turn = glm::angleAxis(glm::radians(float(yaw)), vec3(0, 1, 0));
+            for (float x : {-0.5f, 0.5f})
+                for (float y : {0.0f, m.height + 0.25f})
+                    for (float z : {-0.5f, 0.5f}) {
+                        const vec4 c = proj * view * vec4(turn * vec3(x * m.width, y, z * m.length), 1.0f);
+                        const vec2 p = vec2(c) / c.w;  // -1..1 across the screen
+                        lo = glm::min(lo, p), hi = glm::max(hi, p);
+                        EXPECT_FALSE(p.x > 0.33f && p.y > 0.47f) << "under the bars at " << yaw << " degrees";
+                    }
+        }
+        EXPECT_GT(lo.x, -0.8f) << "clear of the Previous arrow";
+        EXPECT_LT(hi.x, 0.8f) << "clear of the Next arrow";
+        EXPECT_GT(lo.y, -0.62f) << "above the price plate";
+        EXPECT_LT(hi.y, 0.65f) << "below the title";
+        EXPECT_GT(hi.x - lo.x, 1.0f) << "fills the view";
+    }
+    // Browsing moves the camera to the next framing within a second.
+    g.next();
+    g.frames(60);
+    EXPECT_LT(glm::distance(g.at("GarageCamera").transform().position(), stage.position(1)), 0.01f);
 }

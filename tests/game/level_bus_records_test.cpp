@@ -157,7 +157,7 @@ TEST(BusRecords, BrokenRecordsAreRefusedNamingFileAndValue) {
         {"/buses/0/model/axles/1/driven", "\"yes\"", "axles[1].driven: should be true or false, is a text"},
         {"/buses/1/model/doors", "[]", "buses[1].model.doors: should hold 1 to 4 doors, holds 0"},
         {"/buses/1/model/doors/0/kind", "\"revolving\"", "doors[0].kind: is \"revolving\", should be one of"},
-        {"/buses/1/model/trackM", "2.6", "buses[1].model.trackM: is 2.6, should be from 1.2 to 2.3"},
+        {"/buses/1/model/trackM", "2.6", "buses[1].model.trackM: is 2.6, should be from 1.2 to 2.25"},
         {"/buses/1/model/paint", "[1, 0]", "buses[1].model.paint: should be a list of 3 numbers, holds 2"},
         {"/buses/5/tuning/steerPivotZM", "9", "buses[5].tuning.steerPivotZM: is 9, should be from"},
         {"/buses/5/tuning/suspension/travelM", "0.9", "tuning.suspension.travelM: is 0.9, should be from 0.01 to 0.3"},
