@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TypeLookup.h"
+#include "engine/core/SystemRegistry.h"
 
 namespace eng {
 
@@ -133,8 +133,7 @@ private:
     std::uint64_t sceneLoads_ = 0;
     std::vector<std::pair<int, std::function<void(Scene&)>>> loadListeners_;
     int nextListenerId_ = 1;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::vector<const std::type_info*> systemTypes_;
+    SystemRegistry<EngineSystem> systems_;
 
     Input input_;
     RoutineScheduler routines_{*this};
@@ -164,18 +163,12 @@ T* Engine::findObjectOfType() const {
 
 template <class S>
 S& Engine::system() {
-    if (S* s = findSystem<S>()) return *s;
-    auto owned = std::make_unique<S>(*this);
-    S& ref = *owned;
-    systems_.push_back(std::move(owned));
-    systemTypes_.push_back(&typeid(S));
-    return ref;
+    return systems_.get<S>(*this);
 }
 
 template <class S>
 S* Engine::findSystem() const {
-    const std::ptrdiff_t i = findType(systemTypes_, typeid(S));
-    return i < 0 ? nullptr : static_cast<S*>(systems_[std::size_t(i)].get());
+    return systems_.find<S>();
 }
 
 }  // namespace eng
