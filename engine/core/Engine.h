@@ -36,6 +36,11 @@ public:
     virtual void sceneLoaded(Scene&) {}     // after a load, before its first frame
 };
 
+// The game's world, one per session: the build list and the scene loaded
+// from it, the persistent scene, the frame (input, physics steps, hooks,
+// routines; written out above Engine::frame), game time and its scale, the
+// stored keys and the device services. The host (window, headless runner,
+// test) makes one, sets the build list, loads a scene and calls frame().
 class Engine {
 public:
     static constexpr double kFixedStep = 0.02;  // seconds of game time per physics step

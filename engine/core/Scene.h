@@ -28,6 +28,10 @@ public:
     virtual void componentDestroyed(Component& /*c*/) {}
 };
 
+// One loaded scene: the root objects a builder made, the behaviours' hook
+// lists the frame walks, and the scene's systems (its physics world, its
+// UI). The engine owns the active scene and the persistent one; loading
+// another destroys the active one whole.
 class Scene {
 public:
     Scene(Engine& engine, std::string name, int buildIndex);
