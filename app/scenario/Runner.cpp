@@ -48,6 +48,11 @@ public:
                 (*ext_.command(c.name))(*this, c);
             } catch (const ScriptError& e) {
                 return error(c.line, e.what());
+            } catch (const StopSignalled&) {
+                session_.log().engine("app", "asked to quit by a signal");
+                out_ << "stopped by a signal at " << file_ << ':' << c.line << ": " << passed_ << " passed, "
+                     << failed_ << " failed" << std::endl;
+                return failed_ == 0 ? 0 : 1;
             }
             if (stopRequested_) break;
         }
