@@ -14,7 +14,7 @@
 
 #include "game/level/DataFile.h"
 #include "game/level/LevelData.h"
-#include "game/scenes/BusTuning.h"
+#include "game/level/BusTuning.h"
 #include "tests/support/TempFolder.h"
 
 using testing::HasSubstr;
