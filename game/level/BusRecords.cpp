@@ -191,6 +191,7 @@ BusRecord readRecord(const JsonNode& r) {
     BusRecord b;
     b.name = r["name"].string();
     if (b.name.empty()) r["name"].fail("is empty; a bus needs a name");
+    if (b.name.size() > 40) r["name"].fail("is " + shownText(b.name) + ", longer than the 40 characters a name may have");
     b.price = r["price"].integer(0, 2000000000);
     const JsonNode bars = r["bars"];
     bars.onlyKeys({"speed", "braking", "acceleration"});
@@ -217,7 +218,7 @@ std::vector<BusRecord> readRecords(const nlohmann::json& doc, const std::string&
     for (std::size_t i = 0; i < list.size(); ++i) {
         out.push_back(readRecord(list[i]));
         for (std::size_t k = 0; k + 1 < out.size(); ++k)
-            if (out[k].name == out.back().name) list[i]["name"].fail("\"" + out.back().name + "\" is used by an earlier bus");
+            if (out[k].name == out.back().name) list[i]["name"].fail(shownText(out.back().name) + " is used by an earlier bus");
     }
     return out;
 }
