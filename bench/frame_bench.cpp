@@ -5,6 +5,7 @@
 // Run it on a display, or as CI does on a virtual one with two rasteriser
 // threads (LP_NUM_THREADS=2 is set here unless you set it):
 //   xvfb-run -s "-screen 0 1920x1080x24" build/bench/bench/bench --benchmark_filter=LevelFrame
+// TD_BENCH_BUS=B puts bus B in the level instead of the first.
 // Without a display it reports an error and skips.
 #include <benchmark/benchmark.h>
 
@@ -53,6 +54,8 @@ struct Stage {
         if (!window->ok()) return;
         eng::Engine& engine = session->engine();
         session->start();
+        // TD_BENCH_BUS=B drives bus B (the stored choice of a fresh install, bus 0, otherwise).
+        if (const char* bus = std::getenv("TD_BENCH_BUS")) session->store().setInt("BusSelected", std::atoi(bus));
         engine.loadSceneNow(4);  // the level scene
         window->frame(1.0 / 60.0);
         if (!eng::Camera::main(engine)) {

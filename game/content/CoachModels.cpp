@@ -56,30 +56,35 @@ void revolve(MeshBuilder& mb, vec3 centre, const std::vector<vec2>& profile, int
 // One tyre from x0 to x1 (wheel space), outer radius r, on a rim of radius rim.
 void tyre(MeshBuilder& mb, float x0, float x1, float r, float rim) {
     const float b = 0.07f;
-    revolve(mb, {0, 0, 0}, {{rim, x0}, {r - b, x0}, {r - 0.01f, x0 + b * 0.7f}, {r, x0 + b}}, 20, kSidewall);
-    revolve(mb, {0, 0, 0}, {{r, x0 + b}, {r, x1 - b}}, 20, kRubber);
-    revolve(mb, {0, 0, 0}, {{r, x1 - b}, {r - 0.01f, x1 - b * 0.7f}, {r - b, x1}, {rim, x1}}, 20, kSidewall);
+    revolve(mb, {0, 0, 0}, {{rim, x0}, {r - b, x0}, {r - 0.01f, x0 + b * 0.7f}, {r, x0 + b}}, 16, kSidewall);
+    revolve(mb, {0, 0, 0}, {{r, x0 + b}, {r, x1 - b}}, 16, kRubber);
+    revolve(mb, {0, 0, 0}, {{r, x1 - b}, {r - 0.01f, x1 - b * 0.7f}, {r - b, x1}, {rim, x1}}, 16, kSidewall);
+}
+
+// A small flat patch on the rim's face at x (facing o along X), turned a
+// about the axle: a vent hole or a nut, two triangles each.
+void rimPatch(MeshBuilder& mb, float x, float o, float a, float at, vec2 size, Color c) {
+    const eng::quat q = glm::angleAxis(a, vec3(1, 0, 0));
+    const vec3 centre = vec3(x, 0, 0) + q * vec3(0, at, 0);
+    const vec3 u = q * vec3(0, size.x * 0.5f, 0), v = q * vec3(0, 0, size.y * 0.5f);
+    vec3 A = centre - u - v, B = centre + u - v, C = centre + u + v, D = centre - u + v;
+    if (glm::dot(glm::cross(B - A, C - A), vec3(o, 0, 0)) < 0) std::swap(B, D);
+    mb.polygon({A, B, C, D}, c);
 }
 
 // The rim's face at x, turned to face o (+1 or -1 along X): a dish with
 // holes, lug nuts and a hub cap, so the wheel is seen to turn.
 void rimFace(MeshBuilder& mb, float x, float o, float rim, Color metal, int holes) {
     const vec3 n(o, 0, 0);
-    mb.disc({x, 0, 0}, n, rim, 20, metal);
-    mb.disc({x + o * 0.003f, 0, 0}, n, rim * 0.93f, 20, eng::Color(metal.r * 0.8f, metal.g * 0.8f, metal.b * 0.8f));
-    mb.disc({x + o * 0.006f, 0, 0}, n, rim * 0.86f, 20, metal);
-    for (int i = 0; i < holes; ++i) {
-        const float a = 2.0f * float(M_PI) * (float(i) + 0.5f) / float(holes);
-        const eng::quat q = glm::angleAxis(a, vec3(1, 0, 0));
-        mb.box(vec3(x + o * 0.008f, 0, 0) + q * vec3(0, rim * 0.66f, 0), {0.012f, rim * 0.22f, rim * 0.2f}, kDarkTrim, q);
-    }
-    mb.cylinderAlong({x + o * 0.02f, 0, 0}, {1, 0, 0}, rim * 0.36f, 0.04f, 14, kHub);
-    for (int i = 0; i < 8; ++i) {
-        const float a = 2.0f * float(M_PI) * float(i) / 8.0f;
-        const eng::quat q = glm::angleAxis(a, vec3(1, 0, 0));
-        mb.box(vec3(x + o * 0.045f, 0, 0) + q * vec3(0, rim * 0.27f, 0), {0.02f, 0.035f, 0.035f}, kChrome, q);
-    }
-    mb.disc({x + o * 0.05f, 0, 0}, n, rim * 0.14f, 10, kChrome);
+    mb.disc({x, 0, 0}, n, rim, 16, eng::Color(metal.r * 0.8f, metal.g * 0.8f, metal.b * 0.8f));
+    mb.disc({x + o * 0.004f, 0, 0}, n, rim * 0.88f, 16, metal);
+    for (int i = 0; i < holes; ++i)
+        rimPatch(mb, x + o * 0.008f, o, 2.0f * float(M_PI) * (float(i) + 0.5f) / float(holes), rim * 0.64f,
+                 {rim * 0.22f, rim * 0.2f}, kDarkTrim);
+    mb.cylinderAlong({x + o * 0.02f, 0, 0}, {1, 0, 0}, rim * 0.36f, 0.04f, 10, kHub);
+    for (int i = 0; i < 6; ++i)
+        rimPatch(mb, x + o * 0.041f, o, 2.0f * float(M_PI) * float(i) / 6.0f, rim * 0.25f, {0.035f, 0.035f}, kChrome);
+    mb.disc({x + o * 0.043f, 0, 0}, n, rim * 0.12f, 8, kChrome);
 }
 
 eng::GameObject& part(eng::GameObject& parent, std::string name, eng::MeshPtr mesh, bool flat = true) {
@@ -139,8 +144,8 @@ void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec, std::size_t 
         inner = outer - 2 * kTyreWidth - 0.02f;
     }
     // Deep-set on the twins, nearly flush on a single tyre.
-    rimFace(mb, o * (outer - (twin ? 0.09f : 0.03f)), o, rim, metal, spec.body == CoachBody::Minibus ? 5 : 10);
-    mb.disc({o * (inner + 0.01f), 0, 0}, {-o, 0, 0}, rim, 16, kDarkTrim);
+    rimFace(mb, o * (outer - (twin ? 0.09f : 0.03f)), o, rim, metal, spec.body == CoachBody::Minibus ? 5 : 8);
+    mb.disc({o * (inner + 0.01f), 0, 0}, {-o, 0, 0}, rim, 12, kDarkTrim);
     auto& renderer = wheel.addComponent<MeshRenderer>();
     renderer.mesh = mb.build(twin ? "twin wheel" : "wheel");
     renderer.material.flatShaded = false;
