@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 namespace game {
 
 nlohmann::json readJsonFile(const std::string& filePath, const std::string& shownName) {
