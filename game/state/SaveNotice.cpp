@@ -15,7 +15,8 @@ SaveNotice::Words SaveNotice::wordsFor(const eng::SaveState& state, eng::SaveTro
     const std::string lost = "What you play now is lost when the game closes.";
     switch (state.trouble) {
     case T::DiskFull:
-        return {cant, "the disk is full", "Make some room: what you play meanwhile is kept, and saved as soon as there is."};
+        return {cant, "the disk is full",
+                "Make some room on it: what you play meanwhile is kept, and saved once there is room."};
     case T::ReadOnly:
         return {cant, "the save folder is read-only", lost};
     case T::InUse:

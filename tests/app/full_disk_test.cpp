@@ -164,8 +164,8 @@ const std::string kReward = std::string(kWatch) + kClose;
 constexpr const char* kToldFull =
     "expect shown SaveNotice.card\n"
     "expect SaveNotice.title.text == \"Progress can't be saved\"\n"
-    "expect SaveNotice.message.text == \"The disk is full. Make some room: what you play meanwhile is kept, and "
-    "saved as soon as there is.\"\n"
+    "expect SaveNotice.message.text == \"The disk is full. Make some room on it: what you play meanwhile is kept, "
+    "and saved once there is room.\"\n"
     "tap SaveNotice.onClickOk\n"
     "expect hidden SaveNotice.card\n";
 
