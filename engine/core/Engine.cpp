@@ -78,7 +78,7 @@ void Engine::doLoad(const SceneEntry& scene, int index) {
     ++sceneLoads_;
     if (scene.build) scene.build(*active_);
     active_->flushAwake();
-    for (auto& s : systems_) s->sceneLoaded(*active_);
+    for (auto& s : systems_.all()) s->sceneLoaded(*active_);
     auto listeners = loadListeners_;
     for (auto& [id, fn] : listeners) fn(*active_);
 }
@@ -146,7 +146,7 @@ void Engine::frame(double realDt) {
     gameTime_ += deltaTime_;
 
     // 1
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->processInput();
+    for (std::size_t i = 0; i < systems_.all().size(); ++i) systems_.all()[i]->processInput();
     // 2
     persistent_->flushAwake();
     active_->flushAwake();

@@ -14,7 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TypeLookup.h"
+#include "engine/core/SystemRegistry.h"
 
 namespace eng {
 
@@ -37,6 +37,11 @@ public:
     virtual void sceneLoaded(Scene&) {}     // after a load, before its first frame
 };
 
+// The game's world, one per session: the build list and the scene loaded
+// from it, the persistent scene, the frame (input, physics steps, hooks,
+// routines; written out above Engine::frame), game time and its scale, the
+// stored keys and the device services. The host (window, headless runner,
+// test) makes one, sets the build list, loads a scene and calls frame().
 class Engine {
 public:
     static constexpr double kFixedStep = 0.02;  // seconds of game time per physics step
@@ -143,8 +148,7 @@ private:
     std::uint64_t sceneLoads_ = 0;
     std::vector<std::pair<int, std::function<void(Scene&)>>> loadListeners_;
     int nextListenerId_ = 1;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::vector<const std::type_info*> systemTypes_;
+    SystemRegistry<EngineSystem> systems_;
 
     Input input_;
     RoutineScheduler routines_{*this};
@@ -175,18 +179,12 @@ T* Engine::findObjectOfType() const {
 
 template <class S>
 S& Engine::system() {
-    if (S* s = findSystem<S>()) return *s;
-    auto owned = std::make_unique<S>(*this);
-    S& ref = *owned;
-    systems_.push_back(std::move(owned));
-    systemTypes_.push_back(&typeid(S));
-    return ref;
+    return systems_.get<S>(*this);
 }
 
 template <class S>
 S* Engine::findSystem() const {
-    const std::ptrdiff_t i = findType(systemTypes_, typeid(S));
-    return i < 0 ? nullptr : static_cast<S*>(systems_[std::size_t(i)].get());
+    return systems_.find<S>();
 }
 
 }  // namespace eng
