@@ -16,6 +16,7 @@
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/level/ArrowScript.h"
 #include "game/level/BusColliderController.h"
+#include "game/level/DrivingMarkers.h"
 #include "game/level/GamePlay.h"
 #include "game/level/LevelData.h"
 #include "game/level/TargetObjectives.h"
@@ -119,8 +120,10 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     }
 
     GameObject& camObject = scene.createObject("Main Camera");
-    camObject.addComponent<eng::Camera>();
+    auto& drivingCamera = camObject.addComponent<eng::Camera>();
     camObject.addComponent<eng::ChaseCamera>();
+    auto& markers = camObject.addComponent<DrivingMarkers>();
+    markers.drivingCamera = &drivingCamera;
 
     GameObject& busList = scene.createObject("Buses");
     auto& controls = busList.addComponent<VehicleManagerLocal>();
@@ -158,7 +161,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         bcc.busPassengersViewCam = bus.child(buschild::PassengersCamera)->getComponent<eng::Camera>();
         bcc.waypoint = &path;
         bcc.canvas = hud.canvas;
-        buildArrow(bus, t, objectives, settings.arrowLift);
+        markers.markers.push_back(&buildArrow(bus, t, objectives, settings.arrowLift));
         bus.setActive(false);
     }
 
