@@ -12,6 +12,7 @@
 #include "engine/platform/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/driving/CameraViews.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/level/ArrowScript.h"
@@ -124,6 +125,22 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     camObject.addComponent<eng::ChaseCamera>();
     auto& markers = camObject.addComponent<DrivingMarkers>();
     markers.drivingCamera = &drivingCamera;
+    auto& views = camObject.addComponent<CameraViews>();
+    views.camera = &drivingCamera;
+    views.cab = &camObject.addChild("Cab");
+    for (float side : {-1.0f, 1.0f}) {
+        // The coach's mirrors, drawn as insets at the screen's edges while
+        // the driver's seat is the view.
+        auto& m = camObject.addChild(side < 0 ? "Mirror Left" : "Mirror Right").addComponent<eng::Camera>();
+        m.drawnWith = &drivingCamera;
+        m.mirrored = true;
+        m.fieldOfView = 24.0f;
+        m.nearPlane = 0.2f;
+        m.drawDistance = 160.0f;
+        m.rect = side < 0 ? eng::vec4(0.012f, 0.17f, 0.17f, 0.19f) : eng::vec4(1.0f - 0.012f - 0.17f, 0.17f, 0.17f, 0.19f);
+        m.setEnabled(false);
+        (side < 0 ? views.mirrorLeft : views.mirrorRight) = &m;
+    }
 
     GameObject& busList = scene.createObject("Buses");
     auto& controls = busList.addComponent<VehicleManagerLocal>();
@@ -178,6 +195,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     gp.levelNo = hud.levelNo;
     gp.targetObjectiveScript = &objectives;
     gp.localAd = hud.localAd;
+    gp.cameraViews = &views;
     timer.timeFilled = hud.timeFilled;
 
     const int level = GameConstantLocal::LevelId;
