@@ -199,7 +199,7 @@ void WorldImpl::addBody(RigidBody& rb) {
 void WorldImpl::setBodyInWorld(BodyRec& b, bool in) {
     if (b.inWorld == in) return;
     if (in) {
-        world.addRigidBody(b.body.get(), GroupBody, kMaskBody);
+        world.addRigidBody(b.body.get(), GroupBody, b.rb->meetsScenery ? kMaskBody : kMaskBodyOnly);
         world.bodies.push_back(b.body.get());
     } else {
         world.removeRigidBody(b.body.get());
@@ -372,7 +372,7 @@ void WorldImpl::addCollider(Collider& c) {
             o.setUserPointer(rec.get());
             o.setUserIndex(KindCollider);
             o.setWorldTransform(b->body->getWorldTransform() * rec->localToBody);
-            world.addCollisionObject(&o, GroupBodyTrigger, kMaskBodyTrigger);
+            world.addCollisionObject(&o, GroupBodyTrigger, rb->meetsScenery ? kMaskBodyTrigger : kMaskBodyTriggerBodiesOnly);
             b->triggers.push_back(rec.get());
         } else {
             b->solids.push_back(rec.get());
