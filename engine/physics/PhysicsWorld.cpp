@@ -271,9 +271,17 @@ void WorldImpl::removeBody(RigidBody& rb) {
 
     // Its colliders leave with it (no events); those still active join
     // again at the next sync, static or with a body further up.
+    // Unhooked from the body first: a solid leaving would rebuild the body
+    // and so put it back into the world just as it goes.
     std::vector<Collider*> members;
-    for (ColliderRec* r : b.solids) members.push_back(r->collider);
-    for (ColliderRec* r : b.triggers) members.push_back(r->collider);
+    for (ColliderRec* r : b.solids) {
+        members.push_back(r->collider);
+        r->body = nullptr;
+    }
+    for (ColliderRec* r : b.triggers) {
+        members.push_back(r->collider);
+        r->body = nullptr;
+    }
     b.solids.clear();
     b.triggers.clear();
     for (Collider* c : members) {

@@ -401,6 +401,34 @@ TEST(TriggerEvents, DisabledBehaviourHearsNothingColliderStillCounts) {
     EXPECT_EQ(t.journal, (Events{"Zone+Mover"}));
 }
 
+TEST(PhysicsWorld, ADeactivatedBodyLeavesTheWorldWithItsSolidAndComesBack) {
+    // Its solid used to rebuild the body as it left, putting the body back
+    // into the world just before it was freed.
+    EngineFixture f;
+    GameObject* crate = nullptr;
+    f.addScene("S", [&](Scene& s) {
+        box(s, "Ground", {0, -0.5f, 0}, {50, 1, 50});
+        // The body before its collider: it leaves the world first.
+        crate = &s.createObject("Crate");
+        crate->transform().setPosition({0, 3, 0});
+        crate->addComponent<RigidBody>().setIsKinematic(true);
+        crate->addComponent<BoxCollider>();
+    });
+    f.engine.loadSceneNow(0);
+    steps(f, 2);
+    auto& world = f.engine.activeScene().system<PhysicsWorld>();
+    const std::size_t with = world.collisionObjectCount();
+    for (int round = 0; round < 3; ++round) {
+        crate->setActive(false);
+        steps(f, 2);
+        EXPECT_EQ(world.collisionObjectCount(), with - 1);
+        crate->setActive(true);
+        crate->transform().setPosition({float(round), 3, 0});
+        steps(f, 2);
+        EXPECT_EQ(world.collisionObjectCount(), with);
+    }
+}
+
 TEST(PhysicsWorld, StaticColliderTakesItsPoseAtJoinAndOnResync) {
     EngineFixture f;
     f.addScene("S", [](Scene& s) { box(s, "Wall", {0, 0, -10}, {4, 4, 1}); });
