@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <cstdlib>
+#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/VehicleController.h"
@@ -54,7 +56,7 @@ void Chauffeur::lift() {
     wheel_.lift();
 }
 
-Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
+Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt, float stopIn) {
     if (path_.empty()) return Step::OffPath;
     const eng::VehicleSettings& set = c.vehicle->settings;
     const vec3 centre = ground(c.bus->transform().position());
@@ -92,7 +94,11 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
 
     // Pure pursuit from the rear axle, the line the bus turns about.
     const vec3 pivot = centre - fwd * set.steerPivotZ;
-    const float lookahead = std::clamp(4.0f + 0.8f * std::abs(v), 6.0f, 14.0f);
+    static const float la0 = std::getenv("LA0") ? std::stof(std::getenv("LA0")) : 2.5f;
+    static const float la1 = std::getenv("LA1") ? std::stof(std::getenv("LA1")) : 0.5f;
+    static const float la2 = std::getenv("LA2") ? std::stof(std::getenv("LA2")) : 4.5f;
+    static const float la3 = std::getenv("LA3") ? std::stof(std::getenv("LA3")) : 10.0f;
+    const float lookahead = std::clamp(la0 + la1 * std::abs(v), la2, la3);
     vec3 aim = end + endDir * lookahead;
     for (std::size_t i = progress_; i < path_.size(); ++i)
         if (glm::distance(pivot, path_[i].position) >= lookahead) {
@@ -112,11 +118,14 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
     std::size_t ahead = progress_;
     while (ahead + 1 < path_.size() && path_[ahead].distance - path_[progress_].distance < std::abs(v) * 0.5f + 1.0f)
         ++ahead;
-    const float target =
+    float target =
         std::min(path_[ahead].speed, std::sqrt(2.0f * kStopDecel * std::max(0.0f, toEnd - 0.3f)) + 0.2f);
+    // Held up: it may roll only as far as it can still stop.
+    if (stopIn < 1e8f) target = stopIn < 0.3f ? 0.0f : std::min(target, std::sqrt(2.0f * kStopDecel * (stopIn - 0.3f)));
     // A wide band: each press and release is a touch of the screen, and
     // released the bus stands on its handbrake at once.
-    if (v < target - 0.5f) race(c, true);
+    if (target <= 0.0f) race(c, false);
+    else if (v < target - 0.5f) race(c, true);
     else if (v > target + 0.1f) race(c, false);
 
     stuckFor_ = raceFinger_.down() && std::abs(v) < 0.3f ? stuckFor_ + dt : 0.0f;

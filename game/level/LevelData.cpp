@@ -4,8 +4,8 @@
 
 namespace game {
 
-int defaultCars(int level) { return 26 + 4 * level; }
-int defaultPedestrians(int level) { return 22 + 3 * level; }
+int defaultCars(int level) { return 24 + 3 * level; }
+int defaultPedestrians(int level) { return 20 + 2 * level; }
 
 std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string& shownName, const CityData& city) {
     JsonNode root(file, shownName);

@@ -68,6 +68,8 @@ std::uint32_t Cars::random() {
 float Cars::random(float lo, float hi) { return lo + (hi - lo) * float(random() >> 8) / float(1u << 24); }
 
 bool Cars::roomAt(int link, float s, float halfLength) const {
+    // Into a quiet lane only: a queue stays a queue.
+    if (float(linkCars_[std::size_t(link)].size()) * 30.0f > g_.links()[std::size_t(link)].length) return false;
     for (int i : linkCars_[std::size_t(link)]) {
         const Car& o = cars_[std::size_t(i)];
         if (std::abs(o.s - s) < o.halfLength + halfLength + s_.minGap + 4.0f) return false;
@@ -103,6 +105,9 @@ int Cars::spawn(int link, float s, CarBody body, int paint, float cruise) {
     auto at = std::find_if(lane.begin(), lane.end(), [&](int o) { return cars_[std::size_t(o)].s < s; });
     lane.insert(at, index);
     chooseNext(c);
+    const Pose p = pose(c);
+    c.position = p.position;
+    c.forward = p.forward;
     ++alive_;
     return index;
 }
@@ -243,8 +248,12 @@ bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::
     // Nobody of the other phase still crossing.
     for (int m : junctionMoves_[std::size_t(l.to)]) {
         if (moveCars_[std::size_t(m)].empty()) continue;
-        const Heading h = g_.links()[std::size_t(g_.movements()[std::size_t(m)].from)].heading;
-        if (northSouth(h) != northSouth(l.heading)) return false;
+        const Movement& other = g_.movements()[std::size_t(m)];
+        const Heading h = g_.links()[std::size_t(other.from)].heading;
+        if (northSouth(h) == northSouth(l.heading)) continue;
+        // Only while it is still in the middle of the junction, not on its way out.
+        const Car& last = cars_[std::size_t(moveCars_[std::size_t(m)].back())];
+        if (last.s - last.halfLength < other.length - (kStopLine - kTurnStart)) return false;
     }
     if (!exitHasRoom(movement, c.halfLength)) return false;
     if (c.next == Turn::Left && !leftTurnClear(c, movement, bus)) return false;
@@ -297,7 +306,8 @@ Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std:
                     consider(toEnd + m.length + o.s - o.halfLength - c.halfLength, o.v);
                 }
             }
-            if (!mayEnter(c, t, bus, walkers)) consider(toEnd - c.halfLength, 0.0f);
+            // Up to the line itself (the law keeps its distance to things, not to paint).
+            if (!mayEnter(c, t, bus, walkers)) consider(toEnd - c.halfLength + s_.minGap - 0.6f, 0.0f);
         }
     }
 
@@ -333,6 +343,36 @@ Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std:
     return best;
 }
 
+std::string Cars::why(int index, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) {
+    const Ahead a = ahead(index, t, bus, walkers);
+    const Car& c = cars_[std::size_t(index)];
+    std::string out = "gap " + std::to_string(a.gap) + (a.bus ? " (the bus)" : "") + " speed " + std::to_string(a.speed);
+    if (!c.onMovement) {
+        const Link& l = g_.links()[std::size_t(c.lane)];
+        const auto& lane = linkCars_[std::size_t(c.lane)];
+        const auto pos = std::find(lane.begin(), lane.end(), index) - lane.begin();
+        out += " place " + std::to_string(pos) + " of " + std::to_string(lane.size());
+        if (pos > 0) {
+            const Car& o = cars_[std::size_t(lane[std::size_t(pos - 1)])];
+            out += " leader s " + std::to_string(o.s) + " v " + std::to_string(o.v);
+        }
+        out += " toEnd " + std::to_string(l.length - c.s) + " mayEnter " + std::to_string(int(mayEnter(c, t, bus, walkers)));
+        if (pos == 0) {
+            const int m = l.movements[std::size_t(c.next)];
+            out += " light " + std::to_string(int(signals_.light(l.to, l.heading, t))) + " room " +
+                   std::to_string(int(exitHasRoom(m, c.halfLength))) + " left " +
+                   std::to_string(int(c.next != Turn::Left || leftTurnClear(c, m, bus))) + " path " +
+                   std::to_string(pathBlocked(m, 0.0f, c.halfWidth, bus, walkers, 40.0f));
+            for (int mm : junctionMoves_[std::size_t(l.to)])
+                if (!moveCars_[std::size_t(mm)].empty()) out += " busy-move " + std::to_string(mm);
+            out += " exit-link " + std::to_string(g_.movements()[std::size_t(m)].to);
+        } else {
+            out += " | front: " + why(lane.front(), t, bus, walkers);
+        }
+    }
+    return out;
+}
+
 void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) {
     Car& c = cars_[std::size_t(index)];
     c.steppedAt = t;
@@ -341,7 +381,32 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
         c.accel = 0;
         return;
     }
-    const Ahead a = ahead(index, t, bus, walkers);
+    Ahead a = ahead(index, t, bus, walkers);
+
+    // At the front of its lane, green, and still not going: the way it
+    // meant to take is jammed (or no gap comes to turn left). It takes
+    // another way that is open, as a driver would, so that no jam can
+    // close on itself round a block.
+    if (!c.onMovement && c.v < 0.2f) {
+        const Link& l = g_.links()[std::size_t(c.lane)];
+        const auto& lane = linkCars_[std::size_t(c.lane)];
+        const bool front = !lane.empty() && lane.front() == index;
+        if (front && l.length - c.s - c.halfLength < 3.0f && signals_.light(l.to, l.heading, t) == Light::Green)
+            c.waitedAtLine += dt;
+        else
+            c.waitedAtLine = 0;
+        if (c.waitedAtLine > 6.0f) {
+            for (int turn : {0, 1, 2}) {
+                const int m = l.movements[std::size_t(turn)];
+                if (m < 0 || Turn(turn) == c.next || !exitHasRoom(m, c.halfLength)) continue;
+                if (Turn(turn) == Turn::Left && !leftTurnClear(c, m, bus)) continue;
+                c.next = Turn(turn);
+                c.waitedAtLine = 0;
+                a = ahead(index, t, bus, walkers);
+                break;
+            }
+        }
+    }
 
     float v0 = c.cruise;
     if (!c.onMovement) {
@@ -371,6 +436,7 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
     c.v = ds <= 0.0f ? 0.0f : v1;
     c.accel = acc;
     c.s += ds;
+    c.waitsForBus = a.bus && c.v < 0.3f && a.gap < 6.0f;
 
     // Stuck behind the bus standing still: round it, through the other lane.
     if (!c.onMovement) {
@@ -451,10 +517,12 @@ void Cars::step(float dt, double t, const BusFootprint& bus, const std::vector<W
     for (std::size_t i = 0; i < cars_.size(); ++i) {
         Car& c = cars_[i];
         if (!c.alive) continue;
-        const vec3 p = pose(c).position;
-        const vec3 d = p - focus;
+        const vec3 d = c.position - focus;
         if (glm::dot(d, d) > near2 && (steps_ + std::uint64_t(c.id)) % std::uint64_t(s_.farEvery) != 0) continue;
         stepCar(int(i), std::max(dt, float(t - c.steppedAt)), t, bus, walkers);
+        const Pose p = pose(c);
+        c.position = p.position;
+        c.forward = p.forward;
     }
 }
 

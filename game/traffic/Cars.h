@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -64,12 +65,16 @@ struct Car {
     std::uint8_t paint = 0;
     float halfLength = 2.3f, halfWidth = 0.9f;
     float waitedForBus = 0;     // s stopped behind the standing bus
+    float waitedAtLine = 0;     // s at the front, stopped, the light green
+    bool waitsForBus = false;   // stands because the bus is in its way
     bool goingRound = false;
     float roundLateral = 0;     // m, where it drives while going round
     float passBusUntil = 0;     // s along the link where it may come back in
     double hazardsUntil = -1;   // game time; the car stands while the bus touches it
     double stillUntil = -1;
     double steppedAt = 0;       // game time of its last step (far cars step less often)
+    eng::vec3 position{0.0f};   // where its last step left it
+    eng::vec3 forward{0.0f, 0.0f, -1.0f};
     bool alive = false;
 
     bool braking() const { return accel < -0.6f || v < 0.05f; }
@@ -123,6 +128,8 @@ public:
     const std::vector<int>& onMovement(int m) const { return moveCars_[std::size_t(m)]; }
     std::uint32_t random();
     float random(float lo, float hi);
+    // What holds a car up, in words (for tracing a jam).
+    std::string why(int index, double t, const BusFootprint& bus, const std::vector<Walker>& walkers);
 
 private:
     struct Ahead {

@@ -135,12 +135,19 @@ void People::stepPerson(Person& p, float dt, double t, const BusFootprint& bus) 
     if (bus.present) {
         const vec3 here = position(p);
         const vec3 ground(here.x, 0, here.z);
-        if (glm::distance(ground, bus.centre) < bus.halfLength + 6.0f &&
-            bus.covers(ground + facing(p) * 1.0f, 0.5f, 1.0f)) {
-            p.stillUntil = t + 0.4;
+        if (glm::distance(ground, bus.centre) < bus.halfLength + 8.0f &&
+            (bus.covers(ground, 1.0f, 1.5f) || bus.covers(ground + facing(p) * 1.2f, 0.8f, 1.5f))) {
+            p.blocked += dt;
+            if (p.blocked < 2.0f) return;
+            // The bus waits too: go back the way they came and let it by.
+            const int to = g_.otherEnd(p.edge, p.from);
+            p.u = std::max(0.0f, g_.walkEdges()[std::size_t(p.edge)].length - p.u);
+            p.from = to;
+            p.blocked = 0;
             return;
         }
     }
+    p.blocked = 0;
     const float ds = p.speed * dt;
     p.u += ds;
     p.walked += ds;

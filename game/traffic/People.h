@@ -28,6 +28,7 @@ struct Person {
     double stillUntil = -1;     // stands (the bus in the way, or after a bump)
     double steppedAt = 0;
     float walked = 0;           // m in all, for the stride
+    float blocked = 0;          // s the bus has stood in their way
     std::uint8_t look = 0;      // which clothes
     bool onCrossing() const { return !waiting && edge >= 0 && crossing; }
     bool crossing = false;      // the edge is a crossing

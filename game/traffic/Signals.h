@@ -14,7 +14,7 @@ namespace game::traffic {
 enum class Light : unsigned char { Green, Amber, Red };
 
 struct SignalTiming {
-    float green = 10.0f;  // s
+    float green = 12.0f;  // s
     float amber = 2.5f;   // s
     float allRed = 1.5f;  // s, both ways red before the other way goes
     float walk = 6.0f;    // s from the start of the green in which people may step out

@@ -38,7 +38,10 @@ Pose Movement::at(float u) const {
         const float t = length > 0 ? std::clamp(u / length, 0.0f, 1.0f) : 0.0f;
         return {glm::mix(start, end, t), f1};
     }
-    const float a = std::clamp(u / radius, 0.0f, 1.5707963f);
+    if (u <= lead) return {start + f1 * std::max(u, 0.0f), f1};
+    const float arc = radius * 1.5707963f;
+    if (u >= lead + arc) return {end - f2 * std::max(0.0f, length - u), f2};
+    const float a = (u - lead) / radius;
     const float c = std::cos(a), s = std::sin(a);
     return {centre + radius * (-f2 * c + f1 * s), glm::normalize(f1 * c + f2 * s)};
 }
@@ -116,9 +119,10 @@ StreetGraph::StreetGraph(const CityData& city) : city_(city) {
                 if (m.turn == Turn::Straight) {
                     m.length = glm::length(m.end - m.start);
                 } else {
-                    m.radius = m.turn == Turn::Right ? kStopLine - lane : kStopLine + lane;
-                    m.centre = m.start + m.f2 * m.radius;
-                    m.length = m.radius * 1.5707963f;
+                    m.lead = kStopLine - kTurnStart;
+                    m.radius = m.turn == Turn::Right ? kTurnStart - lane : kTurnStart + lane;
+                    m.centre = m.start + m.f1 * m.lead + m.f2 * m.radius;
+                    m.length = 2 * m.lead + m.radius * 1.5707963f;
                 }
                 movements_.push_back(m);
                 links_[std::size_t(in)].movements[std::size_t(t)] = int(movements_.size()) - 1;

@@ -18,7 +18,10 @@
 
 namespace game::traffic {
 
-inline constexpr float kStopLine = 11.5f;   // m from a junction's centre to its stop lines
+// Cars wait well back from the junction: a coach turning right swings its
+// nose across the lane of the street it turns into, this far out.
+inline constexpr float kStopLine = 23.0f;   // m from a junction's centre to its stop lines
+inline constexpr float kTurnStart = 11.5f;  // m from the centre where a car's turn begins
 inline constexpr float kCrossing = 9.0f;    // m from a junction's centre to the middle of its crossings
 inline constexpr float kCrossingWidth = 3.0f;
 inline constexpr float kWalkLine = 9.0f;    // m from the street's centreline to where people walk
@@ -51,6 +54,7 @@ struct Movement {
     eng::vec3 f1{0.0f}, f2{0.0f};  // forward arriving and leaving
     eng::vec3 centre{0.0f};        // of the arc (turns)
     float radius = 0;
+    float lead = 0;                // m straight on before and after the arc
     Pose at(float u) const;        // u metres along
 };
 

@@ -83,10 +83,20 @@ public:
     eng::GameObject* busObject() const { return busObject_; }
     // How far along a line of points (from the first) the first car or
     // person stands within `halfWidth` of it; a large number when none.
-    float clearAlong(const std::vector<eng::vec3>& points, float halfWidth, float reach) const;
+    struct InTheWay {
+        float distance = 1e9f;
+        bool waitsForBus = false;  // a car that stands there for the bus
+    };
+    InTheWay inTheWay(const std::vector<eng::vec3>& points, float halfWidth, float reach) const;
+    float clearAlong(const std::vector<eng::vec3>& points, float halfWidth, float reach) const {
+        return inTheWay(points, halfWidth, reach).distance;
+    }
     // Whether traffic coming the other way lets a left turn go at a junction.
     bool oncomingClear(int junction, Heading arriving) const;
     traffic::Light light(int junction, Heading arriving) const;
+    // The traffic's clock: game time since the level started (the same
+    // level plays the same whatever came before it).
+    double now() const;
     float secondsOfLight(int junction, Heading arriving) const;
 
     // The bodies' contacts (TrafficBody calls these).
@@ -120,6 +130,7 @@ private:
     std::uint64_t steps_ = 0;
     bool on_ = true;
     bool filled_ = false;
+    double startedAt_ = 0;
 };
 
 }  // namespace game

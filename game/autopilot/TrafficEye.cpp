@@ -1,0 +1,101 @@
+#include "game/autopilot/TrafficEye.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/traffic/Traffic.h"
+
+namespace game::autopilot {
+
+using eng::vec3;
+
+namespace {
+
+constexpr float kReach = 55.0f;      // m ahead of the bus's front it looks
+constexpr float kGap = 3.0f;         // m it keeps to what stands ahead
+constexpr float kMargin = 0.45f;     // m beside the bus
+constexpr float kAmberBrake = 2.0f;  // m/s²: past the point it could stop with this, it goes on at amber
+
+Heading headingOf(vec3 d) {
+    if (std::abs(d.x) >= std::abs(d.z)) return d.x >= 0 ? Heading::East : Heading::West;
+    return d.z >= 0 ? Heading::South : Heading::North;
+}
+
+bool leftOf(Heading in, Heading out) {
+    return glm::dot(forwardOf(out), rightOf(in)) < -0.5f;
+}
+
+}  // namespace
+
+float TrafficEye::holdAt(const Traffic& traffic, const std::vector<PathPoint>& path, std::size_t progress, float speed,
+                         float halfLength, float halfWidth) {
+    reason_.clear();
+    deadlocked_ = false;
+    if (path.empty() || progress >= path.size() || !traffic.graph()) return 1e9f;
+    const float start = path[progress].distance;
+    points_.clear();
+    for (std::size_t i = progress; i < path.size() && path[i].distance - start <= kReach + halfLength; ++i)
+        points_.push_back(path[i].position);
+
+    float hold = 1e9f;
+    // Cars and people in the way; what stands beside the bus it cannot
+    // stop for (and stopping would hold it there).
+    const Traffic::InTheWay way = traffic.inTheWay(points_, halfWidth + kMargin, kReach + halfLength);
+    if (way.distance < 1e8f && way.distance > halfLength * 0.8f) {
+        hold = way.distance - halfLength - kGap;
+        reason_ = "waiting for the traffic ahead";
+        deadlocked_ = way.waitsForBus && hold < 2.0f;
+    }
+
+    // The next junction on the path, and the light there.
+    const traffic::StreetGraph& g = *traffic.graph();
+    std::size_t in = progress;
+    int junction = -1;
+    for (std::size_t i = progress; i < path.size() && path[i].distance - start <= kReach + 2 * halfLength; ++i) {
+        junction = g.junctionAt(path[i].position);
+        if (junction >= 0) {
+            in = i;
+            break;
+        }
+    }
+    if (committed_ >= 0 && committed_ != junction && g.junctionAt(path[progress].position) != committed_) committed_ = -1;
+    if (junction < 0 || junction == committed_ || in == 0) return hold;
+    const Heading arriving = headingOf(path[in].position - path[in - 1].position);
+    Heading leaving = arriving;
+    for (std::size_t i = in + 1; i < path.size(); ++i)
+        if (g.junctionAt(path[i].position) != junction) {
+            leaving = headingOf(path[i].position - path[i - 1].position);
+            break;
+        }
+    // Where its middle stands with its front at the stop line.
+    const vec3 centre = g.junctions()[std::size_t(junction)].centre;
+    const vec3 f = forwardOf(arriving);
+    float stop = -1;
+    for (std::size_t i = progress; i <= in; ++i)
+        if (glm::dot(centre - path[i].position, f) <= traffic::kStopLine + halfLength + 0.5f) {
+            stop = path[i].distance - start;
+            break;
+        }
+    const traffic::Light light = traffic.light(junction, arriving);
+    bool go = light == traffic::Light::Green;
+    if (light == traffic::Light::Amber && speed * speed / (2.0f * kAmberBrake) > stop) go = true;
+    if (go && leftOf(arriving, leaving) && !traffic.oncomingClear(junction, arriving)) {
+        go = false;
+        if (stop < hold) reason_ = "giving way to oncoming traffic";
+    } else if (!go && stop < hold) {
+        reason_ = "waiting at the lights";
+    }
+    if (go && stop <= 0.0f) committed_ = junction;  // over the line on green: across it whatever the lights do
+    if (!go) hold = std::min(hold, std::max(stop, 0.0f));
+    return hold;
+}
+
+float TrafficEye::roomBehind(const Traffic& traffic, vec3 centre, vec3 forward, float halfLength, float halfWidth,
+                             float want) const {
+    std::vector<vec3> back;
+    for (float d = 0; d <= halfLength + want + kGap; d += 1.0f) back.push_back(centre - forward * d);
+    const float seen = traffic.clearAlong(back, halfWidth + kMargin, halfLength + want + kGap);
+    return seen < 1e8f ? std::max(0.0f, seen - halfLength - kGap) : want;
+}
+
+}  // namespace game::autopilot
