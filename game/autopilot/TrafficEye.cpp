@@ -41,14 +41,41 @@ float TrafficEye::holdAt(const Traffic& traffic, const std::vector<PathPoint>& p
     // Cars and people in the way; what stands beside the bus it cannot
     // stop for (and stopping would hold it there).
     const Traffic::InTheWay way = traffic.inTheWay(points_, halfWidth + kMargin, kReach + halfLength);
-    if (way.distance < 1e8f && way.distance > halfLength * 0.8f) {
+    // Beside the bus it cannot stop for a car (and stopping would hold it
+    // there); for a person it stops whatever.
+    if (way.distance < 1e8f && (way.person || way.distance > halfLength * 0.8f)) {
         hold = way.distance - halfLength - kGap;
         reason_ = "waiting for the traffic ahead";
         deadlocked_ = way.waitsForBus && hold < 2.0f;
     }
 
-    // The next junction on the path, and the light there.
     const traffic::StreetGraph& g = *traffic.graph();
+    // Standing in the kerb lane (a bay): a look in the mirror before
+    // pulling out into traffic coming up behind.
+    const traffic::BusFootprint& bus = traffic.bus();
+    if (bus.present && speed < 3.0f) {
+        const CityData& city = g.city();
+        const bool ns = std::abs(bus.forward.z) > std::abs(bus.forward.x);
+        const Heading h = ns ? (bus.forward.z < 0 ? Heading::North : Heading::South)
+                             : (bus.forward.x > 0 ? Heading::East : Heading::West);
+        const vec3 f = forwardOf(h), r = rightOf(h);
+        const float across = ns ? bus.centre.x : bus.centre.z;
+        const float line = std::round(across / city.blockPitch) * city.blockPitch;
+        const vec3 laneAt = (ns ? vec3(line, 0, bus.centre.z) : vec3(bus.centre.x, 0, line)) + r * city.trafficLaneOffset();
+        const float fromJunction = std::abs(std::remainder(ns ? bus.centre.z : bus.centre.x, city.blockPitch));
+        if (glm::dot(bus.centre - laneAt, r) > 1.5f && fromJunction > city.junctionClearance) {
+            std::vector<vec3> mirror;
+            for (float d = -halfLength; d <= 40.0f; d += 1.5f) mirror.push_back(laneAt - f * d);
+            const Traffic::InTheWay behind = traffic.inTheWay(mirror, 1.4f, 45.0f);
+            if (behind.distance < 1e8f && !behind.waitsForBus) {
+                hold = 0.0f;
+                reason_ = "waiting to pull out";
+                return hold;
+            }
+        }
+    }
+
+    // The next junction on the path, and the light there.
     std::size_t in = progress;
     int junction = -1;
     for (std::size_t i = progress; i < path.size() && path[i].distance - start <= kReach + 2 * halfLength; ++i) {
@@ -84,6 +111,11 @@ float TrafficEye::holdAt(const Traffic& traffic, const std::vector<PathPoint>& p
         if (stop < hold) reason_ = "giving way to oncoming traffic";
     } else if (!go && stop < hold) {
         reason_ = "waiting at the lights";
+    }
+    // Not into a junction that a car from another way is still crossing.
+    if (go && stop < 12.0f && traffic.junctionBusy(junction, arriving)) {
+        go = false;
+        if (stop < hold) reason_ = "waiting for the junction to clear";
     }
     if (go && stop <= 0.0f) committed_ = junction;  // over the line on green: across it whatever the lights do
     if (!go) hold = std::min(hold, std::max(stop, 0.0f));

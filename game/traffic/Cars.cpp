@@ -156,9 +156,22 @@ void Cars::chooseNext(Car& c) {
 }
 
 Pose Cars::pose(const Car& c) const {
-    if (c.onMovement) return g_.movements()[std::size_t(c.lane)].at(c.s);
+    if (c.onMovement) {
+        Pose p = g_.movements()[std::size_t(c.lane)].at(c.s);
+        p.position += vec3(-p.forward.z, 0.0f, p.forward.x) * c.lateral;
+        return p;
+    }
     return g_.linkPose(c.lane, c.s, c.lateral);
 }
+
+namespace {
+// Near the stop line cars keep to the kerb side of their lane: a coach
+// turning into the street swings its nose over the middle of the road.
+float kerbHug(float length, float s) {
+    const float u = std::clamp((s - (length - 24.0f)) / 12.0f, 0.0f, 1.0f);
+    return 1.0f * u * u * (3.0f - 2.0f * u);
+}
+}  // namespace
 
 Pose Cars::poseAt(const Car& c, double t) const {
     Car ahead = c;
@@ -245,6 +258,12 @@ bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::
     const Light light = signals_.light(l.to, l.heading, t);
     if (light == Light::Red) return false;
     if (light == Light::Amber) return c.v * c.v / (2.0f * s_.comfortBrake * 1.2f) > toLine;
+    // Not while the bus is in the junction: a coach turning sweeps far
+    // wider than its path.
+    if (bus.present) {
+        const vec3 d = bus.centre - g_.junctions()[std::size_t(l.to)].centre;
+        if (std::abs(d.x) < kStopLine && std::abs(d.z) < kStopLine) return false;
+    }
     // Nobody of the other phase still crossing.
     for (int m : junctionMoves_[std::size_t(l.to)]) {
         if (moveCars_[std::size_t(m)].empty()) continue;
@@ -467,8 +486,19 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
                 ++goingRound_[std::size_t(c.lane)];
             }
         }
+        if (!c.goingRound) c.lateral = kerbHug(l.length, c.s);
         if (c.goingRound) {
-            const bool past = c.s > c.passBusUntil;
+            // Back in only once clear of the bus as it is now (it may have moved on).
+            bool past = c.s > c.passBusUntil;
+            if (bus.present) {
+                const vec3 rel = bus.centre - l.start;
+                const float ac = glm::dot(rel, l.dir), lc = glm::dot(rel, l.right);
+                const float fa = glm::dot(bus.forward, l.dir), fl = glm::dot(bus.forward, l.right);
+                const float alongHalf = std::abs(fa) * bus.halfLength + std::abs(fl) * bus.halfWidth;
+                const float acrossHalf = std::abs(fl) * bus.halfLength + std::abs(fa) * bus.halfWidth;
+                const bool inLane = lc - acrossHalf < c.halfWidth + s_.busMargin && lc + acrossHalf > -c.halfWidth - s_.busMargin;
+                if (inLane && c.s - c.halfLength < ac + alongHalf + 3.0f) past = false;
+            }
             const float target = past ? 0.0f : c.roundLateral;
             // A car steers across as it rolls; it does not slide.
             const float stepAcross = std::min(1.6f * dt, 0.5f * ds + 0.25f * dt);
@@ -491,6 +521,7 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
                 c.lateral = 0;
                 --goingRound_[std::size_t(c.lane)];
             }
+            c.entryLateral = c.lateral;
             leave(linkCars_[std::size_t(c.lane)], index);
             c.s -= l.length;
             c.lane = m;
@@ -499,11 +530,14 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
         }
     } else {
         const Movement& m = g_.movements()[std::size_t(c.lane)];
+        // Back to the middle of the lane before it turns.
+        c.lateral = c.entryLateral * std::max(0.0f, 1.0f - c.s / std::max(m.lead, 8.0f));
         if (c.s >= m.length) {
             leave(moveCars_[std::size_t(c.lane)], index);
             c.s -= m.length;
             c.lane = m.to;
             c.onMovement = false;
+            c.lateral = 0;
             linkCars_[std::size_t(c.lane)].push_back(index);
             chooseNext(c);
         }

@@ -50,6 +50,7 @@ struct BusFootprint {
 struct Walker {
     eng::vec3 position{0.0f};
     int junction = -1;
+    eng::vec3 across{1.0f, 0.0f, 0.0f};  // the way the crossing runs
 };
 
 struct Car {
@@ -69,6 +70,7 @@ struct Car {
     bool waitsForBus = false;   // stands because the bus is in its way
     bool goingRound = false;
     float roundLateral = 0;     // m, where it drives while going round
+    float entryLateral = 0;     // m to the side as it crossed the stop line
     float passBusUntil = 0;     // s along the link where it may come back in
     double hazardsUntil = -1;   // game time; the car stands while the bus touches it
     double stillUntil = -1;

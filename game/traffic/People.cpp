@@ -43,7 +43,7 @@ int People::spawn(int edge, float u, int look) {
     p.from = (random() & 1u) ? e.a : e.b;
     p.u = std::clamp(u, 0.0f, e.length);
     p.speed = random(1.1f, 1.6f);
-    p.side = random(0.3f, 0.9f);
+    p.side = random(-0.1f, 0.45f);
     p.look = std::uint8_t(look);
     p.steppedAt = lastT_;
     ++alive_;
@@ -182,7 +182,7 @@ void People::step(float dt, double t, const BusFootprint& bus, vec3 focus) {
         const int every = glm::dot(d, d) < near2 ? s_.nearEvery : s_.farEvery;
         if ((steps_ + std::uint64_t(p.id)) % std::uint64_t(every) == 0) stepPerson(p, std::max(dt, float(t - p.steppedAt)), t, bus);
         if (p.crossing && !p.waiting)
-            walkers_.push_back({position(p), g_.walkEdges()[std::size_t(p.edge)].junction});
+            walkers_.push_back({position(p), g_.walkEdges()[std::size_t(p.edge)].junction, facing(p)});
     }
 }
 

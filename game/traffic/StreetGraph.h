@@ -24,7 +24,7 @@ inline constexpr float kStopLine = 23.0f;   // m from a junction's centre to its
 inline constexpr float kTurnStart = 11.5f;  // m from the centre where a car's turn begins
 inline constexpr float kCrossing = 9.0f;    // m from a junction's centre to the middle of its crossings
 inline constexpr float kCrossingWidth = 3.0f;
-inline constexpr float kWalkLine = 9.0f;    // m from the street's centreline to where people walk
+inline constexpr float kWalkLine = 9.8f;    // m from the street's centreline to where people walk
 
 enum class Turn : std::uint8_t { Straight = 0, Right = 1, Left = 2 };
 

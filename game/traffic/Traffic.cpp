@@ -63,7 +63,7 @@ void Traffic::start() {
     cars_ = std::make_unique<Cars>(*graph_, *signals_, seed);
     people_ = std::make_unique<People>(*graph_, *signals_, seed * 31u + 7u);
     startedAt_ = engine().fixedTime();
-    on_ = GameConstantLocal::spawnMovingCars != 0;
+    on_ = GameConstantLocal::spawnMovingCars != 0 && !std::getenv("TD_NO_TRAFFIC");
     if (!on_) return;
 
     for (int i = 0; i < settings.carBodies + settings.personBodies; ++i) {
@@ -395,7 +395,9 @@ Traffic::InTheWay Traffic::inTheWay(const std::vector<vec3>& points, float halfW
         if (n == 24) break;
         const vec3 d = ground(w.position) - origin;
         if (glm::dot(d, d) > reach2) continue;
-        near[n++] = {ground(w.position), vec3(0, 0, -1), 0.7f, 0.7f, -1};
+        // Wide of people, and far along their crossing: a coach's nose swings
+        // well beyond its path as it turns.
+        near[n++] = {ground(w.position), ground(w.across), 3.5f, 1.2f, -1};
     }
     if (n == 0) return {};
     float along = 0;
@@ -417,7 +419,7 @@ Traffic::InTheWay Traffic::inTheWay(const std::vector<vec3>& points, float halfW
                     }
                     engine().log().engine("traffic", line);
                 }
-                return {along, near[k].car >= 0 && cars_->cars()[std::size_t(near[k].car)].waitsForBus};
+                return {along, near[k].car >= 0 && cars_->cars()[std::size_t(near[k].car)].waitsForBus, near[k].car < 0};
             }
         }
     }
@@ -446,6 +448,20 @@ bool Traffic::oncomingClear(int junction, Heading arriving) const {
     const Car& first = cars_->cars()[std::size_t(queue.front())];
     const float d = o.length - first.s - first.halfLength;
     return first.next == Turn::Left || d > 55.0f || (d > 12.0f && d / std::max(first.v, 0.5f) > 7.0f);
+}
+
+bool Traffic::junctionBusy(int junction, Heading arriving) const {
+    if (!cars_ || junction < 0) return false;
+    // Anyone on their way across from another side, not yet on the way out.
+    for (std::size_t m = 0; m < graph_->movements().size(); ++m) {
+        const Movement& mv = graph_->movements()[m];
+        if (mv.junction != junction || graph_->links()[std::size_t(mv.from)].heading == arriving) continue;
+        for (int i : cars_->onMovement(int(m))) {
+            const Car& c = cars_->cars()[std::size_t(i)];
+            if (c.s - c.halfLength < mv.length - (kStopLine - kTurnStart)) return true;
+        }
+    }
+    return false;
 }
 
 Light Traffic::light(int junction, Heading arriving) const {

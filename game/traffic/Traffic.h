@@ -86,6 +86,7 @@ public:
     struct InTheWay {
         float distance = 1e9f;
         bool waitsForBus = false;  // a car that stands there for the bus
+        bool person = false;
     };
     InTheWay inTheWay(const std::vector<eng::vec3>& points, float halfWidth, float reach) const;
     float clearAlong(const std::vector<eng::vec3>& points, float halfWidth, float reach) const {
@@ -93,6 +94,8 @@ public:
     }
     // Whether traffic coming the other way lets a left turn go at a junction.
     bool oncomingClear(int junction, Heading arriving) const;
+    // Whether a car that came in another way is still in the middle of a junction.
+    bool junctionBusy(int junction, Heading arriving) const;
     traffic::Light light(int junction, Heading arriving) const;
     // The traffic's clock: game time since the level started (the same
     // level plays the same whatever came before it).
