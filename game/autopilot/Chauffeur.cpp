@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <cstdlib>
-#include <string>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/VehicleController.h"
@@ -94,11 +92,9 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt, float stopIn) 
 
     // Pure pursuit from the rear axle, the line the bus turns about.
     const vec3 pivot = centre - fwd * set.steerPivotZ;
-    static const float la0 = std::getenv("LA0") ? std::stof(std::getenv("LA0")) : 2.5f;
-    static const float la1 = std::getenv("LA1") ? std::stof(std::getenv("LA1")) : 0.5f;
-    static const float la2 = std::getenv("LA2") ? std::stof(std::getenv("LA2")) : 4.5f;
-    static const float la3 = std::getenv("LA3") ? std::stof(std::getenv("LA3")) : 10.0f;
-    const float lookahead = std::clamp(la0 + la1 * std::abs(v), la2, la3);
+    // Short: a coach that cuts its corners or sways out of a bay puts its
+    // nose into the other lane, where the traffic is.
+    const float lookahead = std::clamp(2.5f + 0.5f * std::abs(v), 4.5f, 10.0f);
     vec3 aim = end + endDir * lookahead;
     for (std::size_t i = progress_; i < path_.size(); ++i)
         if (glm::distance(pivot, path_[i].position) >= lookahead) {

@@ -84,6 +84,7 @@ std::vector<PathPoint> planToBay(const CityData& city, vec3 position, vec3 forwa
     if (!std::isfinite(route.length)) return {};
 
     std::vector<vec3> pts{position};
+    float pullOutUntil = 0;  // m of path that take it out of a bay
     const vec3 f0 = forwardOf(from.heading);
     const vec3 f = forwardOf(bay.heading), r = rightOf(bay.heading);
     const vec3 stand = standPoint(city, bay, standAhead);
@@ -112,6 +113,7 @@ std::vector<PathPoint> planToBay(const CityData& city, vec3 position, vec3 forwa
         const vec3 off = position - lanePos;
         if (glm::length(off) > 0.5f && room > 14.0f) {
             const float over = std::min(room - 2.0f, style.pullOut);
+            pullOutUntil = over;
             const int n = std::max(4, int(std::ceil(over / style.spacing)));
             for (int i = 1; i <= n; ++i) {
                 const float u = float(i) / float(n);
@@ -155,6 +157,9 @@ std::vector<PathPoint> planToBay(const CityData& city, vec3 position, vec3 forwa
         path.push_back({p, 0.0f, 0.0f});
     }
     profileSpeeds(path, style, 0.0f);
+    // Out of a bay slowly: across the lane at speed, a coach's nose swings on.
+    for (PathPoint& p : path)
+        if (p.distance < pullOutUntil) p.speed = std::min(p.speed, style.pullOutSpeed);
     return path;
 }
 

@@ -296,6 +296,13 @@ bool DriverBot::startReverse() {
 }
 
 void DriverBot::drive(float dt) {
+    // The bar is full: the doors are about to open and the controls to go
+    // for the cut-scene. A pedal held as they go would stay held after it.
+    eng::GameObject* bar = shown(gp_->busStopBar) ? gp_->busStopBar : shown(gp_->gasFillingBar) ? gp_->gasFillingBar : nullptr;
+    if (const eng::ui::Image* fill = fillImageOf(bar); fill && fill->fillAmount >= 0.999f) {
+        chauffeur_.releaseAll();
+        return;
+    }
     if (!gearTo(1)) return;
     const float hold = trafficHold(dt);
     // Face to face with a car that waits for the bus: the bus gives way.

@@ -53,7 +53,7 @@ float TrafficEye::holdAt(const Traffic& traffic, const std::vector<PathPoint>& p
     // Standing in the kerb lane (a bay): a look in the mirror before
     // pulling out into traffic coming up behind.
     const traffic::BusFootprint& bus = traffic.bus();
-    if (bus.present && speed < 3.0f) {
+    if (bus.present) {
         const CityData& city = g.city();
         const bool ns = std::abs(bus.forward.z) > std::abs(bus.forward.x);
         const Heading h = ns ? (bus.forward.z < 0 ? Heading::North : Heading::South)
@@ -63,11 +63,24 @@ float TrafficEye::holdAt(const Traffic& traffic, const std::vector<PathPoint>& p
         const float line = std::round(across / city.blockPitch) * city.blockPitch;
         const vec3 laneAt = (ns ? vec3(line, 0, bus.centre.z) : vec3(bus.centre.x, 0, line)) + r * city.trafficLaneOffset();
         const float fromJunction = std::abs(std::remainder(ns ? bus.centre.z : bus.centre.x, city.blockPitch));
-        if (glm::dot(bus.centre - laneAt, r) > 1.5f && fromJunction > city.junctionClearance) {
+        const float out = glm::dot(bus.centre - laneAt, r);
+        // Where the path goes a few metres on: out of the bay, or into it.
+        float later = out;
+        for (std::size_t i = progress; i < path.size(); ++i)
+            if (path[i].distance - start > 12.0f) {
+                later = glm::dot(path[i].position - laneAt, r);
+                break;
+            }
+        const bool leaving = later < out - 0.4f;
+        if (leaving && out > (speed < 3.0f ? 1.5f : 0.8f) && fromJunction > city.junctionClearance) {
             std::vector<vec3> mirror;
-            for (float d = -halfLength; d <= 40.0f; d += 1.5f) mirror.push_back(laneAt - f * d);
-            const Traffic::InTheWay behind = traffic.inTheWay(mirror, 1.4f, 45.0f);
-            if (behind.distance < 1e8f && !behind.waitsForBus) {
+            // As far back as a car comes in the time the bus takes to pull out.
+            for (float d = -halfLength; d <= 80.0f; d += 2.0f) mirror.push_back(laneAt - f * d);
+            const Traffic::InTheWay behind = traffic.inTheWay(mirror, 1.4f, 85.0f + halfLength);
+            // Coming up behind, or beside the front half it would swing into;
+            // one that stands behind it waiting lets it out.
+            const bool besideFront = glm::dot(behind.at - bus.centre, f) > -0.3f * halfLength;
+            if (behind.distance < 1e8f && (besideFront || !behind.waitsForBus)) {
                 hold = 0.0f;
                 reason_ = "waiting to pull out";
                 return hold;
@@ -126,7 +139,8 @@ float TrafficEye::roomBehind(const Traffic& traffic, vec3 centre, vec3 forward, 
                              float want) const {
     std::vector<vec3> back;
     for (float d = 0; d <= halfLength + want + kGap; d += 1.0f) back.push_back(centre - forward * d);
-    const float seen = traffic.clearAlong(back, halfWidth + kMargin, halfLength + want + kGap);
+    // Wide: backing off, a coach standing askew swings its tail out.
+    const float seen = traffic.clearAlong(back, halfWidth + 1.2f, halfLength + want + kGap);
     return seen < 1e8f ? std::max(0.0f, seen - halfLength - kGap) : want;
 }
 

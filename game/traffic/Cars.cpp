@@ -212,7 +212,10 @@ bool Cars::leftTurnClear(const Car& c, int movement, const BusFootprint& bus) co
     // Oncoming cars going straight on or right, crossing or about to.
     for (int t : {0, 1}) {
         const int om = o.movements[std::size_t(t)];
-        if (om >= 0 && !moveCars_[std::size_t(om)].empty()) return false;
+        if (om < 0) continue;
+        for (int i : moveCars_[std::size_t(om)])
+            if (cars_[std::size_t(i)].s - cars_[std::size_t(i)].halfLength < g_.movements()[std::size_t(om)].length - (kStopLine - kTurnStart))
+                return false;
     }
     const std::vector<int>& queue = linkCars_[std::size_t(opposing)];
     if (!queue.empty()) {
@@ -239,7 +242,9 @@ float Cars::pathBlocked(int movement, float from, float halfWidth, const BusFoot
     const Link& exit = g_.links()[std::size_t(m.to)];
     for (float u = from; u - from < limit; u += kSample) {
         const vec3 p = u <= m.length ? m.at(u).position : exit.start + exit.dir * (u - m.length);
-        if (busNear && bus.covers(p, halfWidth + s_.busMargin, 1.5f)) return u - from;
+        // A standing bus may be passed close by; a moving one needs room.
+        const float margin = bus.speed() < 0.5f ? 0.35f : s_.busMargin;
+        if (busNear && bus.covers(p, halfWidth + margin, 1.5f)) return u - from;
         if (walkersHere)
             for (const Walker& w : walkers)
                 if (w.junction == m.junction && glm::distance(vec3(w.position.x, 0, w.position.z), p) < halfWidth + 1.0f)
@@ -255,15 +260,21 @@ bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::
     if (toLine < 0.0f) return true;  // across the line already: committed
     const int movement = l.movements[std::size_t(c.next)];
     if (movement < 0) return false;
+    // Not while the bus is in the junction or coming into it: a coach
+    // turning sweeps far wider than its path.
+    if (bus.present) {
+        const vec3 d = bus.centre - g_.junctions()[std::size_t(l.to)].centre;
+        const float far = std::max(std::abs(d.x), std::abs(d.z));
+        if (far < kStopLine) return false;
+        if (far < kStopLine + bus.halfLength + 6.0f && glm::dot(bus.velocity, -d) > 1.0f * glm::length(d)) return false;
+        // No lights here: the bus facing in near its line may move off any moment.
+        if (!g_.junctions()[std::size_t(l.to)].signalled && far < kStopLine + bus.halfLength + 6.0f &&
+            glm::dot(bus.forward, -d) > 0.5f * glm::length(d))
+            return false;
+    }
     const Light light = signals_.light(l.to, l.heading, t);
     if (light == Light::Red) return false;
     if (light == Light::Amber) return c.v * c.v / (2.0f * s_.comfortBrake * 1.2f) > toLine;
-    // Not while the bus is in the junction: a coach turning sweeps far
-    // wider than its path.
-    if (bus.present) {
-        const vec3 d = bus.centre - g_.junctions()[std::size_t(l.to)].centre;
-        if (std::abs(d.x) < kStopLine && std::abs(d.z) < kStopLine) return false;
-    }
     // Nobody of the other phase still crossing.
     for (int m : junctionMoves_[std::size_t(l.to)]) {
         if (moveCars_[std::size_t(m)].empty()) continue;
@@ -296,7 +307,11 @@ Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std:
             const Car& l = cars_[std::size_t(linkCars_[std::size_t(m.to)].back())];
             consider(m.length - c.s + l.s - l.halfLength - c.halfLength, l.v);
         }
-        const float blocked = pathBlocked(c.lane, c.s, c.halfWidth, bus, walkers, 20.0f);
+        // A bus coming up behind is not in its way (it is in the bus's).
+        const bool busBehind = bus.present && glm::dot(bus.centre - c.position, c.forward) < 0.0f;
+        BusFootprint ahead = bus;
+        if (busBehind) ahead.present = false;
+        const float blocked = pathBlocked(c.lane, c.s, c.halfWidth, ahead, walkers, 20.0f);
         if (blocked < 1e8f) consider(blocked - c.halfLength, 0.0f, true);
         return best;
     }
@@ -337,7 +352,9 @@ Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std:
         const float fa = glm::dot(bus.forward, l.dir), fl = glm::dot(bus.forward, l.right);
         const float alongHalf = std::abs(fa) * bus.halfLength + std::abs(fl) * bus.halfWidth;
         const float acrossHalf = std::abs(fl) * bus.halfLength + std::abs(fa) * bus.halfWidth;
-        const float vAlong = glm::dot(bus.velocity, l.dir), vAcross = glm::dot(bus.velocity, l.right);
+        const float vAlong = glm::dot(bus.velocity, l.dir);
+        float vAcross = glm::dot(bus.velocity, l.right);
+        if (std::abs(vAcross) < 0.3f) vAcross = 0.0f;  // a standing bus rocks on its springs
         // Where it is, and where it will be a moment from now.
         const float lo = lc - acrossHalf + std::min(0.0f, vAcross), hi = lc + acrossHalf + std::max(0.0f, vAcross);
         const float m = c.halfWidth + s_.busMargin;
@@ -347,49 +364,27 @@ Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std:
         }
     }
 
-    // Cars on the other lane coming this way through ours (going round something).
+    // Going round the bus through the other lane, or meeting a car that
+    // does: the one going round needs the stretch alongside the bus and a
+    // little beyond it; oncoming cars keep out of that stretch.
     const int opp = l.opposite;
     if (opp >= 0 && (c.goingRound || goingRound_[std::size_t(opp)] > 0)) {
         for (int oi : linkCars_[std::size_t(opp)]) {
             const Car& o = cars_[std::size_t(oi)];
-            const float mid = -2.0f * g_.city().trafficLaneOffset() - o.lateral;
-            if (std::abs(mid - c.lateral) > o.halfWidth + c.halfWidth + 0.4f) continue;
-            const float along = l.length - o.s;
-            if (along + o.halfLength < c.s - c.halfLength) continue;
-            consider(along - o.halfLength - c.s - c.halfLength, -o.v);
+            const float along = l.length - o.s;  // its middle, in this lane's measure
+            if (along + o.halfLength < c.s - c.halfLength) continue;  // behind
+            if (c.goingRound) {
+                const float mid = -2.0f * g_.city().trafficLaneOffset() - o.lateral;
+                if (std::abs(mid - c.lateral) > o.halfWidth + c.halfWidth + 0.4f) continue;
+                if (along - o.halfLength > c.passBusUntil + 2.0f && o.v < 0.5f) continue;  // stands clear of the pass
+                consider(along - o.halfLength - c.s - c.halfLength, -o.v);
+            } else if (o.goingRound) {
+                const float zone = l.length - (o.passBusUntil + 4.0f);
+                consider(std::min(zone, along - o.halfLength) - c.s - c.halfLength, 0.0f);
+            }
         }
     }
     return best;
-}
-
-std::string Cars::why(int index, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) {
-    const Ahead a = ahead(index, t, bus, walkers);
-    const Car& c = cars_[std::size_t(index)];
-    std::string out = "gap " + std::to_string(a.gap) + (a.bus ? " (the bus)" : "") + " speed " + std::to_string(a.speed);
-    if (!c.onMovement) {
-        const Link& l = g_.links()[std::size_t(c.lane)];
-        const auto& lane = linkCars_[std::size_t(c.lane)];
-        const auto pos = std::find(lane.begin(), lane.end(), index) - lane.begin();
-        out += " place " + std::to_string(pos) + " of " + std::to_string(lane.size());
-        if (pos > 0) {
-            const Car& o = cars_[std::size_t(lane[std::size_t(pos - 1)])];
-            out += " leader s " + std::to_string(o.s) + " v " + std::to_string(o.v);
-        }
-        out += " toEnd " + std::to_string(l.length - c.s) + " mayEnter " + std::to_string(int(mayEnter(c, t, bus, walkers)));
-        if (pos == 0) {
-            const int m = l.movements[std::size_t(c.next)];
-            out += " light " + std::to_string(int(signals_.light(l.to, l.heading, t))) + " room " +
-                   std::to_string(int(exitHasRoom(m, c.halfLength))) + " left " +
-                   std::to_string(int(c.next != Turn::Left || leftTurnClear(c, m, bus))) + " path " +
-                   std::to_string(pathBlocked(m, 0.0f, c.halfWidth, bus, walkers, 40.0f));
-            for (int mm : junctionMoves_[std::size_t(l.to)])
-                if (!moveCars_[std::size_t(mm)].empty()) out += " busy-move " + std::to_string(mm);
-            out += " exit-link " + std::to_string(g_.movements()[std::size_t(m)].to);
-        } else {
-            out += " | front: " + why(lane.front(), t, bus, walkers);
-        }
-    }
-    return out;
 }
 
 void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) {
@@ -456,6 +451,7 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
     c.accel = acc;
     c.s += ds;
     c.waitsForBus = a.bus && c.v < 0.3f && a.gap < 6.0f;
+    c.stoodFor = c.v < 0.1f ? c.stoodFor + dt : 0.0f;
 
     // Stuck behind the bus standing still: round it, through the other lane.
     if (!c.onMovement) {
@@ -471,6 +467,13 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
             const float lateral = lc - acrossHalf - c.halfWidth - s_.busMargin;
             const float passEnd = ac + alongHalf + c.halfLength + 3.0f;
             bool clear = lateral > -(g_.city().laneWidth + 0.7f) && passEnd + 6.0f < l.length;
+            // Room to come back in beyond the bus: not round a bus that waits in a queue.
+            const auto& lane = linkCars_[std::size_t(c.lane)];
+            const auto pos = std::find(lane.begin(), lane.end(), index) - lane.begin();
+            if (pos > 0) {
+                const Car& leader = cars_[std::size_t(lane[std::size_t(pos - 1)])];
+                if (leader.s - leader.halfLength < passEnd + 12.0f) clear = false;
+            }
             // The other lane free from here to well past the bus.
             if (clear && l.opposite >= 0)
                 for (int oi : linkCars_[std::size_t(l.opposite)]) {
@@ -480,7 +483,7 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
                 }
             if (clear) {
                 c.goingRound = true;
-                c.roundLateral = std::min(0.0f, lateral);
+                c.roundLateral = std::min(-0.8f, lateral);
                 c.passBusUntil = passEnd;
                 c.waitedForBus = 0;
                 ++goingRound_[std::size_t(c.lane)];

@@ -13,7 +13,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -68,6 +67,7 @@ struct Car {
     float waitedForBus = 0;     // s stopped behind the standing bus
     float waitedAtLine = 0;     // s at the front, stopped, the light green
     bool waitsForBus = false;   // stands because the bus is in its way
+    float stoodFor = 0;         // s since it last moved
     bool goingRound = false;
     float roundLateral = 0;     // m, where it drives while going round
     float entryLateral = 0;     // m to the side as it crossed the stop line
@@ -130,8 +130,6 @@ public:
     const std::vector<int>& onMovement(int m) const { return moveCars_[std::size_t(m)]; }
     std::uint32_t random();
     float random(float lo, float hi);
-    // What holds a car up, in words (for tracing a jam).
-    std::string why(int index, double t, const BusFootprint& bus, const std::vector<Walker>& walkers);
 
 private:
     struct Ahead {

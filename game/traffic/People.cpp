@@ -112,9 +112,37 @@ void People::chooseNext(Person& p, int node) {
     p.waiting = p.crossing;
 }
 
-bool People::crossingClear(const Person& p, const BusFootprint& bus) const {
-    if (!bus.present) return true;
+bool People::crossingClear(const Person& p, const BusFootprint& bus, const Cars* cars) const {
     const WalkEdge& e = g_.walkEdges()[std::size_t(p.edge)];
+    if (cars && e.junction >= 0) {
+        // A car turning into this leg, or still coming out of it, goes first.
+        const Heading leg = e.leg;
+        Heading from = Heading::South;
+        switch (leg) {
+        case Heading::North: from = Heading::South; break;
+        case Heading::South: from = Heading::North; break;
+        case Heading::East: from = Heading::West; break;
+        case Heading::West: from = Heading::East; break;
+        }
+        for (std::size_t m = 0; m < g_.movements().size(); ++m) {
+            const Movement& mv = g_.movements()[m];
+            if (mv.junction != e.junction) continue;
+            const bool out = g_.links()[std::size_t(mv.to)].heading == leg;
+            const bool in = g_.links()[std::size_t(mv.from)].heading == from;
+            if (!out && !in) continue;
+            for (int i : cars->onMovement(int(m))) {
+                const float s = cars->cars()[std::size_t(i)].s;
+                if ((out && s < mv.length - (kStopLine - kCrossing) + 3.0f) || (in && s < kStopLine - kCrossing + 3.0f))
+                    return false;
+            }
+        }
+    }
+    if (!bus.present) return true;
+    // Not while the bus is in the middle of the junction.
+    if (e.junction >= 0) {
+        const vec3 d = bus.centre - g_.junctions()[std::size_t(e.junction)].centre;
+        if (std::abs(d.x) < kStopLine && std::abs(d.z) < kStopLine) return false;
+    }
     const vec3 a = g_.walkNodes()[std::size_t(p.from)].position;
     if (glm::distance(vec3(bus.centre.x, 0, bus.centre.z), vec3(a.x, 0, a.z)) > 45.0f) return true;
     for (float u = 0; u <= e.length; u += 2.0f) {
@@ -124,11 +152,11 @@ bool People::crossingClear(const Person& p, const BusFootprint& bus) const {
     return true;
 }
 
-void People::stepPerson(Person& p, float dt, double t, const BusFootprint& bus) {
+void People::stepPerson(Person& p, float dt, double t, const BusFootprint& bus, const Cars* cars) {
     p.steppedAt = t;
     if (t < p.stillUntil) return;
     if (p.waiting) {
-        if (!signals_.walk(g_.walkEdges()[std::size_t(p.edge)], t) || !crossingClear(p, bus)) return;
+        if (!signals_.walk(g_.walkEdges()[std::size_t(p.edge)], t) || !crossingClear(p, bus, cars)) return;
         p.waiting = false;
     }
     // The bus just ahead: stand until it has gone by.
@@ -171,7 +199,7 @@ void People::touched(int index, const BusFootprint& bus, double t) {
     p.stillUntil = t + 2.0;
 }
 
-void People::step(float dt, double t, const BusFootprint& bus, vec3 focus) {
+void People::step(float dt, double t, const BusFootprint& bus, vec3 focus, const Cars* cars) {
     ++steps_;
     lastT_ = t;
     walkers_.clear();
@@ -180,7 +208,7 @@ void People::step(float dt, double t, const BusFootprint& bus, vec3 focus) {
         if (!p.alive) continue;
         const vec3 d = position(p) - focus;
         const int every = glm::dot(d, d) < near2 ? s_.nearEvery : s_.farEvery;
-        if ((steps_ + std::uint64_t(p.id)) % std::uint64_t(every) == 0) stepPerson(p, std::max(dt, float(t - p.steppedAt)), t, bus);
+        if ((steps_ + std::uint64_t(p.id)) % std::uint64_t(every) == 0) stepPerson(p, std::max(dt, float(t - p.steppedAt)), t, bus, cars);
         if (p.crossing && !p.waiting)
             walkers_.push_back({position(p), g_.walkEdges()[std::size_t(p.edge)].junction, facing(p)});
     }

@@ -47,7 +47,8 @@ public:
 
     int spawn(int edge, float u, int look);
     void remove(int index);
-    void step(float dt, double t, const BusFootprint& bus, eng::vec3 focus);
+    // cars: to wait at the kerb while one is about to cross their way (may be null).
+    void step(float dt, double t, const BusFootprint& bus, eng::vec3 focus, const Cars* cars = nullptr);
 
     const std::vector<Person>& people() const { return people_; }
     int count() const { return alive_; }
@@ -64,10 +65,10 @@ public:
     float random(float lo, float hi);
 
 private:
-    void stepPerson(Person& p, float dt, double t, const BusFootprint& bus);
+    void stepPerson(Person& p, float dt, double t, const BusFootprint& bus, const Cars* cars);
     // At the end of an edge: on round the block, or over a crossing.
     void chooseNext(Person& p, int node);
-    bool crossingClear(const Person& p, const BusFootprint& bus) const;
+    bool crossingClear(const Person& p, const BusFootprint& bus, const Cars* cars) const;
 
     const StreetGraph& g_;
     const Signals& signals_;

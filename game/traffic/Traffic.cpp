@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
@@ -31,7 +29,6 @@ public:
     Traffic* traffic = nullptr;
     int slot = 0;
     void onTriggerEnter(eng::Collider& other) override {
-        if (std::getenv("TD_TRAFFIC_DEBUG")) engine().log().engine("traffic", "body " + std::to_string(slot) + " met " + other.gameObject().name() + (isBus(other) ? " (bus)" : ""));
         if (isBus(other)) traffic->bodyTouched(slot, true);
     }
     void onTriggerExit(eng::Collider& other) override {
@@ -63,7 +60,7 @@ void Traffic::start() {
     cars_ = std::make_unique<Cars>(*graph_, *signals_, seed);
     people_ = std::make_unique<People>(*graph_, *signals_, seed * 31u + 7u);
     startedAt_ = engine().fixedTime();
-    on_ = GameConstantLocal::spawnMovingCars != 0 && !std::getenv("TD_NO_TRAFFIC");
+    on_ = GameConstantLocal::spawnMovingCars != 0;
     if (!on_) return;
 
     for (int i = 0; i < settings.carBodies + settings.personBodies; ++i) {
@@ -191,8 +188,11 @@ void Traffic::fill(vec3 centre, bool initial) {
     // Away with who has gone too far off; newcomers where the bus cannot see them.
     for (std::size_t i = 0; i < cars_->cars().size(); ++i) {
         const Car& c = cars_->cars()[i];
-        if (c.alive && glm::distance(c.position, centre) > settings.carsKeep)
-            cars_->remove(int(i));
+        if (!c.alive) continue;
+        const float d = glm::distance(c.position, centre);
+        // Gone too far off; or stuck a long while where the bus cannot see
+        // (a jam that closed on itself round a block dissolves).
+        if (d > settings.carsKeep || (c.stoodFor > 90.0f && d > 80.0f && !seenFromBus(c.position))) cars_->remove(int(i));
     }
     for (std::size_t i = 0; i < people_->people().size(); ++i) {
         const Person& p = people_->people()[i];
@@ -284,20 +284,6 @@ void Traffic::bodyTouched(int slot, bool on) {
     b.touching = on;
     if (!on) return;
     const double t = now();
-    if (std::getenv("TD_TRAFFIC_DEBUG")) {
-        char line[400];
-        if (b.person) {
-            const Person& p = people_->people()[std::size_t(b.index)];
-            const vec3 at = people_->position(p);
-            std::snprintf(line, sizeof line, "person edge %d crossing %d waiting %d at %.1f %.1f", p.edge, int(p.crossing), int(p.waiting), at.x, at.z);
-        } else {
-            const Car& c = cars_->cars()[std::size_t(b.index)];
-            std::snprintf(line, sizeof line, "car lane %d move %d s %.1f v %.1f next %d round %d at %.1f %.1f fwd %.2f %.2f; bus %.1f %.1f fwd %.2f %.2f v %.1f %.1f",
-                          c.lane, int(c.onMovement), c.s, c.v, int(c.next), int(c.goingRound), c.position.x, c.position.z, c.forward.x, c.forward.z,
-                          bus_.centre.x, bus_.centre.z, bus_.forward.x, bus_.forward.z, bus_.velocity.x, bus_.velocity.z);
-        }
-        engine().log().engine("traffic", line);
-    }
     if (b.person) people_->touched(b.index, bus_, t);
     else cars_->touched(b.index, t);
 }
@@ -315,59 +301,11 @@ void Traffic::fixedUpdate() {
         filled_ = true;
     }
     cars_->step(dt, t, bus_, people_->walkers(), focus);
-    people_->step(dt, t, bus_, focus);
+    people_->step(dt, t, bus_, focus, cars_.get());
     if (steps_ % kFillEvery == 0) fill(focus, false);
     placeBodies(t);
     cars = cars_->count();
     pedestrians = people_->count();
-    if (std::getenv("TD_TRAFFIC_LANE") && bus_.present) {
-        // How far the bus strays from its traffic lane between junctions.
-        static float worst = 0;
-        const float P = city->blockPitch;
-        const vec3 f = bus_.forward;
-        const bool ns = std::abs(f.z) > std::abs(f.x);
-        const float across = ns ? bus_.centre.x : bus_.centre.z, along = ns ? bus_.centre.z : bus_.centre.x;
-        const float fromJ = std::abs(std::remainder(along, P));
-        const float line = std::round(across / P) * P;
-        const Heading h = ns ? (f.z < 0 ? Heading::North : Heading::South) : (f.x > 0 ? Heading::East : Heading::West);
-        const vec3 r = rightOf(h);
-        const float lane = line + (ns ? r.x : r.z) * city->trafficLaneOffset();
-        const float dev = across - lane;
-        // towards the centre line: the left side
-        const float side = ns ? (h == Heading::North ? -1.f : 1.f) : (h == Heading::East ? -1.f : 1.f);  // sign of left along the across axis
-        float leftmost = -1e9f;
-        const vec3 fr(-f.z, 0, f.x);
-        for (float a : {-bus_.halfLength, bus_.halfLength}) {
-            const vec3 p = bus_.centre + f * a - fr * bus_.halfWidth;
-            const float acr = (ns ? p.x : p.z) - line;
-            leftmost = std::max(leftmost, acr * side);
-        }
-        if (fromJ > 20 && fromJ < 60 && bus_.speed() > 2 && leftmost > worst) {
-            worst = leftmost;
-            std::fprintf(stderr, "lane: over the centre line by %.2f at %.1f %.1f fwd %.2f %.2f v %.1f dev %.2f\n", leftmost, bus_.centre.x, bus_.centre.z, f.x, f.z, bus_.speed(), dev);
-        }
-    }
-    if (std::getenv("TD_TRAFFIC_SWEEP") && bus_.present) {
-        static float worst = 0;
-        const int jn = graph_->junctionIndex(int(std::lround(bus_.centre.x / city->blockPitch)), int(std::lround(bus_.centre.z / city->blockPitch)));
-        if (jn >= 0) {
-            const vec3 c = graph_->junctions()[std::size_t(jn)].centre;
-            const vec3 f = bus_.forward, r(-f.z, 0, f.x);
-            for (float a : {-bus_.halfLength, bus_.halfLength})
-                for (float w : {-bus_.halfWidth, bus_.halfWidth}) {
-                    const vec3 p = bus_.centre + f * a + r * w - c;
-                    // Arriving lanes: northbound x in [0.75,2.75] z>0; southbound x in [-2.75,-0.75] z<0; eastbound z in [0.75,2.75] x<0; westbound z in [-2.75,-0.75] x>0
-                    float d = 0;
-                    if (p.x > 0.85f && p.x < 2.65f && p.z > 0) d = p.z;
-                    if (p.x < -0.85f && p.x > -2.65f && p.z < 0) d = std::max(d, -p.z);
-                    if (p.z > 0.85f && p.z < 2.65f && p.x < 0) d = std::max(d, -p.x);
-                    if (p.z < -0.85f && p.z > -2.65f && p.x > 0) d = std::max(d, p.x);
-                    // ignore the bus's own approach lane: it came along it
-                    if (glm::dot(f, glm::normalize(p + vec3(1e-4f))) < -0.5f) d = 0;
-                    if (d > worst && d < 40) { worst = d; std::fprintf(stderr, "sweep %.1f at bus %.1f %.1f fwd %.2f %.2f\n", d, bus_.centre.x, bus_.centre.z, f.x, f.z); }
-                }
-        }
-    }
 }
 
 void Traffic::lateUpdate() {}
@@ -407,19 +345,8 @@ Traffic::InTheWay Traffic::inTheWay(const std::vector<vec3>& points, float halfW
             const vec3 d = points[i] - near[k].c;
             const vec3 r(-near[k].f.z, 0, near[k].f.x);
             if (std::abs(glm::dot(d, near[k].f)) < near[k].hl + halfWidth && std::abs(glm::dot(d, r)) < near[k].hw + halfWidth) {
-                if (std::getenv("TD_TRAFFIC_DEBUG") && steps_ % 250 == 0) {
-                    char line[300];
-                    if (near[k].car >= 0) {
-                        const Car& c = cars_->cars()[std::size_t(near[k].car)];
-                        std::snprintf(line, sizeof line, "bot held by car lane %d move %d s %.1f v %.1f next %d round %d still %.1f at %.1f %.1f",
-                                      c.lane, int(c.onMovement), c.s, c.v, int(c.next), int(c.goingRound), c.stillUntil - now(), c.position.x, c.position.z);
-                        engine().log().engine("traffic", const_cast<Cars&>(*cars_).why(near[k].car, now(), bus_, people_->walkers()));
-                    } else {
-                        std::snprintf(line, sizeof line, "bot held by a walker at %.1f %.1f", near[k].c.x, near[k].c.z);
-                    }
-                    engine().log().engine("traffic", line);
-                }
-                return {along, near[k].car >= 0 && cars_->cars()[std::size_t(near[k].car)].waitsForBus, near[k].car < 0};
+                return {along, near[k].car >= 0 && cars_->cars()[std::size_t(near[k].car)].waitsForBus, near[k].car < 0,
+                        near[k].c};
             }
         }
     }
@@ -441,7 +368,14 @@ bool Traffic::oncomingClear(int junction, Heading arriving) const {
     const Link& o = graph_->links()[std::size_t(opposing)];
     for (int t : {0, 1}) {
         const int m = o.movements[std::size_t(t)];
-        if (m >= 0 && !cars_->onMovement(m).empty()) return false;
+        // Crossing the junction still, not on its way out of it.
+        const bool crossing = m >= 0 && std::any_of(cars_->onMovement(m).begin(), cars_->onMovement(m).end(), [&](int i) {
+            const Car& c = cars_->cars()[std::size_t(i)];
+            return c.s - c.halfLength < graph_->movements()[std::size_t(m)].length - (kStopLine - kTurnStart);
+        });
+        if (crossing) {
+            return false;
+        }
     }
     const auto& queue = cars_->onLink(opposing);
     if (queue.empty()) return true;

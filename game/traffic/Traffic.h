@@ -87,6 +87,7 @@ public:
         float distance = 1e9f;
         bool waitsForBus = false;  // a car that stands there for the bus
         bool person = false;
+        eng::vec3 at{0.0f};        // where it is
     };
     InTheWay inTheWay(const std::vector<eng::vec3>& points, float halfWidth, float reach) const;
     float clearAlong(const std::vector<eng::vec3>& points, float halfWidth, float reach) const {
