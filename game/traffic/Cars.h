@@ -16,21 +16,16 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "game/content/CarShapes.h"
 #include "game/traffic/Signals.h"
 #include "game/traffic/StreetGraph.h"
 
 namespace game::traffic {
 
-// Body types; their sizes are kCarSizes.
-enum class CarBody : std::uint8_t { Hatchback = 0, Saloon = 1, Van = 2, Taxi = 3 };
-inline constexpr int kCarBodies = 4;
-struct CarSize {
-    float length, width, height;
-};
-inline constexpr std::array<CarSize, kCarBodies> kCarSizes{{{3.9f, 1.75f, 1.45f},
-                                                           {4.6f, 1.8f, 1.42f},
-                                                           {5.0f, 1.95f, 2.05f},
-                                                           {4.6f, 1.8f, 1.42f}}};
+using models::CarBody;
+using models::CarSize;
+using models::kCarBodies;
+using models::kCarSizes;
 
 // The player's bus as traffic sees it: a box on the road and its motion.
 struct BusFootprint {

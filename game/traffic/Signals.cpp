@@ -4,6 +4,16 @@
 
 namespace game::traffic {
 
+SignalHead signalHead(const CityData& city, eng::vec3 centre, Heading arriving) {
+    const eng::vec3 f = forwardOf(arriving), r = rightOf(arriving);
+    SignalHead h;
+    h.pole = centre - f * (kCrossing + kCrossingWidth * 0.5f + 1.0f) + r * (city.kerbOffset() + 0.5f) +
+             eng::vec3(0, city.kerbHeight, 0);
+    h.position = h.pole + eng::vec3(0, 3.6f, 0) - r * 0.25f;
+    h.facing = -f;
+    return h;
+}
+
 float Signals::phaseTime(int junction, double t) const {
     const double c = double(t_.cycle());
     const double x = std::fmod(t + double(graph_.junctions()[std::size_t(junction)].offset), c);

@@ -21,6 +21,17 @@ struct SignalTiming {
     float cycle() const { return 2 * (green + amber + allRed); }
 };
 
+// Where the signal head for traffic arriving at a junction stands: on a
+// pole at the right-hand kerb before the crossing, facing the drivers.
+// position: the middle of the head (three lamps stacked, red on top).
+struct SignalHead {
+    eng::vec3 pole{0.0f};      // foot of the pole, on the pavement
+    eng::vec3 position{0.0f};  // the head's middle
+    eng::vec3 facing{0.0f};    // the way its lamps look
+};
+inline constexpr float kSignalLampPitch = 0.3f;  // m between the lamps' middles
+SignalHead signalHead(const CityData& city, eng::vec3 junctionCentre, Heading arriving);
+
 class Signals {
 public:
     Signals(const StreetGraph& graph, SignalTiming timing = {}) : graph_(graph), t_(timing) {}

@@ -8,6 +8,9 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleController.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderRegistry.h"
+#include "game/traffic/TrafficLooks.h"
 #include "game/state/GameConstantLocal.h"
 
 namespace game {
@@ -63,9 +66,10 @@ void Traffic::start() {
     on_ = GameConstantLocal::spawnMovingCars != 0;
     if (!on_) return;
 
+    bodiesRoot_ = &gameObject().addChild("Bodies");
     for (int i = 0; i < settings.carBodies + settings.personBodies; ++i) {
         const bool person = i >= settings.carBodies;
-        eng::GameObject& o = gameObject().addChild(person ? "Person Body" : "Car Body");
+        eng::GameObject& o = bodiesRoot_->addChild(person ? "Person Body" : "Car Body");
         o.setTag(person ? traffictag::Pedestrian : traffictag::Car);
         auto& rb = o.addComponent<eng::RigidBody>();
         rb.setIsKinematic(true);
@@ -91,6 +95,9 @@ void Traffic::start() {
 void Traffic::onDestroy() {
     bodies_.clear();
 }
+
+Traffic::Traffic() = default;
+Traffic::~Traffic() = default;
 
 void Traffic::findBus() {
     busObject_ = nullptr;
@@ -308,7 +315,17 @@ void Traffic::fixedUpdate() {
     pedestrians = people_->count();
 }
 
-void Traffic::lateUpdate() {}
+void Traffic::lateUpdate() {
+    if (!graph_) return;  // the lights work with the streets empty too
+    if (!looks_) {
+        // Only once something draws the world: headless, nothing to look at.
+        if (!engine().system<eng::RenderRegistry>().trackingStatics()) return;
+        looks_ = std::make_unique<TrafficLooks>(gameObject().addChild("Looks"), *graph_, *signals_);
+    }
+    const eng::Camera* cam = eng::Camera::main(engine());
+    const vec3 at = cam ? cam->gameObject().transform().position() : bus_.centre;
+    looks_->update(*cars_, *people_, engine().time() - startedAt_, at);
+}
 
 double Traffic::now() const { return engine().fixedTime() - startedAt_; }
 

@@ -32,6 +32,10 @@ class BoxCollider;
 class CapsuleCollider;
 }  // namespace eng
 
+namespace game::traffic {
+class TrafficLooks;
+}
+
 namespace game {
 
 namespace traffictag {
@@ -53,6 +57,7 @@ struct TrafficSettings {
 class Traffic : public eng::Behaviour {
 public:
     std::string_view className() const override { return "Traffic"; }
+    Traffic();
 
     // Set by the level scene's builder.
     eng::GameObject* busList = nullptr;  // the level's buses; the active one is the player's
@@ -71,6 +76,7 @@ public:
     void fixedUpdate() override;
     void lateUpdate() override;
     void onDestroy() override;
+    ~Traffic() override;
 
     // What the driver bot and the tests look at.
     const traffic::StreetGraph* graph() const { return graph_.get(); }
@@ -127,6 +133,8 @@ private:
     std::unique_ptr<traffic::Signals> signals_;
     std::unique_ptr<traffic::Cars> cars_;
     std::unique_ptr<traffic::People> people_;
+    std::unique_ptr<traffic::TrafficLooks> looks_;  // made once something draws
+    eng::GameObject* bodiesRoot_ = nullptr;
     std::vector<Body> bodies_;
     std::vector<int> candidates_;  // scratch: lanes or walks in reach
     traffic::BusFootprint bus_;

@@ -94,7 +94,7 @@ TEST(TrafficLevel, TheStreetsRoundTheBusAreBusyAndOnlyTheNearestHaveBodies) {
     EXPECT_GE(r.traffic->cars, 40);
     EXPECT_GE(r.traffic->pedestrians, 30);
     int bodies = 0;
-    for (auto& child : r.traffic->gameObject().children())
+    for (auto& child : r.traffic->gameObject().findChild("Bodies")->children())
         if (child->activeInHierarchy()) {
             ++bodies;
             EXPECT_LT(glm::distance(child->transform().position(), r.bus->transform().position()), 30.0f);
