@@ -20,6 +20,7 @@
 #include "engine/core/Math.h"
 #include "engine/render/Mesh.h"
 #include "game/content/CarShapes.h"
+#include "game/content/People.h"
 
 namespace game::models {
 
@@ -89,10 +90,10 @@ void buildCoach(eng::GameObject& root, int busIndex);
 
 // ---------------------------------------------------------------- people
 
-// A passenger: child 0 "Figure" carries the Animator that PassengersAi
-// drives ("Walk" bool or trigger, "Greet", "Sit", "Thinking" triggers) and
-// the limbs that follow it; it also walks whenever its object moves.
-// variety picks clothes, skin and hair.
+// A passenger: a person (People.h) of look personLook(variety). Child 0
+// "Figure" carries the Animator that PassengersAi drives ("Walk" bool or
+// trigger, "Greet", "Sit", "Thinking" triggers) and the PersonMotion that
+// moves the limbs from it; it also walks whenever its object moves.
 void buildPassenger(eng::GameObject& passenger, int variety);
 
 // ---------------------------------------------------------------- places
@@ -107,6 +108,10 @@ void buildStopMarker(eng::GameObject& marker, MarkerKind kind, float radius = 3.
 // Canopy, two pump islands, a kiosk and the price sign; the lane runs along
 // Z under the canopy.
 void buildFuelStation(eng::GameObject& station);
+// A pump's nozzle on its hose, with the FuelNozzle that carries it to a
+// bus: child 0 the nozzle, children 1 and 2 the hose's two lengths (each a
+// unit long along +Z, stretched). Its holsters are the scene's to set.
+void buildFuelNozzle(eng::GameObject& nozzle);
 
 struct BuildingStyle {
     float width = 14.0f;   // along x

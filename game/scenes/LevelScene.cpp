@@ -150,7 +150,9 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         GameObject& bus = buildBus(busList, b, t);
         bus.getComponent<SteeringWheel>()->UI_Element = driving.wheel;
         auto& path = bus.child(buschild::PassengerPath)->addComponent<eng::WaypointPath>();
-        path.points = {{1.4f, city.kerbHeight, 0.3f}, {0.2f, city.kerbHeight, 0}, {-1.3f, 0.35f, 0}};
+        // From the pavement to the step, up through the door and back along
+        // the aisle (the body hides them there, and there they go from sight).
+        path.points = {{1.5f, city.kerbHeight, 0}, {0.3f, city.kerbHeight, 0}, {-0.8f, 0.4f, 0}, {-1.5f, 0.4f, 1.0f}};
         auto& bcc = bus.addComponent<BusColliderController>();
         bcc.Bus = &bus;
         bcc.doorAnim = bus.child(buschild::Door)->getComponent<eng::Animator>();
