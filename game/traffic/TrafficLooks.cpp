@@ -58,11 +58,8 @@ eng::MeshPtr signalLampMesh() {
     return m;
 }
 
-Color shirtOf(int look) {
-    static const Color shirts[] = {{0.8f, 0.22f, 0.2f}, {0.2f, 0.42f, 0.8f}, {0.95f, 0.78f, 0.25f}, {0.3f, 0.62f, 0.35f},
-                                   {0.6f, 0.32f, 0.65f}, {0.92f, 0.92f, 0.92f}, {0.2f, 0.7f, 0.75f}, {0.9f, 0.5f, 0.6f}};
-    return shirts[look % 8];
-}
+// The look of a pedestrian: the same person every time they are drawn.
+models::PersonLook lookOf(const Person& p) { return models::personLook(1000 + p.look); }
 
 }  // namespace
 
@@ -84,13 +81,9 @@ TrafficLooks::TrafficLooks(eng::GameObject& root, const StreetGraph& graph, cons
     signalLamps_->halos = true;
     farPeople_ = &instanced(root, "People", farPersonMesh());
     farPeople_->drawDistance = 200.0f;
-    for (int i = 0; i < 12; ++i) {
-        eng::GameObject& p = root.addChild("Person");
-        models::buildPassenger(p, i);
-        p.setActive(false);
-        nearPeople_.push_back(&p);
-        nearIds_.push_back(-1);
-    }
+    root_ = &root;
+    nearPeople_.assign(12, nullptr);
+    nearIds_.assign(12, -1);
 }
 
 void TrafficLooks::update(const Cars& cars, const People& people, double t, vec3 camera) {
@@ -149,56 +142,54 @@ void TrafficLooks::people(const People& people, double t, vec3 camera) {
     farPeople_->instances.clear();
     order_.clear();
     const auto& all = people.people();
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!all[i].alive) continue;
-        const vec3 at = people.positionAt(all[i], t);
-        order_.emplace_back(glm::distance(at, camera), int(i));
-    }
-    // The nearest get jointed figures; a figure stays with its person.
+    for (std::size_t i = 0; i < all.size(); ++i)
+        if (all[i].alive) order_.emplace_back(glm::distance(people.positionAt(all[i], t), camera), int(i));
+    // The nearest get jointed figures; a figure stays with its person while
+    // they are near, and is made anew for whoever comes next.
     const std::size_t near = std::min(nearPeople_.size(), order_.size());
     std::partial_sort(order_.begin(), order_.begin() + std::ptrdiff_t(near), order_.end());
-    std::vector<bool> taken(all.size(), false);
+    std::vector<int> wanted;  // indices of people to draw as figures
     for (std::size_t k = 0; k < near; ++k)
-        if (order_[k].first < peopleNear) taken[std::size_t(order_[k].second)] = true;
-    for (std::size_t s = 0; s < nearPeople_.size(); ++s) {
-        const int id = nearIds_[s];
-        bool still = false;
-        for (std::size_t i = 0; i < all.size() && id >= 0; ++i)
-            if (all[i].alive && all[i].id == id && taken[i]) {
-                still = true;
-                taken[i] = false;  // placed by its own figure below
-                const vec3 at = people.positionAt(all[i], t);
-                nearPeople_[s]->transform().setPosition(at);
-                nearPeople_[s]->transform().setRotation(glm::quatLookAt(people.facing(all[i]), vec3(0, 1, 0)));
+        if (order_[k].first < peopleNear) wanted.push_back(order_[k].second);
+    std::vector<bool> kept(nearPeople_.size(), false);
+    std::vector<int> unplaced;
+    for (int i : wanted) {
+        bool found = false;
+        for (std::size_t s = 0; s < nearPeople_.size() && !found; ++s)
+            if (nearIds_[s] == all[std::size_t(i)].id) {
+                kept[s] = true;
+                found = true;
+            }
+        if (!found) unplaced.push_back(i);
+    }
+    for (std::size_t s = 0; s < nearPeople_.size(); ++s)
+        if (!kept[s] && nearPeople_[s]) {
+            nearPeople_[s]->destroy();
+            nearPeople_[s] = nullptr;
+            nearIds_[s] = -1;
+        }
+    for (int i : unplaced)
+        for (std::size_t s = 0; s < nearPeople_.size(); ++s)
+            if (!nearPeople_[s]) {
+                eng::GameObject& p = root_->addChild("Person");
+                models::buildPerson(p, lookOf(all[std::size_t(i)]));
+                nearPeople_[s] = &p;
+                nearIds_[s] = all[std::size_t(i)].id;
                 break;
             }
-        if (!still) {
-            nearIds_[s] = -1;
-            nearPeople_[s]->setActive(false);
-        }
-    }
+    std::vector<bool> asFigure(all.size(), false);
+    for (int i : wanted)
+        for (std::size_t s = 0; s < nearPeople_.size(); ++s)
+            if (nearPeople_[s] && nearIds_[s] == all[std::size_t(i)].id) {
+                const Person& p = all[std::size_t(i)];
+                nearPeople_[s]->transform().setPosition(people.positionAt(p, t));
+                nearPeople_[s]->transform().setRotation(glm::quatLookAt(people.facing(p), vec3(0, 1, 0)));
+                asFigure[std::size_t(i)] = true;
+            }
+    // Everyone else, as a simple figure in the same top.
     for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!taken[i]) continue;
-        for (std::size_t s = 0; s < nearPeople_.size(); ++s) {
-            if (nearIds_[s] >= 0) continue;
-            nearIds_[s] = all[i].id;
-            const vec3 at = people.positionAt(all[i], t);
-            nearPeople_[s]->transform().setPosition(at);
-            nearPeople_[s]->transform().setRotation(glm::quatLookAt(people.facing(all[i]), vec3(0, 1, 0)));
-            nearPeople_[s]->setActive(true);
-            taken[i] = false;
-            break;
-        }
-    }
-    // Everyone else, as a simple figure.
-    std::vector<bool> drawnNear(all.size(), false);
-    for (std::size_t s = 0; s < nearPeople_.size(); ++s)
-        for (std::size_t i = 0; i < all.size() && nearIds_[s] >= 0; ++i)
-            if (all[i].alive && all[i].id == nearIds_[s]) drawnNear[i] = true;
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        if (!all[i].alive || drawnNear[i]) continue;
-        const vec3 at = people.positionAt(all[i], t);
-        farPeople_->instances.push_back({placed(at, people.facing(all[i])), shirtOf(all[i].look), 0.0f});
+        if (!all[i].alive || asFigure[i]) continue;
+        farPeople_->instances.push_back({placed(people.positionAt(all[i], t), people.facing(all[i])), lookOf(all[i]).top, 0.0f});
     }
 }
 

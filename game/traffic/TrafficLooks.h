@@ -40,7 +40,8 @@ private:
     eng::InstancedRenderer* lamps_ = nullptr;
     eng::InstancedRenderer* signalLamps_ = nullptr;
     eng::InstancedRenderer* farPeople_ = nullptr;
-    std::vector<eng::GameObject*> nearPeople_;  // a pool of jointed figures
+    eng::GameObject* root_ = nullptr;
+    std::vector<eng::GameObject*> nearPeople_;  // jointed figures, one for each of the nearest
     std::vector<int> nearIds_;                 // who each stands for (-1 nobody)
     std::vector<std::pair<float, int>> order_;  // scratch
 };
