@@ -18,6 +18,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+#include "game/content/CarShapes.h"
 #include "game/content/People.h"
 
 namespace game::models {
@@ -162,6 +164,17 @@ void buildGround(eng::GameObject& obj, vec2 size, Color color = Color(0.36f, 0.5
 
 // The objective arrow: points along -Z, glows, not static (it turns).
 void buildArrowModel(eng::GameObject& obj);
+
+// ---------------------------------------------------------------- traffic
+
+// The town's cars (sizes in CarShapes.h): a body with wheels and tyres,
+// glass, bumpers, lamps and plates, its paintwork marked for an instance's
+// tint (colour alpha 1, the rest 0); its coarse twin for afar; one lamp,
+// lit by an instance's glow and tint; and a car painted for good (a
+// parked one, merged into the city).
+eng::MeshPtr carMesh(CarBody body, bool far = false);
+eng::MeshPtr carLampMesh();
+eng::MeshPtr paintedCar(CarBody body, Color paint);
 
 // ---------------------------------------------------------------- a street
 

@@ -3,6 +3,7 @@
 // the HUD. One scene serves every level; the scripts pick by LevelId and
 // "BusSelected" when it starts.
 
+#include <algorithm>
 #include <map>
 
 #include "engine/audio/AudioSource.h"
@@ -34,6 +35,7 @@
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/content/Sounds.h"
+#include "game/traffic/Traffic.h"
 
 namespace game {
 
@@ -181,6 +183,19 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         markers.markers.push_back(&buildArrow(bus, t, objectives, settings.arrowLift));
         bus.setActive(false);
     }
+
+    // The traffic round the player's bus: as busy as the level wants it.
+    auto& traffic = scene.createObject("Traffic").addComponent<Traffic>();
+    traffic.busList = &busList;
+    traffic.city = &city;
+    {
+        const int level = GameConstantLocal::LevelId;
+        const bool known = level >= 1 && level <= int(levels.size());
+        traffic.carsWanted = known ? levels[std::size_t(level - 1)].cars : defaultCars(1);
+        traffic.pedestriansWanted = known ? levels[std::size_t(level - 1)].pedestrians : defaultPedestrians(1);
+        traffic.seed = unsigned(std::max(level, 0)) * 7919u + 17u;
+    }
+    refs.traffic = &traffic;
 
     gp.vehicleManager = &busList;
     gp.busStopBar = hud.busStopBar;

@@ -316,6 +316,36 @@ TEST(TriggerEvents, BodyTriggerDetectsSolidsButNotOtherTriggers) {
     EXPECT_EQ(j, (Events{"Car+Post"}));
 }
 
+TEST(TriggerEvents, ABodyThatMeetsNoSceneryMeetsOnlyBodies) {
+    // A mover on rails (a car of the traffic): its trigger and its solid
+    // pass through scenery and zones unseen, and still meet a moving body.
+    EngineFixture f;
+    std::vector<std::string> j;
+    GameObject* car = nullptr;
+    GameObject* bus = nullptr;
+    f.addScene("S", [&](Scene& s) {
+        box(s, "Post", {0, 0, 0}, {1, 1, 1}).setTag("Obstacle");
+        box(s, "Zone", {0, 0, 6}, {1, 1, 1}).getComponent<BoxCollider>()->isTrigger = true;
+        car = &box(s, "Car", {20, 0, 0}, {1, 1, 1});
+        auto& rb = car->addComponent<RigidBody>();
+        rb.setIsKinematic(true);
+        rb.meetsScenery = false;
+        car->addComponent<TriggerLog>(j);
+        box(s, "Sensor", {20, 0, 0}, {1.4f, 1.4f, 1.4f}, car).getComponent<BoxCollider>()->isTrigger = true;
+        bus = &box(s, "Bus", {-20, 0, 0}, {1, 1, 1});
+        bus->addComponent<RigidBody>().setIsKinematic(true);
+    });
+    f.engine.loadSceneNow(0);
+    for (float z : {0.0f, 6.0f}) {
+        car->transform().setPosition({0, 0, z});  // through the post, then the zone
+        steps(f, 2);
+    }
+    EXPECT_TRUE(j.empty());
+    bus->transform().setPosition({0, 0, 7.0f});  // a body: met by the car's trigger
+    steps(f, 2);
+    EXPECT_EQ(j, (Events{"Car+Bus"}));
+}
+
 TEST(TriggerEvents, BodyTriggerTellsApartTheBoxesOfOneStaticObject) {
     // A row of posts on one object: the detector meets each post on its
     // own, leaving one as it reaches the next.
@@ -418,6 +448,34 @@ TEST(TriggerEvents, DisabledBehaviourHearsNothingColliderStillCounts) {
     t.moverLog->setEnabled(false);
     t.at(0.0f);
     EXPECT_EQ(t.journal, (Events{"Zone+Mover"}));
+}
+
+TEST(PhysicsWorld, ADeactivatedBodyLeavesTheWorldWithItsSolidAndComesBack) {
+    // Its solid used to rebuild the body as it left, putting the body back
+    // into the world just before it was freed.
+    EngineFixture f;
+    GameObject* crate = nullptr;
+    f.addScene("S", [&](Scene& s) {
+        box(s, "Ground", {0, -0.5f, 0}, {50, 1, 50});
+        // The body before its collider: it leaves the world first.
+        crate = &s.createObject("Crate");
+        crate->transform().setPosition({0, 3, 0});
+        crate->addComponent<RigidBody>().setIsKinematic(true);
+        crate->addComponent<BoxCollider>();
+    });
+    f.engine.loadSceneNow(0);
+    steps(f, 2);
+    auto& world = f.engine.activeScene().system<PhysicsWorld>();
+    const std::size_t with = world.collisionObjectCount();
+    for (int round = 0; round < 3; ++round) {
+        crate->setActive(false);
+        steps(f, 2);
+        EXPECT_EQ(world.collisionObjectCount(), with - 1);
+        crate->setActive(true);
+        crate->transform().setPosition({float(round), 3, 0});
+        steps(f, 2);
+        EXPECT_EQ(world.collisionObjectCount(), with);
+    }
 }
 
 TEST(PhysicsWorld, StaticColliderTakesItsPoseAtJoinAndOnResync) {
