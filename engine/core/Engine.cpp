@@ -118,7 +118,8 @@ GameObject* Engine::find(std::string_view name) const {
 //     click; handlers run here.
 //  2. Start: awake of objects made since the last frame, then start() of
 //     each behaviour that became active and has not started.
-//  3. Physics: game time accumulates dt x timeScale; for each whole 0.02 s
+//  3. Physics: game time accumulates dt x timeScale (at most
+//     kMaxFrameGameTime a frame); for each whole 0.02 s
 //     step: fixedUpdate() of every active behaviour, the physics step, then
 //     trigger events (collected, deduplicated, diffed against the previous
 //     step, dispatched after the step). Steps are counted as integers so
@@ -138,7 +139,7 @@ void Engine::frame(double realDt) {
     ++frameCount_;
     realTime_ += realDt;
     unscaledDeltaTime_ = realDt;
-    deltaTime_ = realDt * timeScale_;
+    deltaTime_ = std::min(realDt * timeScale_, kMaxFrameGameTime);
     gameTime_ += deltaTime_;
 
     // 1

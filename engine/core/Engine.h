@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -97,7 +98,9 @@ public:
     void frame(double realDt);
 
     double timeScale() const { return timeScale_; }
-    void setTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+    // 0 or more; not a number counts as 0. However large, a frame advances
+    // game time by kMaxFrameGameTime at most.
+    void setTimeScale(double s) { timeScale_ = s > 0 ? std::min(s, kMaxTimeScale) : 0.0; }
     double time() const { return gameTime_; }              // game time, seconds
     double fixedTime() const { return double(physicsSteps_) * kFixedStep; }
     double realTime() const { return realTime_; }
@@ -122,6 +125,10 @@ public:
     // Largest real time one frame may take into account: a stall does not
     // fire a burst of physics steps.
     static constexpr double kMaxFrameDelta = 0.25;
+    // Most game time one frame may advance, whatever the time scale: its
+    // physics catch-up is at most 50 steps.
+    static constexpr double kMaxFrameGameTime = 1.0;
+    static constexpr double kMaxTimeScale = 1e6;
 
 private:
     void applyPendingLoad();
