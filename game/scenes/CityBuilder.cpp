@@ -307,6 +307,9 @@ void buildFurniture(Scenery& s, const CityData& c, const CitySettings& set) {
                         const Color leaves(0.2f, rng(0.42f, 0.55f), 0.2f);
                         const eng::mat4 place = glm::scale(glm::translate(eng::mat4(1), crown), vec3(radius));
                         s.mesh("Trees", citytag::Tree, crown).add(canopy, place, leaves);
+                        // The crown is solid for the cameras (it hangs over the pavement, clear
+                        // of a coach on the road).
+                        s.collider("Trees", citytag::Tree, crown, vec3(radius * 1.6f));
                         s.mesh("TreesFar", citytag::Tree, crown).add(farCanopy, place, leaves);
                         if (++trees % r.benchEvery == 0 && !reserved(forFurniture, p, a + 2.6f))
                             s.box("Benches", citytag::Bench, at(a + 2.6f, k + pw - 0.9f, kh + 0.45f),
@@ -358,8 +361,9 @@ void buildBayScenery(Scenery& s, const CityData& c, const StreetPlace& place, bo
     if (!station) {
         const float mid = bay.standAhead;
         s.box("Shelters", citytag::Shelter, at(mid, k + 3.9f, kh + 1.3f), sized(ns, 4.6f, 2.6f, 0.15f), kGlass);
-        s.mesh("Shelters", citytag::Shelter, at(mid, k, 0))
-            .box(at(mid, k + 3.2f, kh + 2.7f), sized(ns, 5.0f, 0.15f, 1.8f), Color(0.2f, 0.35f, 0.7f));
+        // The roof is solid too: the cameras keep out of it.
+        s.box("Shelters", citytag::Shelter, at(mid, k + 3.2f, kh + 2.7f), sized(ns, 5.0f, 0.15f, 1.8f),
+              Color(0.2f, 0.35f, 0.7f));
         for (float e : {-2.3f, 2.3f})
             s.box("Shelters", citytag::Shelter, at(mid + e, k + 2.5f, kh + 1.3f), {0.12f, 2.6f, 0.12f}, kDarkMetal);
         // The bench under the roof, where a waiting passenger may sit.
@@ -380,8 +384,9 @@ void buildBayScenery(Scenery& s, const CityData& c, const StreetPlace& place, bo
     for (float e : {-9.0f, 9.0f})
         s.box("Station", citytag::Pump, at(bay.standAhead + e, k + c.pavementWidth - 0.6f, kh + 2.7f),
               {0.4f, 5.4f, 0.4f}, Color(0.9f, 0.9f, 0.9f));
-    s.mesh("Station", citytag::Pump, at(0, k, 0))
-        .box(at(bay.standAhead, k + 0.5f, 5.6f), sized(ns, 22, 0.5f, 2 * c.pavementWidth + 1), Color(0.95f, 0.95f, 0.95f));
+    // The canopy, high over the tallest coach; solid for the cameras.
+    s.box("Station", citytag::Pump, at(bay.standAhead, k + 0.5f, 5.6f), sized(ns, 22, 0.5f, 2 * c.pavementWidth + 1),
+          Color(0.95f, 0.95f, 0.95f));
 }
 
 }  // namespace
