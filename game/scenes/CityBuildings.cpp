@@ -240,7 +240,7 @@ void park(Scenery& s, const CityData& c, vec3 mid, float half, Rng& rng) {
     s.mesh("Landmark", "Untagged", mid).prism(ring, kh, kh + 0.35f, kStone, kStone);
     for (auto& p : ring) p = eng::vec2(mid.x, mid.z) + (p - eng::vec2(mid.x, mid.z)) * 0.9f;
     s.mesh("Landmark", "Untagged", mid).prism(ring, kh + 0.35f, kh + 0.37f, kWater, kWater);
-    s.box("Landmark", citytag::Monument, mid + vec3(0, kh + 1.2f, 0), {0.8f, 2.0f, 0.8f}, kStone);
+    s.box("Monuments", citytag::Monument, mid + vec3(0, kh + 1.2f, 0), {0.8f, 2.0f, 0.8f}, kStone);
     s.mesh("Landmark", "Untagged", mid).cylinder(mid + vec3(0, kh + 2.2f, 0), 0.35f, 2.2f, Color(0.75f, 0.85f, 0.95f));
     // Trees in groves between the paths, a hedge round it all.
     for (float gx = -half + 8; gx < half - 6; gx += 11)
@@ -255,9 +255,9 @@ void park(Scenery& s, const CityData& c, vec3 mid, float half, Rng& rng) {
     for (float side : {-1.0f, 1.0f})
         for (float part : {-1.0f, 1.0f}) {
             const float len = half - 4.0f;
-            s.box("Landmark", citytag::Tree, mid + vec3(part * (len / 2 + 4), kh + 0.6f, side * (half - 0.6f)), {len, 1.2f, 1.0f},
+            s.box("Hedges", citytag::Tree, mid + vec3(part * (len / 2 + 4), kh + 0.6f, side * (half - 0.6f)), {len, 1.2f, 1.0f},
                   hedge);
-            s.box("Landmark", citytag::Tree, mid + vec3(side * (half - 0.6f), kh + 0.6f, part * (len / 2 + 4)), {1.0f, 1.2f, len},
+            s.box("Hedges", citytag::Tree, mid + vec3(side * (half - 0.6f), kh + 0.6f, part * (len / 2 + 4)), {1.0f, 1.2f, len},
                   hedge);
         }
     for (float side : {-1.0f, 1.0f}) {
@@ -285,8 +285,8 @@ void square(Scenery& s, const CityData& c, vec3 mid, float half, Rng& rng) {
     s.mesh("Landmark", "Untagged", mid).prism(ring, kh, kh + 0.8f, kStone, Color(0.72f, 0.7f, 0.64f));
     for (auto& p : ring) p = eng::vec2(mid.x, mid.z) + (p - eng::vec2(mid.x, mid.z)) * 0.88f;
     s.mesh("Landmark", "Untagged", mid).prism(ring, kh + 0.8f, kh + 0.82f, kWater, kWater);
-    s.collider("Landmark", citytag::Monument, mid + vec3(0, kh + 0.4f, 0), {17, 0.8f, 17});
-    s.box("Landmark", citytag::Monument, mid + vec3(0, kh + 2.0f, 0), {1.2f, 4.0f, 1.2f}, kStone);
+    s.collider("Monuments", citytag::Monument, mid + vec3(0, kh + 0.4f, 0), {17, 0.8f, 17});
+    s.box("Monuments", citytag::Monument, mid + vec3(0, kh + 2.0f, 0), {1.2f, 4.0f, 1.2f}, kStone);
     s.mesh("Landmark", "Untagged", mid).cylinder(mid + vec3(0, kh + 3.8f, 0), 2.4f, 0.4f, kStone);
     const Color bronze(0.35f, 0.45f, 0.38f);
     s.mesh("Landmark", "Untagged", mid).cylinder(mid + vec3(0, kh + 4.2f, 0), 0.5f, 1.2f, kStone);

@@ -54,11 +54,46 @@ void buildGround(Scenery& s, const CityData& c, const CitySettings& set) {
     s.box("Pavement", "Untagged", {W + (k + rim) / 2, kh / 2, S / 2}, {rim - k, kh, S + 2 * rim}, kPavement);
     s.box("Pavement", "Untagged", {W / 2, kh / 2, -(k + rim) / 2}, {W + 2 * rim, kh, rim - k}, kPavement);
     s.box("Pavement", "Untagged", {W / 2, kh / 2, S + (k + rim) / 2}, {W + 2 * rim, kh, rim - k}, kPavement);
-    const Color wall{0.55f, 0.5f, 0.46f};
-    s.box("Wall", citytag::Wall, {-rim - 0.5f, wh / 2, S / 2}, {1, wh, S + 2 * rim + 2}, wall);
-    s.box("Wall", citytag::Wall, {W + rim + 0.5f, wh / 2, S / 2}, {1, wh, S + 2 * rim + 2}, wall);
-    s.box("Wall", citytag::Wall, {W / 2, wh / 2, -rim - 0.5f}, {W + 2 * rim + 2, wh, 1}, wall);
-    s.box("Wall", citytag::Wall, {W / 2, wh / 2, S + rim + 0.5f}, {W + 2 * rim + 2, wh, 1}, wall);
+    // The town ends in a low stone wall under a hedge, parkland beyond it
+    // with a row of trees; the wall's collider stands higher than it looks.
+    const Color stone{0.62f, 0.58f, 0.52f}, hedge{0.2f, 0.4f, 0.19f};
+    const float seen = 1.0f, green = 2.2f;
+    struct Side {
+        vec3 centre, size;
+    };
+    const Side sides[] = {{{-rim - 0.5f, 0, S / 2}, {1, 0, S + 2 * rim + 2}},
+                          {{W + rim + 0.5f, 0, S / 2}, {1, 0, S + 2 * rim + 2}},
+                          {{W / 2, 0, -rim - 0.5f}, {W + 2 * rim + 2, 0, 1}},
+                          {{W / 2, 0, S + rim + 0.5f}, {W + 2 * rim + 2, 0, 1}}};
+    for (const Side& side : sides) {
+        s.collider("Wall", citytag::Wall, side.centre + vec3(0, wh / 2, 0), side.size + vec3(0, wh, 0));
+        s.box("Wall", citytag::Wall, side.centre + vec3(0, seen / 2, 0), side.size + vec3(0.2f, seen, 0.2f), stone, false);
+        s.box("Wall", citytag::Wall, side.centre + vec3(0, seen + green / 2, 0), side.size + vec3(0.6f, green, 0.6f), hedge,
+              false);
+    }
+    {
+        static const eng::MeshPtr crown = eng::meshes::sphere(1.0f, 7);
+        const Color bark(0.4f, 0.28f, 0.16f);
+        Rng rng(c.furniture.seed + 5u);
+        auto tree = [&](vec3 at) {
+            const float r = rng(2.6f, 3.6f);
+            const vec3 top = at + vec3(0, 3.6f + r * 0.6f, 0);
+            const Color leaves(0.2f, rng(0.4f, 0.52f), 0.2f);
+            for (const char* kind : {"Trees", "TreesFar"}) {
+                s.box(kind, citytag::Tree, at + vec3(0, 1.8f, 0), {0.5f, 3.6f, 0.5f}, bark, false);
+                s.mesh(kind, citytag::Tree, top).add(crown, glm::scale(glm::translate(eng::mat4(1.0f), top), vec3(r)), leaves);
+            }
+        };
+        const float out = rim + 9.0f;
+        for (float a = -out; a <= W + out; a += 22.0f) {
+            tree({a + rng(-4, 4), 0, -out - rng(0, 6)});
+            tree({a + rng(-4, 4), 0, S + out + rng(0, 6)});
+        }
+        for (float a = 0; a <= S; a += 22.0f) {
+            tree({-out - rng(0, 6), 0, a + rng(-4, 4)});
+            tree({W + out + rng(0, 6), 0, a + rng(-4, 4)});
+        }
+    }
 
     // Markings: a dashed centre line and dashed lane lines on every stretch.
     for (bool ns : {true, false})
