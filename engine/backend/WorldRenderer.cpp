@@ -300,30 +300,29 @@ void WorldRenderer::render(int w, int h) {
         if (i >= 2 && i < 4 && shading_[i] == shading_[i - 2]) continue;
         const gl::Program& lit = i < 4 ? *shading_[i] : *instancedShading_;
         lit.use();
-        lit.set("uViewProj", viewProj);
         lit.set("uLightVP", lightVP);
         lit.set("uSunDir", sunDir);
         lit.set("uSunColor", sunColor_);
         lit.set("uSkyAmb", skyTop_ * ambient_ * 0.9f + vec3(0.08f));
         lit.set("uGroundAmb", ground_ * ambient_);
         lit.set("uFogColor", skyHorizon_);
-        lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
-        lit.set("uCamPos", camPos);
         lit.set("uTex", 0);
         lit.set("uShadow", 1);
         lit.set("uShadowOn", shadows ? 1 : 0);
         lit.set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
         lit.set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
-        lit.set("uVeil", sceneVeil);
         if (i == 4) {
             lit.set("uTint", vec4(1.0f));
             lit.set("uGlow", 0.0f);
         }
     }
+    setView(viewProj, camPos, farPlane, sceneVeil);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
+    layerMask_ = cam->cullMask;
     drawScene(viewProj, camPos, farPlane, false, kEverything, q);
+    layerMask_ = ~0u;
 
     mat4 rotOnly = view;
     rotOnly[3] = vec4(0, 0, 0, 1);
@@ -374,6 +373,77 @@ void WorldRenderer::render(int w, int h) {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    glViewport(0, 0, w, h);
+    drawInsets(*cam, w, h, veil, sunDir, q);
+}
+
+void WorldRenderer::setView(const mat4& viewProj, const vec3& camPos, float farPlane, const vec4& veil) {
+    for (int i = 0; i < 5; ++i) {
+        if (i >= 2 && i < 4 && shading_[i] == shading_[i - 2]) continue;
+        const gl::Program& lit = i < 4 ? *shading_[i] : *instancedShading_;
+        lit.use();
+        lit.set("uViewProj", viewProj);
+        lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
+        lit.set("uCamPos", camPos);
+        lit.set("uVeil", veil);
+    }
+}
+
+void WorldRenderer::drawInsets(const Camera& shown, int w, int h, const Veil& veil, const vec3& sunDir,
+                               const QualityProfile& q) {
+    RenderRegistry& reg = engine_.system<RenderRegistry>();
+    const vec4 v = veil.uniform();
+    bool any = false;
+    for (Camera* c : reg.cameras()) {
+        if (c->drawnWith != &shown) continue;
+        const int iw = int(std::lround(c->rect.z * float(w))), ih = int(std::lround(c->rect.w * float(h)));
+        if (iw < 8 || ih < 8) continue;
+        const int x0 = int(std::lround(c->rect.x * float(w)));
+        const int y0 = h - int(std::lround(c->rect.y * float(h))) - ih;  // GL counts from the bottom
+        const int fw = std::max(0, int(std::lround(c->frameWidth)));
+        any = true;
+        glEnable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        if (fw > 0) {
+            const vec3 fc = veil.over(rgb(c->frameColor));
+            glScissor(x0 - fw, y0 - fw, iw + 2 * fw, ih + 2 * fw);
+            glClearColor(fc.r, fc.g, fc.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glScissor(x0, y0, iw, ih);
+        glViewport(x0, y0, iw, ih);
+        const vec3 clearTo = veil.over(skyHorizon_);
+        glClearColor(clearTo.r, clearTo.g, clearTo.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        const Transform& ct = c->gameObject().transform();
+        const float aspect = float(iw) / float(ih);
+        const float farPlane = std::min(c->farPlane, c->drawDistance > 0.0f ? c->drawDistance : q.drawDistance);
+        const mat4 view = viewOf(ct);
+        mat4 proj = glm::perspective(c->verticalFov(aspect), aspect, c->nearPlane, farPlane);
+        if (c->mirrored) proj = glm::scale(mat4(1.0f), vec3(-1.0f, 1.0f, 1.0f)) * proj;
+        const mat4 viewProj = proj * view;
+        setView(viewProj, ct.position(), farPlane, v);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Swapped left for right, every face turns its back: front faces wind the other way.
+        glFrontFace(c->mirrored ? GL_CW : GL_CCW);
+        layerMask_ = c->cullMask;
+        drawScene(viewProj, ct.position(), farPlane, false, kEverything, q);
+        mat4 rotOnly = view;
+        rotOnly[3] = vec4(0, 0, 0, 1);
+        drawSky(glm::inverse(proj * rotOnly), sunDir, v);
+        if (!shadowsOn_) drawBlobs(viewProj, v);
+        glFrontFace(GL_CCW);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+    layerMask_ = ~0u;
+    if (!any) return;
+    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
 }
 
@@ -446,6 +516,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         if (!(what & kMovers)) break;
         if (!r->mesh || r->mesh->indices.empty()) continue;
         if (shadowPass && !r->castShadows) continue;
+        if (!shadowPass && !(layerMask_ & (1u << (r->layer & 31u)))) continue;
         mat4 m = r->gameObject().transform().localToWorld();
         vec3 mn, mx;
         worldBounds(m, r->mesh->boundsMin, r->mesh->boundsMax, mn, mx);

@@ -14,6 +14,7 @@
 
 namespace eng {
 
+class Camera;
 class MeshRenderer;
 class InstancedRenderer;
 struct QualityProfile;
@@ -77,6 +78,11 @@ private:
     void drawSky(const mat4& invViewRot, const vec3& sunDir, const vec4& veil);
     void drawBlobs(const mat4& viewProj, const vec4& veil);
     void drawHalos(const mat4& view, const mat4& proj, const vec4& veil);
+    // The per-view uniforms of this frame's lit programs.
+    void setView(const mat4& viewProj, const vec3& camPos, float farPlane, const vec4& veil);
+    // The insets of the camera shown (mirrors), each into its own rectangle
+    // of the window, over the finished picture.
+    void drawInsets(const Camera& shown, int w, int h, const Veil& veil, const vec3& sunDir, const QualityProfile& q);
     // The instanced renderers' copies in view, each mesh in one draw.
     void drawInstanced(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass);
 
@@ -113,6 +119,7 @@ private:
     // This frame's programs: plain, textured, and the same two for what no
     // shadow can reach.
     const gl::Program* shading_[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::uint32_t layerMask_ = ~0u;  // the layers the pass being drawn shows
     mat4 lightVP_{1.0f};
     bool shadowsOn_ = false;
     std::unique_ptr<StaticAreas> statics_;

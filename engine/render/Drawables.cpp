@@ -54,7 +54,7 @@ Camera* Camera::main(Engine& engine) {
     if (!reg) return nullptr;
     Camera* best = nullptr;
     for (Camera* c : reg->cameras())
-        if (!best || c->depth >= best->depth) best = c;
+        if (!c->drawnWith && (!best || c->depth >= best->depth)) best = c;
     return best;
 }
 

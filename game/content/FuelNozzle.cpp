@@ -19,14 +19,14 @@ void buildFuelNozzle(eng::GameObject& nozzle) {
     eng::GameObject& gun = nozzle.addChild("Nozzle");
     eng::MeshBuilder mb;
     // A grip, a trigger guard and the spout, pointing along -Z (into the filler).
-    mb.box({0, 0, 0.12f}, {0.07f, 0.16f, 0.2f}, {0.15f, 0.5f, 0.2f});
-    mb.box({0, -0.07f, 0.16f}, {0.05f, 0.03f, 0.14f}, {0.1f, 0.1f, 0.1f});
-    mb.cylinderAlong({0, 0.04f, -0.08f}, {0, 0, 1}, 0.022f, 0.26f, 8, {0.75f, 0.76f, 0.78f});
+    mb.box({0, 0, 0.14f}, {0.09f, 0.2f, 0.24f}, {0.2f, 0.75f, 0.3f});
+    mb.box({0, -0.09f, 0.18f}, {0.06f, 0.04f, 0.18f}, {0.1f, 0.1f, 0.1f});
+    mb.cylinderAlong({0, 0.05f, -0.1f}, {0, 0, 1}, 0.03f, 0.3f, 8, {0.8f, 0.81f, 0.83f});
     auto& r = gun.addComponent<eng::MeshRenderer>();
     r.mesh = mb.build("fuel nozzle");
     r.material.flatShaded = false;
     eng::MeshBuilder hose;
-    hose.cylinderAlong({0, 0, 0.5f}, {0, 0, 1}, 0.03f, 1.0f, 8, kHose);
+    hose.cylinderAlong({0, 0, 0.5f}, {0, 0, 1}, 0.04f, 1.0f, 8, kHose);
     auto mesh = hose.build("fuel hose");
     for (const char* name : {"Hose in", "Hose out"}) {
         auto& h = nozzle.addChild(name).addComponent<eng::MeshRenderer>();

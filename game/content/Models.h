@@ -88,6 +88,27 @@ void placePassengersViewCamera(eng::GameObject& camera, int busIndex);
 // lamp groups hidden. Adds a blob shadow. No physics.
 void buildCoach(eng::GameObject& root, int busIndex);
 
+// The driver's cab as seen from the seat, in the eye's space (the eye at
+// the origin, looking along -Z): dashboard with its gauges and wheel, the
+// windscreen's pillars and the roof's edge, and the mirrors outside. Drawn
+// only in the driver's view (no shadows).
+struct CabShape {
+    float left = -0.68f;    // x of the left wall
+    float right = 1.87f;    // x of the right wall
+    float screen = 1.45f;   // m from the eye to the windscreen's foot
+    float dash = -0.45f;    // y of the dashboard's top
+    float roof = 0.85f;     // y of the roof's inner edge
+    float mirrorY = -0.1f;  // y of the mirrors' middle
+};
+// Built again on the same object, it takes the new shape.
+void buildCab(eng::GameObject& cab, const CabShape& shape);
+// The middle of a mirror's glass in the cab's space; side -1 left, 1 right.
+vec3 cabMirror(const CabShape& shape, float side);
+
+// The layer of MeshRenderer the coach's own shell is drawn in: a camera
+// inside it (the driver's) leaves it out.
+inline constexpr int kShellLayer = 1;
+
 // ---------------------------------------------------------------- people
 
 // A passenger: a person (People.h) of look personLook(variety). Child 0

@@ -13,10 +13,12 @@
 #include "engine/platform/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/driving/CameraViews.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/level/ArrowScript.h"
 #include "game/level/BusColliderController.h"
+#include "game/level/DrivingMarkers.h"
 #include "game/level/GamePlay.h"
 #include "game/level/LevelData.h"
 #include "game/level/TargetObjectives.h"
@@ -121,8 +123,26 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     }
 
     GameObject& camObject = scene.createObject("Main Camera");
-    camObject.addComponent<eng::Camera>();
+    auto& drivingCamera = camObject.addComponent<eng::Camera>();
     camObject.addComponent<eng::ChaseCamera>();
+    auto& markers = camObject.addComponent<DrivingMarkers>();
+    markers.drivingCamera = &drivingCamera;
+    auto& views = camObject.addComponent<CameraViews>();
+    views.camera = &drivingCamera;
+    views.cab = &camObject.addChild("Cab");
+    for (float side : {-1.0f, 1.0f}) {
+        // The coach's mirrors, drawn as insets at the screen's edges while
+        // the driver's seat is the view.
+        auto& m = camObject.addChild(side < 0 ? "Mirror Left" : "Mirror Right").addComponent<eng::Camera>();
+        m.drawnWith = &drivingCamera;
+        m.mirrored = true;
+        m.fieldOfView = 24.0f;
+        m.nearPlane = 0.2f;
+        m.drawDistance = 160.0f;
+        m.rect = side < 0 ? eng::vec4(0.012f, 0.17f, 0.17f, 0.19f) : eng::vec4(1.0f - 0.012f - 0.17f, 0.17f, 0.17f, 0.19f);
+        m.setEnabled(false);
+        (side < 0 ? views.mirrorLeft : views.mirrorRight) = &m;
+    }
 
     GameObject& busList = scene.createObject("Buses");
     auto& controls = busList.addComponent<VehicleManagerLocal>();
@@ -160,7 +180,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         bcc.busPassengersViewCam = bus.child(buschild::PassengersCamera)->getComponent<eng::Camera>();
         bcc.waypoint = &path;
         bcc.canvas = hud.canvas;
-        buildArrow(bus, t, objectives, settings.arrowLift);
+        markers.markers.push_back(&buildArrow(bus, t, objectives, settings.arrowLift));
         bus.setActive(false);
     }
 
@@ -190,6 +210,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     gp.levelNo = hud.levelNo;
     gp.targetObjectiveScript = &objectives;
     gp.localAd = hud.localAd;
+    gp.cameraViews = &views;
     timer.timeFilled = hud.timeFilled;
 
     const int level = GameConstantLocal::LevelId;
