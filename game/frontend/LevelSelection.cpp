@@ -27,16 +27,19 @@ void LevelSelection::start() {
     // Without a readable levels file the scene shows the problem instead;
     // the stored progress is then left as it is.
     const int levels = levelCount(engine());
-    int cleared = engine().store().getInt(keys::Levels);
-    if (levels > 0 && (cleared < 0 || cleared > levels)) {
+    eng::KeyStore& store = engine().store();
+    int cleared = 0;
+    store.transaction([&] {
+        cleared = store.getInt(keys::Levels);
+        if (levels <= 0 || (cleared >= 0 && cleared <= levels)) return;
         // Stored back: the level scene unlocks the next level only when the
         // one cleared is "Levels" + 1, which a count below 0 never meets.
         engine().log().engine("progress", "stored Levels " + std::to_string(cleared) +
                                               " is not a count of levels 0.." + std::to_string(levels) + "; " +
                                               std::to_string(std::clamp(cleared, 0, levels)) + " is used and stored");
         cleared = std::clamp(cleared, 0, levels);
-        engine().store().setInt(keys::Levels, cleared);
-    }
+        store.setInt(keys::Levels, cleared);
+    });
     // Once every level is cleared there is no level after the last: the
     // last one stays preselected.
     unlocked_ = std::clamp(cleared + 1, 1, std::max(levels, 1));

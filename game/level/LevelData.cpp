@@ -2,11 +2,16 @@
 
 #include <map>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/core/Engine.h"
 #include "engine/platform/Assets.h"
 #include "game/level/Timer.h"
 
 namespace game {
+
+int defaultCars(int level) { return 24 + 3 * level; }
+int defaultPedestrians(int level) { return 20 + 2 * level; }
 
 std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string& shownName, const CityData& city) {
     JsonNode root(file, shownName);
@@ -16,7 +21,7 @@ std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string&
     std::vector<LevelDef> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         JsonNode n = list[i];
-        n.onlyKeys({"level", "start", "objectives", "routeLength"});
+        n.onlyKeys({"level", "start", "objectives", "routeLength", "traffic"});
         LevelDef def;
         def.level = n["level"].integer(1, int(list.size()));
         if (def.level != int(i) + 1)
@@ -60,7 +65,15 @@ std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string&
             }
             def.objectives.push_back(obj);
         }
-        const float time = *Timer::levelTime(def.level);
+        def.cars = defaultCars(def.level);
+        def.pedestrians = defaultPedestrians(def.level);
+        if (n.has("traffic")) {
+            JsonNode t = n["traffic"];
+            t.onlyKeys({"cars", "pedestrians"});
+            def.cars = t.integer("cars", 0, 200, def.cars);
+            def.pedestrians = t.integer("pedestrians", 0, 200, def.pedestrians);
+        }
+        const float time = Timer::levelTime(def.level).value_or(0.0f);
         def.routeLength = float(n["routeLength"].number(1.0, double(time) * 15.0));
         out.push_back(std::move(def));
     }

@@ -1,6 +1,8 @@
 #include <cmath>
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/audio/AudioSource.h"
 #include "game/frontend/BusRotator.h"
 #include <glm/gtc/matrix_transform.hpp>

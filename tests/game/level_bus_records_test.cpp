@@ -6,6 +6,8 @@
 #include <cmath>
 #include <set>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/physics/Collider.h"
 #include "engine/physics/VehicleController.h"
 #include "game/content/Models.h"

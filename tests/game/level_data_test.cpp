@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/level/CityRoutes.h"
 #include "game/level/LevelData.h"
 #include "game/level/Timer.h"
@@ -101,8 +103,8 @@ TEST(LevelData, BrokenFilesAreRefusedNamingFileAndValue) {
          "levels.json: levels[2].objectives[2].stop: names the unknown stop \"nowhere\""},
         {"levels", "/levels/0/objectives", "[]", "levels.json: levels[0].objectives: is empty"},
         {"levels", "/levels/4/routeLength", "-3", "levels.json: levels[4].routeLength: is -3, should be from"},
-        {"levels", "/levels/1/start/heading", "\"east\"",
-         "levels.json: levels[1].start.heading: is \"east\", should be one of \"north\", \"south\""},
+        {"levels", "/levels/1/start/heading", "\"north\"",
+         "levels.json: levels[1].start.heading: is \"north\", should be one of \"east\", \"west\""},
         {"levels", "/levels/1/start/segment", "8", "levels.json: levels[1].start.segment: is 8, should be from 0 to 7"},
         {"levels", "/levels/0/objectives/0/type", "\"dropoff\"", "levels[0].objectives[0].type: is a drop-off before"},
         {"levels", "/levels/0/objectives/1/stop", "\"depot-road\"", "levels[0].objectives[1]: is at the same place"},
