@@ -8,9 +8,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Animator.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/VehicleController.h"
+#include "game/content/ModelMotion.h"
 #include "game/content/Models.h"
+#include "game/level/BusGeometry.h"
 #include "game/level/BusRecords.h"
 #include "game/level/DataFile.h"
 #include "game/scenes/BusBuilder.h"
@@ -99,6 +102,23 @@ TEST(BusRecords, EveryRecordIsWholeAndItsPartsAgree) {
         EXPECT_EQ(vc->wheels.size(), v.wheels.size());
         EXPECT_EQ(bus->child(game::buschild::Wheels)->childCount(), v.wheels.size());
         EXPECT_LT(glm::distance(bus->child(game::buschild::Door)->transform().localPosition(), doors.front().sill), 1e-5f);
+
+        // The stop cut-scenes read the boarding door off the bus: its sill
+        // and its opening, the same while the door stands open.
+        GameObject* door = bus->child(game::buschild::Door);
+        auto readBack = [&](const char* when) {
+            const game::BusGeometry g = game::busGeometry(*bus, door);
+            EXPECT_LT(glm::distance(g.door, doors.front().sill), 1e-5f) << when;
+            EXPECT_NEAR(g.doorWidth, doors.front().width, 0.02f) << when;
+            EXPECT_NEAR(g.doorHeight, doors.front().height, 0.01f) << when;
+            EXPECT_NEAR(g.roof(), m.height, 1e-4f) << when;
+            EXPECT_NEAR(g.front(), -m.length * 0.5f, 1e-4f) << when;
+        };
+        readBack("shut");
+        door->getComponent<Animator>()->setBool("DoorOpen", true);
+        f.seconds(2.0);
+        ASSERT_GT(door->getComponent<models::DoorMotion>()->openness(), 0.99f);
+        readBack("open");
     }
 
     // The bars say how the tuning drives: a longer speed bar is a faster
