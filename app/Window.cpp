@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "app/InputDevices.h"
+#include "app/StartupProbe.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/SoundClips.h"
 #include "engine/platform/MoviePlayer.h"
@@ -117,6 +118,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
 }
 
 GameWindow::~GameWindow() {
+    probe::reportHeap();
     if (g_running == this) g_running = nullptr;
     audio_.reset();
     input_.reset();
@@ -223,6 +225,7 @@ bool GameWindow::frame(double dt) {
     if (!ui_->focusSeen()) input_->clearFocus();
     writePendingShot();
     SDL_GL_SwapWindow(window_);
+    probe::frameShown(engine, true);
     return !engine.quitRequested();
 }
 

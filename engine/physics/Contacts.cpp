@@ -1,6 +1,7 @@
 // Trigger events and ray queries of the physics world.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -251,9 +252,22 @@ private:
     const btCollisionObject* ignore_;
 };
 
+// Adds the time of a scope to the world's own-code clock while it is on.
+struct OwnTime {
+    explicit OwnTime(RayWorld& w) : world(w), start(w.timeOwnCode ? std::chrono::steady_clock::now() : Clock()) {}
+    ~OwnTime() {
+        if (world.timeOwnCode)
+            world.ownCodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    using Clock = std::chrono::steady_clock::time_point;
+    RayWorld& world;
+    Clock start;
+};
+
 }  // namespace
 
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    OwnTime timed(world_);
     ClosestSolid cb(from, to, self_);
     world_.rayTest(from, to, cb);
     if (!cb.hasHit()) return nullptr;

@@ -540,7 +540,11 @@ void PhysicsWorld::physicsStep(float dt) {
 }
 
 void PhysicsWorld::bareStep(float dt) { impl_->world.stepSimulation(dt, 0); }
-void PhysicsWorld::setTimeBulletStep(bool on) { impl_->timeBullet = on; }
+void PhysicsWorld::setTimeBulletStep(bool on) {
+    impl_->timeBullet = on;
+    impl_->world.timeOwnCode = on;
+}
+double PhysicsWorld::ownCodeInBulletStepSeconds() const { return impl_->world.ownCodeSeconds; }
 double PhysicsWorld::bulletStepSeconds() const { return impl_->bulletSeconds; }
 double PhysicsWorld::physicsStepSeconds() const { return impl_->stepSeconds; }
 

@@ -96,15 +96,16 @@ struct BodyRec {
 };
 
 struct VehicleRec;
+class RayWorld;
 
 // Wheel rays of one vehicle: hit solids only, never the vehicle itself.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btCollisionWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+    WheelRaycaster(RayWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
 private:
-    btCollisionWorld& world_;
+    RayWorld& world_;
     const btCollisionObject* self_;
 };
 
@@ -128,6 +129,9 @@ public:
     // Our bodies in the world, kinematic ones included (Bullet flags those
     // static, so its own list of moving bodies leaves them out).
     std::vector<btRigidBody*> bodies;
+    // The benchmark's split of Bullet's step: time in our code it calls.
+    bool timeOwnCode = false;
+    double ownCodeSeconds = 0;
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
