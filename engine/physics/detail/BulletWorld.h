@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "engine/core/Math.h"
@@ -116,12 +117,30 @@ struct VehicleRec {
     std::unique_ptr<btRaycastVehicle> vehicle;
 };
 
+// Bullet's island passes walk every collision object at every step, to
+// number the moving ones and to store their islands. Static scenery never
+// joins an island (it keeps island -1 from the day it is made), so these
+// passes visit only the world's bodies, in the world's order, and do to
+// each what Bullet's would: the islands, and so the step, come out the same
+// whatever the size of the city.
+class MovingIslands : public btSimulationIslandManager {
+public:
+    explicit MovingIslands(const std::vector<btRigidBody*>& bodies) : bodies_(bodies) {}
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+
+private:
+    const std::vector<btRigidBody*>& bodies_;
+    std::vector<btRigidBody*> ordered_;  // bodies_ in the collision object array's order
+};
+
 // Bullet's ray test meets boxes through GJK, which loses its footing on
 // very large ones (a 3 km ground slab: wheel rays come and go). Boxes get an
 // exact slab test here; other shapes go to Bullet as before.
 class RayWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    RayWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+             btCollisionConfiguration* config);
     void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const override;
     // Only the bodies: static scenery's bounds are set when it joins, and
     // a body's triggers when they are placed.
