@@ -130,7 +130,9 @@ BENCHMARK(BM_Level15Autoplay)->Iterations(1)->Unit(benchmark::kSecond);
 // The same play in a city of 8 x 8 blocks and of 16 x 16 (the level's stops
 // lie in the first 8 x 8 either way): the cost that grows with the city
 // alone. Whole runs of level 1 by the bot, alternating A B A B, CPU time of
-// the frames after the level scene was built. Target: at most 1.10x.
+// the frames after the level scene was built and its colliders joined the
+// physics (the frame of the load and the next; they are reported apart).
+// Target: at most 1.10x.
 double runLevelIn(const std::filesystem::path& assets, double& loadCpu) {
     const std::filesystem::path dir = std::filesystem::temp_directory_path() / "transit-driver-bench-city";
     std::filesystem::remove_all(dir);
@@ -151,12 +153,15 @@ double runLevelIn(const std::filesystem::path& assets, double& loadCpu) {
     double running = 0;
     loadCpu = 0;
     const eng::Scene* shown = nullptr;
+    bool joining = false;  // the frame after a load: its first physics step joins the scene's colliders
     while (!autoplay.done()) {
         const double c0 = cpuSeconds();
         engine.frame(app::kHeadlessFrame);
         const double spent = cpuSeconds() - c0;
         const eng::Scene* nowShown = engine.hasActiveScene() ? &engine.activeScene() : nullptr;
-        (nowShown != shown ? loadCpu : running) += spent;
+        const bool loaded = nowShown != shown;
+        (loaded || joining ? loadCpu : running) += spent;
+        joining = loaded;
         shown = nowShown;
     }
     std::filesystem::remove_all(dir);

@@ -17,6 +17,11 @@ RayWorld::RayWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, 
     m_islandManager = new (btAlignedAlloc(sizeof(MovingIslands), 16)) MovingIslands(bodies);
 }
 
+void RayWorld::internalSingleStepSimulation(btScalar timeStep) {
+    ++stepSerial;
+    btDiscreteDynamicsWorld::internalSingleStepSimulation(timeStep);
+}
+
 void MovingIslands::updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) {
     ordered_.assign(bodies_.begin(), bodies_.end());
     std::sort(ordered_.begin(), ordered_.end(),

@@ -48,6 +48,7 @@ void WorldImpl::addVehicle(VehicleController& vc) {
     rec->body = &b;
     rec->raycaster = std::make_unique<WheelRaycaster>(world, b.body.get());
     rec->vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), rec->raycaster.get());
+    rec->raycaster->setVehicle(rec->vehicle.get());
     btRaycastVehicle& v = *rec->vehicle;
     v.setCoordinateSystem(0, 1, 2);
 

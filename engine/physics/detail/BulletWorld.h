@@ -100,14 +100,25 @@ struct VehicleRec;
 class RayWorld;
 
 // Wheel rays of one vehicle: hit solids only, never the vehicle itself.
+// At its first ray of a step it asks the broadphase once for everything
+// near any of its wheels' rays; each wheel then tests only those, in the
+// order a walk of the trees for that ray alone would meet them, so the
+// hits are the ones the walks would find.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
     WheelRaycaster(RayWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+    void setVehicle(const btRaycastVehicle* v) { vehicle_ = v; }
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
 private:
+    void gather();
+    bool near(const btVector3& p) const;
     RayWorld& world_;
     const btCollisionObject* self_;
+    const btRaycastVehicle* vehicle_ = nullptr;
+    std::uint64_t gatheredAt_ = ~std::uint64_t(0);  // the world's step serial
+    btVector3 boxMin_{0, 0, 0}, boxMax_{0, 0, 0};   // around every wheel's ray
+    std::vector<const btDbvtNode*> near_;            // broadphase leaves in that box, in walk order
 };
 
 struct VehicleRec {
@@ -151,9 +162,12 @@ public:
     // The benchmark's split of Bullet's step: time in our code it calls.
     bool timeOwnCode = false;
     double ownCodeSeconds = 0;
+    // Counts Bullet's internal steps, so a step's work can be told apart.
+    std::uint64_t stepSerial = 0;
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
+    void internalSingleStepSimulation(btScalar timeStep) override;
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, smaller first
