@@ -93,7 +93,7 @@ void WorldImpl::deliver(Collider& self, Collider& other, const PairKey& key, boo
     std::vector<Behaviour*> receivers;
     auto gather = [&receivers, hook](const GameObject& o) {
         for (auto& comp : o.components())
-            if (auto* bh = dynamic_cast<Behaviour*>(comp.get()); bh && (bh->hooks() & hook)) receivers.push_back(bh);
+            if (auto* bh = behaviourOf(comp.get()); bh && (bh->hooks() & hook)) receivers.push_back(bh);
     };
     gather(self.gameObject());
     if (RigidBody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) gather(rb->gameObject());

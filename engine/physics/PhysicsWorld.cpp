@@ -51,6 +51,9 @@ WorldImpl::WorldImpl(Scene& s) : scene(s) {
     // Only moving things refresh their bounds each step; static scenery is
     // refreshed when it joins or is re-synced.
     world.setForceUpdateAllAabbs(false);
+    // The static tree is rebalanced a little at every step, a share of its
+    // size; it never changes once the scene is in, so one pass will do.
+    broadphase.m_fupdates = 0;
 }
 
 WorldImpl::~WorldImpl() {
