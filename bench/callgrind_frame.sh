@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Instructions per headless frame of level 15 played by the bot, counted by
 # callgrind: the regression figure that a busy machine cannot move (wall
-# and CPU clocks can). Only what runs inside Engine::frame is counted, so
-# the process's start and end stay out; the frames are Engine::frame's calls.
+# and CPU clocks can). Only the bot's run is collected, and of it what its
+# calls of Engine::frame cost (inclusive), so the process's start and end
+# stay out; the frames are those calls.
 #
 #   bench/callgrind_frame.sh [GAME_BINARY] [LEVEL]
 #
@@ -12,16 +13,18 @@ bin=${1:-build/bench/transit-driver}
 level=${2:-15}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-valgrind --tool=callgrind --collect-atstart=no --toggle-collect='eng::Engine::frame(double)' \
+valgrind --tool=callgrind --collect-atstart=no --toggle-collect='app::runAutoplay(*' \
   --callgrind-out-file="$out/cg.out" "$bin" --autoplay --level "$level" --headless >"$out/game.txt" 2>"$out/vg.txt"
 grep '^level' "$out/game.txt"
-total=$(awk '/^summary:/ {print $2}' "$out/cg.out")
-# Calls into Engine::frame: the "calls=" line after each cfn= naming it.
-frames=$(awk '
-  /^cfn=/ { name = $0; sub(/^cfn=\([0-9]+\) ?/, "", name); id = $1; sub(/^cfn=/, "", id); sub(/\).*/, ")", id)
-            if (name != "") names[id] = name; else name = names[id]; want = (name == "eng::Engine::frame(double)"); next }
-  /^calls=/ { if (want) { split($1, c, "="); n += c[2] } want = 0; next }
-  END { print n + 0 }' "$out/cg.out")
+# The calls from the run into Engine::frame: "calls=N ..." after the cfn=
+# line naming it, then a line whose last number is their inclusive cost.
+read -r frames total < <(awk '
+  /^cfn=/ { id = $1; sub(/^cfn=/, "", id); name = $0; sub(/^cfn=\([0-9]+\) ?/, "", name)
+            if (name != "") names[id] = name; else name = names[id]
+            want = (name == "eng::Engine::frame(double)"); next }
+  /^calls=/ { if (want) { split($1, c, "="); n += c[2]; grab = 1 } want = 0; next }
+  grab { cost += $NF; grab = 0 }
+  END { printf "%d %d\n", n, cost }' "$out/cg.out")
 echo "instructions in frames: $total"
 echo "frames: $frames"
 awk -v t="$total" -v f="$frames" 'BEGIN { if (f > 0) printf "instructions per frame: %.0f\n", t / f }'

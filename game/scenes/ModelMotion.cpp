@@ -33,6 +33,9 @@ void DoorMotion::update() {
         if (!walking && footsteps->isPlaying()) footsteps->stop();
     }
     const float a = smooth(open_) * openAngle;
+    // Doors stand still most of the time: their pose is set only when it moves.
+    if (a == posedAngle_) return;
+    posedAngle_ = a;
     // The front leaf swings out about its front hinge, the rear one about its rear.
     if (eng::GameObject* front = gameObject().child(0)) front->transform().setLocalRotation(euler(0, a, 0));
     if (eng::GameObject* rear = gameObject().child(1)) rear->transform().setLocalRotation(euler(0, -a, 0));

@@ -30,6 +30,7 @@ private:
     eng::Animator* anim_ = nullptr;
     float open_ = 0.0f;
     float target_ = 0.0f;
+    float posedAngle_ = -1.0f;  // the leaves' angle last set; none yet
 };
 
 // Moves a passenger figure's limbs: walking while "Walk" is set (as a bool,
