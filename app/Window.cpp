@@ -12,13 +12,13 @@
 
 #include "app/InputDevices.h"
 #include "app/StartupProbe.h"
-#include "engine/audio/AudioDevice.h"
+#include "engine/backend/AudioDevice.h"
 #include "engine/audio/SoundClips.h"
 #include "engine/platform/MoviePlayer.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/UiRenderer.h"
-#include "engine/render/WorldRenderer.h"
+#include "engine/backend/Screenshot.h"
+#include "engine/backend/UiRenderer.h"
+#include "engine/backend/WorldRenderer.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
 #include "game/driving/DrivingKeys.h"
@@ -26,7 +26,7 @@
 #include "game/level/GamePlay.h"
 #include "game/scenes/HudBuilder.h"
 #include "game/state/GameConstantLocal.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 
 namespace app {
 
