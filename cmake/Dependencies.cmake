@@ -13,7 +13,12 @@ find_package(CLI11 CONFIG REQUIRED)
 # Debian's BulletConfig.cmake is broken: use pkg-config.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+# FFmpeg's headers only: the movie player opens the libraries when a movie
+# plays (engine/platform/MoviePlayer.cpp), so a start does not load them.
+pkg_check_modules(FFMPEG REQUIRED libavformat libavcodec libswscale libavutil)
+add_library(td_movie_headers INTERFACE)
+target_include_directories(td_movie_headers INTERFACE ${FFMPEG_INCLUDE_DIRS})
+target_link_libraries(td_movie_headers INTERFACE ${CMAKE_DL_LIBS})
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 # The layers as the build sees them: a target compiles with the include paths
@@ -39,7 +44,7 @@ target_link_libraries(td_engine_private_deps INTERFACE
   SDL2_mixer::SDL2_mixer
   PkgConfig::BULLET
   PkgConfig::EPOXY
-  PkgConfig::FFMPEG
+  td_movie_headers
   PkgConfig::STB
   SQLite::SQLite3
   nlohmann_json::nlohmann_json)

@@ -30,7 +30,9 @@ struct MovieFrame {
 // waits, as the phone's player holds it: the host calls hostFrame() instead
 // of Engine::frame() and draws currentFrame() over background(), fitted to
 // the screen. Playback is off until the window turns it on; without it (the
-// headless runs and the tests) a movie is skipped at once.
+// headless runs and the tests) a movie is skipped at once. The decoder's
+// libraries (FFmpeg's) are loaded at the first movie that plays; where they
+// are missing, the log says so once and every movie is skipped.
 class MoviePlayer {
 public:
     MoviePlayer(const Assets& assets, Log& log);
@@ -75,6 +77,7 @@ private:
     int width_ = 0, height_ = 0;
     std::uint64_t serial_ = 0;
     std::vector<std::string> played_;
+    bool saidNoLibraries_ = false;
 };
 
 }  // namespace eng
