@@ -445,7 +445,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
                 halos_.push_back({(mn + mx) * 0.5f, size * 1.4f + 0.25f, rgb(mat.color) * g->meanColor});
         }
         glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, g->count, GLenum(g->indexType()), nullptr);
         ++stats_.drawCalls;
         sent(g->count / 3);
     }
@@ -492,8 +492,8 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             auto draw = [&](GLsizei first, GLsizei count, bool shadowed) {
                 if (count <= 0) return;
                 bindTex(b->texture, shadowed);
-                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+                glDrawElements(GL_TRIANGLES, count, GLenum(b->mesh.indexType()),
+                               reinterpret_cast<const void*>(std::uintptr_t(first) * b->mesh.indexBytes()));
                 ++stats_.drawCalls;
                 sent(count / 3);
                 if (!shadowPass) stats_.triangles += count / 3;
