@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Headless.h"
+#include "app/WindowModule.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/Autoplay.h"
@@ -36,7 +37,8 @@ int runAutoplay(GameSession& session, const Options& options, const WindowOption
     if (!options.headless) {
         WindowOptions watched = window;
         watched.pauseOnFocusLoss = false;  // the bot drives on while you look elsewhere
-        return runWindowed(session, watched);
+        const WindowModule* windows = openWindows(session);
+        return windows ? windows->runWindowed(session, watched) : 1;
     }
     while (!autoplay.done() && !engine.quitRequested()) engine.frame(kHeadlessFrame);
     return failures == 0 ? 0 : 1;

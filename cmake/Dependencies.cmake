@@ -34,20 +34,25 @@ target_link_libraries(td_engine_deps INTERFACE
   glm::glm
   Threads::Threads)
 
-# What only engine .cpp files include: the platform seam's SDL and GL, the
-# mixer, fonts and images, Bullet, FFmpeg, SQLite, stb.
+# What only engine .cpp files include: Bullet, FFmpeg's headers, SQLite, stb.
 add_library(td_engine_private_deps INTERFACE)
 target_link_libraries(td_engine_private_deps INTERFACE
-  SDL2::SDL2
-  SDL2_ttf::SDL2_ttf
-  SDL2_image::SDL2_image
-  SDL2_mixer::SDL2_mixer
   PkgConfig::BULLET
-  PkgConfig::EPOXY
   td_movie_headers
   PkgConfig::STB
   SQLite::SQLite3
   nlohmann_json::nlohmann_json)
+
+# The window's side of the platform seam and app's window code: SDL and GL,
+# the mixer, fonts and images (the window module, CMakeLists.txt).
+add_library(td_window_deps INTERFACE)
+target_link_libraries(td_window_deps INTERFACE
+  SDL2::SDL2
+  SDL2_ttf::SDL2_ttf
+  SDL2_image::SDL2_image
+  SDL2_mixer::SDL2_mixer
+  PkgConfig::EPOXY
+  PkgConfig::STB)
 
 # The game's data files are JSON.
 add_library(td_game_deps INTERFACE)
@@ -59,7 +64,4 @@ add_library(td_app_deps INTERFACE)
 target_link_libraries(td_app_deps INTERFACE
   CLI11::CLI11
   tomlplusplus::tomlplusplus
-  nlohmann_json::nlohmann_json
-  SDL2::SDL2
-  SDL2_image::SDL2_image
-  PkgConfig::EPOXY)
+  nlohmann_json::nlohmann_json)
