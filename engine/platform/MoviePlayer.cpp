@@ -39,54 +39,58 @@ struct Av {
 #define TD_POINTER(lib, fn) decltype(&::fn) fn = nullptr;
     TD_MOVIE_FUNCTIONS(TD_POINTER)
 #undef TD_POINTER
-    std::string problem;  // empty: every function is here
 };
 
-// Loaded once, at the first movie; kept for the rest of the run.
-const Av& av() {
-    static const Av loaded = [] {
-        Av a;
-        struct Lib {
-            const char* name;
-            void* handle;
-        } libs[] = {{TD_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR), nullptr},
-                    {TD_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR), nullptr},
-                    {TD_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR), nullptr},
-                    {TD_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR), nullptr}};
-        for (Lib& l : libs) {
-            l.handle = dlopen(l.name, RTLD_NOW | RTLD_LOCAL);
-            if (!l.handle) {
-                a.problem = std::string("cannot load ") + l.name;
-                return a;
-            }
-        }
-        auto handle = [&libs](std::string_view lib) {
-            for (const Lib& l : libs)
-                if (std::string_view(l.name).substr(3, lib.size()) == lib && l.name[3 + lib.size()] == '.')
-                    return l.handle;
-            return static_cast<void*>(nullptr);
-        };
-#define TD_LOOKUP(lib, fn)                                                                  \
-    a.fn = reinterpret_cast<decltype(&::fn)>(dlsym(handle(#lib), #fn));                     \
-    if (!a.fn && a.problem.empty()) a.problem = std::string("no ") + #fn + " in lib" #lib;
-        TD_MOVIE_FUNCTIONS(TD_LOOKUP)
-#undef TD_LOOKUP
-        return a;
-    }();
-    return loaded;
-}
-
-std::string avError(int code) {
+std::string avError(const Av& av, int code) {
     char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av().av_strerror(code, buf, sizeof buf);
+    av.av_strerror(code, buf, sizeof buf);
     return buf;
 }
 
 }  // namespace
 
+// The libraries while a movie plays: opened for it and closed after it, so
+// the rest of the run does not carry them (some 20 MB with what they pull in).
+struct MoviePlayer::Libraries : Av {
+    struct Lib {
+        const char* name;
+        void* handle = nullptr;
+    };
+    Lib libs[4] = {{TD_SONAME("avutil", LIBAVUTIL_VERSION_MAJOR)},
+                   {TD_SONAME("swscale", LIBSWSCALE_VERSION_MAJOR)},
+                   {TD_SONAME("avcodec", LIBAVCODEC_VERSION_MAJOR)},
+                   {TD_SONAME("avformat", LIBAVFORMAT_VERSION_MAJOR)}};
+
+    // Empty when every function is there, else what is missing.
+    std::string open() {
+        for (Lib& l : libs) {
+            l.handle = dlopen(l.name, RTLD_NOW | RTLD_LOCAL);
+            if (!l.handle) return std::string("cannot load ") + l.name;
+        }
+        auto handle = [this](std::string_view lib) {
+            for (const Lib& l : libs)
+                if (std::string_view(l.name).substr(3, lib.size()) == lib && l.name[3 + lib.size()] == '.')
+                    return l.handle;
+            return static_cast<void*>(nullptr);
+        };
+#define TD_LOOKUP(lib, fn)                                                  \
+    fn = reinterpret_cast<decltype(&::fn)>(dlsym(handle(#lib), #fn));       \
+    if (!fn) return std::string("no ") + #fn + " in lib" #lib;
+        TD_MOVIE_FUNCTIONS(TD_LOOKUP)
+#undef TD_LOOKUP
+        return {};
+    }
+    ~Libraries() {
+        for (int i = 3; i >= 0; --i)
+            if (libs[i].handle) dlclose(libs[i].handle);
+    }
+};
+
 // One open movie: the container, the video decoder, the next decoded
 // picture waiting for its time, and the converter to RGBA.
 struct MoviePlayer::Decoder {
+    explicit Decoder(const Av& libraries) : av(libraries) {}
+    const Av& av;
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* sws = nullptr;
@@ -104,37 +108,37 @@ struct MoviePlayer::Decoder {
     bool flushing = false;  // the container has given its last packet
 
     ~Decoder() {
-        av().sws_freeContext(sws);
-        av().av_frame_free(&next);
-        av().av_frame_free(&due);
-        av().av_packet_free(&packet);
-        av().avcodec_free_context(&codec);
-        av().avformat_close_input(&format);
+        av.sws_freeContext(sws);
+        av.av_frame_free(&next);
+        av.av_frame_free(&due);
+        av.av_packet_free(&packet);
+        av.avcodec_free_context(&codec);
+        av.avformat_close_input(&format);
     }
 
     // Opens path; on failure returns the reason.
     std::string open(const std::string& path) {
-        int rc = av().avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-        if (rc < 0) return avError(rc);
-        if ((rc = av().avformat_find_stream_info(format, nullptr)) < 0) return avError(rc);
+        int rc = av.avformat_open_input(&format, path.c_str(), nullptr, nullptr);
+        if (rc < 0) return avError(av, rc);
+        if ((rc = av.avformat_find_stream_info(format, nullptr)) < 0) return avError(av, rc);
         const AVCodec* dec = nullptr;
-        stream = av().av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
+        stream = av.av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
         if (stream < 0 || !dec) return "no video stream";
         AVStream* s = format->streams[stream];
-        codec = av().avcodec_alloc_context3(dec);
+        codec = av.avcodec_alloc_context3(dec);
         if (!codec) return "out of memory";
-        if ((rc = av().avcodec_parameters_to_context(codec, s->codecpar)) < 0) return avError(rc);
-        if ((rc = av().avcodec_open2(codec, dec, nullptr)) < 0) return avError(rc);
+        if ((rc = av.avcodec_parameters_to_context(codec, s->codecpar)) < 0) return avError(av, rc);
+        if ((rc = av.avcodec_open2(codec, dec, nullptr)) < 0) return avError(av, rc);
         if (codec->width <= 0 || codec->height <= 0 || codec->width > 8192 || codec->height > 8192)
             return "unusable picture size";
         timeBase = av_q2d(s->time_base);
-        AVRational rate = av().av_guess_frame_rate(format, s, nullptr);
+        AVRational rate = av.av_guess_frame_rate(format, s, nullptr);
         if (rate.num > 0 && rate.den > 0) frameSeconds = av_q2d(av_inv_q(rate));
         if (s->duration != AV_NOPTS_VALUE) duration = double(s->duration) * timeBase;
         else if (format->duration != AV_NOPTS_VALUE) duration = double(format->duration) / AV_TIME_BASE;
-        packet = av().av_packet_alloc();
-        next = av().av_frame_alloc();
-        due = av().av_frame_alloc();
+        packet = av.av_packet_alloc();
+        next = av.av_frame_alloc();
+        due = av.av_frame_alloc();
         if (!packet || !next || !due) return "out of memory";
         return {};
     }
@@ -150,7 +154,7 @@ struct MoviePlayer::Decoder {
     // broken stream, which ends the movie there).
     bool decodeNext() {
         while (!drained) {
-            int rc = av().avcodec_receive_frame(codec, next);
+            int rc = av.avcodec_receive_frame(codec, next);
             if (rc == 0) {
                 ++decoded;
                 return true;
@@ -158,14 +162,14 @@ struct MoviePlayer::Decoder {
             if (rc == AVERROR_EOF) break;
             if (rc != AVERROR(EAGAIN)) break;
             if (flushing) break;
-            rc = av().av_read_frame(format, packet);
+            rc = av.av_read_frame(format, packet);
             if (rc < 0) {
                 flushing = true;
-                av().avcodec_send_packet(codec, nullptr);
+                av.avcodec_send_packet(codec, nullptr);
                 continue;
             }
-            if (packet->stream_index == stream) av().avcodec_send_packet(codec, packet);
-            av().av_packet_unref(packet);
+            if (packet->stream_index == stream) av.avcodec_send_packet(codec, packet);
+            av.av_packet_unref(packet);
         }
         drained = true;
         return false;
@@ -174,13 +178,13 @@ struct MoviePlayer::Decoder {
     bool toRgba(const AVFrame* f, std::vector<std::uint8_t>& out, int& w, int& h) {
         w = f->width;
         h = f->height;
-        sws = av().sws_getCachedContext(sws, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
+        sws = av.sws_getCachedContext(sws, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
                                    nullptr, nullptr, nullptr);
         if (!sws) return false;
         out.resize(std::size_t(w) * std::size_t(h) * 4);
         std::uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
         int stride[4] = {w * 4, 0, 0, 0};
-        av().sws_scale(sws, f->data, f->linesize, 0, h, dst, stride);
+        av.sws_scale(sws, f->data, f->linesize, 0, h, dst, stride);
         return true;
     }
 };
@@ -198,19 +202,21 @@ void MoviePlayer::playFullScreenMovie(std::string_view file, Color background, M
         return;
     }
     const std::string path = assets_.path("movies/" + std::string(file));
-    if (const Av& libs = av(); !libs.problem.empty()) {
+    auto libs = std::make_unique<Libraries>();
+    if (const std::string problem = libs->open(); !problem.empty()) {
         // Said once a run; the game goes on as if the clip had played.
         if (!saidNoLibraries_)
-            log_.engine("movie", "no movie playback (" + libs.problem + "): " + std::string(file) + " and any later movie are skipped");
+            log_.engine("movie", "no movie playback (" + problem + "): " + std::string(file) + " and any later movie are skipped");
         saidNoLibraries_ = true;
         return;
     }
-    auto d = std::make_unique<Decoder>();
+    auto d = std::make_unique<Decoder>(*libs);
     std::string problem = d->open(path);
     if (!problem.empty()) {
         log_.engine("movie", "cannot play " + path + ": " + problem + "; skipping the movie");
         return;
     }
+    libraries_ = std::move(libs);
     decoder_ = std::move(d);
     background_ = background;
     mode_ = mode;
@@ -234,8 +240,8 @@ void MoviePlayer::advance(double realDt) {
         if (!d.haveNext) break;
         const double t = d.seconds(d.next);
         if (t > clock_ + 1e-9 && (serial_ > 0 || due)) break;
-        av().av_frame_unref(d.due);
-        av().av_frame_move_ref(d.due, d.next);
+        d.av.av_frame_unref(d.due);
+        d.av.av_frame_move_ref(d.due, d.next);
         d.haveNext = false;
         due = true;
         dueAt = t;
@@ -250,6 +256,7 @@ void MoviePlayer::advance(double realDt) {
 
 void MoviePlayer::stop() {
     decoder_.reset();
+    libraries_.reset();
 }
 
 bool MoviePlayer::hostFrame(Engine& engine, double realDt) {

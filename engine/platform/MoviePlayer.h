@@ -31,8 +31,8 @@ struct MovieFrame {
 // of Engine::frame() and draws currentFrame() over background(), fitted to
 // the screen. Playback is off until the window turns it on; without it (the
 // headless runs and the tests) a movie is skipped at once. The decoder's
-// libraries (FFmpeg's) are loaded at the first movie that plays; where they
-// are missing, the log says so once and every movie is skipped.
+// libraries (FFmpeg's) are opened while a movie plays and closed after it;
+// where they are missing, the log says so once and every movie is skipped.
 class MoviePlayer {
 public:
     MoviePlayer(const Assets& assets, Log& log);
@@ -65,10 +65,12 @@ public:
     const std::vector<std::string>& played() const { return played_; }
 
 private:
+    struct Libraries;
     struct Decoder;
     const Assets& assets_;
     Log& log_;
     bool playbackEnabled_ = false;
+    std::unique_ptr<Libraries> libraries_;  // before the decoder: it goes first
     std::unique_ptr<Decoder> decoder_;
     MovieControlMode mode_ = MovieControlMode::Hidden;
     Color background_ = Color::black();
