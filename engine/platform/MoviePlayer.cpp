@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <chrono>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -81,8 +82,12 @@ struct MoviePlayer::Libraries : Av {
         return {};
     }
     ~Libraries() {
+#if !defined(__SANITIZE_ADDRESS__)
         for (int i = 3; i >= 0; --i)
             if (libs[i].handle) dlclose(libs[i].handle);
+#endif
+        // (Under the leak checker they stay: what they allocate for
+        // themselves as they load would be reported once they are gone.)
     }
 };
 
@@ -191,7 +196,16 @@ struct MoviePlayer::Decoder {
 
 MoviePlayer::MoviePlayer(const Assets& assets, Log& log) : assets_(assets), log_(log) {}
 
-MoviePlayer::~MoviePlayer() = default;
+
+// What opening a movie comes to: its libraries and decoder, or why not.
+struct MoviePlayer::Opened {
+    std::unique_ptr<Libraries> libraries;
+    std::unique_ptr<Decoder> decoder;
+    std::string noLibraries;  // the libraries' problem
+    std::string problem;      // the file's
+};
+
+MoviePlayer::~MoviePlayer() { stop(); }
 
 void MoviePlayer::playFullScreenMovie(std::string_view file, Color background, MovieControlMode mode) {
     played_.emplace_back(file);
@@ -201,30 +215,60 @@ void MoviePlayer::playFullScreenMovie(std::string_view file, Color background, M
         log_.engine("movie", "refused the movie name \"" + std::string(file) + "\" (a file of data/movies)");
         return;
     }
-    const std::string path = assets_.path("movies/" + std::string(file));
-    auto libs = std::make_unique<Libraries>();
-    if (const std::string problem = libs->open(); !problem.empty()) {
-        // Said once a run; the game goes on as if the clip had played.
-        if (!saidNoLibraries_)
-            log_.engine("movie", "no movie playback (" + problem + "): " + std::string(file) + " and any later movie are skipped");
-        saidNoLibraries_ = true;
-        return;
-    }
-    auto d = std::make_unique<Decoder>(*libs);
-    std::string problem = d->open(path);
-    if (!problem.empty()) {
-        log_.engine("movie", "cannot play " + path + ": " + problem + "; skipping the movie");
-        return;
-    }
-    libraries_ = std::move(libs);
-    decoder_ = std::move(d);
+    file_ = file;
+    path_ = assets_.path("movies/" + std::string(file));
     background_ = background;
     mode_ = mode;
+    if (openInBackground_) {
+        // Loading the libraries and opening the file take longer than a
+        // frame: the host shows the background meanwhile (the clip fades in
+        // from black in any case) and the movie starts once they are done.
+        opening_ = std::async(std::launch::async, [path = path_] { return MoviePlayer::openMovie(path); });
+        return;
+    }
+    start(openMovie(path_));
+}
+
+void MoviePlayer::sayNoLibraries(const std::string& problem) {
+    // Once a run.
+    if (!saidNoLibraries_)
+        log_.engine("movie", "no movie playback (" + problem + "): " + file_ + " and any later movie are skipped");
+    saidNoLibraries_ = true;
+}
+
+bool MoviePlayer::start(std::unique_ptr<Opened> o) {
+    if (!o->noLibraries.empty()) {
+        sayNoLibraries(o->noLibraries);  // the game goes on as if the clip had played
+        return false;
+    }
+    if (!o->problem.empty()) {
+        log_.engine("movie", "cannot play " + path_ + ": " + o->problem + "; skipping the movie");
+        return false;
+    }
+    libraries_ = std::move(o->libraries);
+    decoder_ = std::move(o->decoder);
     clock_ = 0;
     serial_ = 0;
     rgba_.clear();
     width_ = height_ = 0;
     advance(0);  // the first picture is on the screen at once
+    return true;
+}
+
+std::unique_ptr<MoviePlayer::Opened> MoviePlayer::openMovie(const std::string& path) {
+    auto o = std::make_unique<MoviePlayer::Opened>();
+    auto libs = std::make_unique<MoviePlayer::Libraries>();
+    o->noLibraries = libs->open();
+    if (!o->noLibraries.empty()) return o;
+    auto d = std::make_unique<MoviePlayer::Decoder>(*libs);
+    o->problem = d->open(path);
+    if (!o->problem.empty()) {
+        d.reset();  // before its libraries
+        return o;
+    }
+    o->libraries = std::move(libs);
+    o->decoder = std::move(d);
+    return o;
 }
 
 void MoviePlayer::advance(double realDt) {
@@ -255,11 +299,28 @@ void MoviePlayer::advance(double realDt) {
 }
 
 void MoviePlayer::stop() {
+    if (opening_.valid()) {
+        // What it opens is closed again in its turn; missing libraries are
+        // still said.
+        std::unique_ptr<Opened> o = opening_.get();
+        o->decoder.reset();
+        if (!o->noLibraries.empty()) sayNoLibraries(o->noLibraries);
+    }
     decoder_.reset();
     libraries_.reset();
 }
 
 bool MoviePlayer::hostFrame(Engine& engine, double realDt) {
+    if (opening_.valid()) {
+        if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            // The game waits as it will while the movie plays.
+            for (const PointerEvent& e : engine.input().takePointerEvents()) (void)e;
+            engine.input().endFrame();
+            return true;
+        }
+        if (!start(opening_.get())) return false;
+        return true;  // the first picture, this frame
+    }
     if (!decoder_) return false;
     for (const PointerEvent& e : engine.input().takePointerEvents())
         if (mode_ == MovieControlMode::CancelOnInput && e.action == PointerAction::Down) stop();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -42,11 +43,15 @@ public:
 
     void setPlaybackEnabled(bool on) { playbackEnabled_ = on; }
     bool playbackEnabled() const { return playbackEnabled_; }
+    // The window opens movies on a worker: its frames go on at once, showing
+    // the background, and the movie starts (its clock at 0) on the frame its
+    // decoder is ready. Off, a movie is open when playFullScreenMovie returns.
+    void setOpenInBackground(bool on) { openInBackground_ = on; }
 
     // Starts the movie (a file name under data/movies) and returns at once.
     // A movie that cannot be opened is reported on the log and skipped.
     void playFullScreenMovie(std::string_view file, Color background, MovieControlMode mode);
-    bool isPlaying() const { return decoder_ != nullptr; }
+    bool isPlaying() const { return decoder_ != nullptr || opening_.valid(); }
 
     // One frame of the host while a movie plays: advances it by realDt
     // seconds and swallows the player's touches (a tap ends the movie only
@@ -65,11 +70,21 @@ public:
     const std::vector<std::string>& played() const { return played_; }
 
 private:
+public:
     struct Libraries;
     struct Decoder;
+    struct Opened;
+
+private:
+    static std::unique_ptr<Opened> openMovie(const std::string& path);
+    bool start(std::unique_ptr<Opened> opened);
+    void sayNoLibraries(const std::string& problem);
     const Assets& assets_;
     Log& log_;
     bool playbackEnabled_ = false;
+    bool openInBackground_ = false;
+    std::string file_, path_;  // the movie playing or opening
+    std::future<std::unique_ptr<Opened>> opening_;
     std::unique_ptr<Libraries> libraries_;  // before the decoder: it goes first
     std::unique_ptr<Decoder> decoder_;
     MovieControlMode mode_ = MovieControlMode::Hidden;

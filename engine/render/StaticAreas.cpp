@@ -85,7 +85,7 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
     }
     // New renderers that left no triangle anywhere.
     for (MeshRenderer* r : changes)
-        if (r->makeMesh && !waiting.contains(r) && reg.statics().contains(r)) r->mesh.reset();
+        if (reg.statics().contains(r) && r->makeMesh && !waiting.contains(r)) r->mesh.reset();
 }
 
 void StaticAreas::rebuild(Area& area, const vec3& sunDir) {

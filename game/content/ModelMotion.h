@@ -30,7 +30,13 @@ private:
     eng::Animator* anim_ = nullptr;
     float open_ = 0.0f;
     float target_ = 0.0f;
-    float posedAngle_ = -1.0f;  // the leaves' angle last set; none yet
+    // What each leaf was last turned to (none yet).
+    struct Leaf {
+        float angle = -1.0f;
+        eng::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    Leaf front_, rear_;
+    void swing(eng::GameObject* leaf, float angle, Leaf& posed);
 };
 
 // Moves a passenger figure's limbs: walking while "Walk" is set (as a bool,
