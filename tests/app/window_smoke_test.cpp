@@ -48,13 +48,14 @@ TEST_F(WindowSmoke, TheIntroMoviePlaysInTheWindowAndHoldsTheGame) {
     movies = true;
     open(640, 360);
     session->start();
-    frames(30);  // half a second of the movie
     // Its decoder opens on a worker; the frames show the background meanwhile
     // (the guard is for a hang, ten seconds).
+    frames(1);
     for (int i = 0; i < 1000 && session->movies().isPlaying() && session->movies().currentFrame().serial == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
         frames(1);
     }
+    frames(30);  // half a second of the movie
     if (!session->movies().isPlaying()) GTEST_SKIP() << "the intro movie does not play here (see the log)";
     EXPECT_EQ(engine().activeScene().name(), "Splash");
     Pixels p = grab();
