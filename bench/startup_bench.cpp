@@ -248,8 +248,9 @@ double statusField(const std::string& status, const std::string& key) {
     return at == std::string::npos ? 0 : std::strtod(status.c_str() + at + key.size() + 1, nullptr) / 1024.0;
 }
 
-// A windowed run for `seconds` of real time, its /proc status read every
-// 20 ms; then SIGTERM, the way out that closes it as a player would.
+// A windowed run until it ends by itself or `seconds` of real time pass,
+// its /proc status read every 20 ms; then SIGTERM, the way out that closes
+// it as a player would.
 Memory windowedPeak(const std::string& bin, const std::vector<std::string>& extra, double seconds,
                     const Scratch& scratch) {
     std::vector<std::string> args = {bin, "--data-dir", (scratch.dir / "mem").string()};
@@ -266,7 +267,7 @@ Memory windowedPeak(const std::string& bin, const std::vector<std::string>& extr
         std::stringstream ss;
         ss << f.rdbuf();
         const std::string s = ss.str();
-        if (s.empty()) break;
+        if (s.find("VmRSS:") == std::string::npos) break;  // gone, or a zombie: it has ended
         const double rss = statusField(s, "VmRSS");
         m.hwm = statusField(s, "VmHWM");
         if (rss > best) {
@@ -294,14 +295,16 @@ void BM_WindowPeakMemory(benchmark::State& state) {
     const auto bins = binaries();
     Scratch scratch;
     const fs::path script = scratch.dir / "menus.scn";
+    // The script's frames are 1/60 s each however busy the machine is: the
+    // run ends when it does (the sampling does not depend on the machine's speed).
     std::ofstream(script) << "load MainMenu\nwait 2\nload LevelSelection\nwait 1.5\nload VehicleSelection\n"
-                             "wait 2\nload MainMenu\nwait 30\n";
+                             "wait 2\nload MainMenu\nwait 1\n";
     const std::vector<std::string> extra =
         level ? std::vector<std::string>{"--autoplay", "--level", "15"} : std::vector<std::string>{"--script", script.string()};
     std::vector<Spread> hwm(bins.size()), anon(bins.size()), file(bins.size()), heap(bins.size());
     for (auto _ : state)
         for (std::size_t b = 0; b < bins.size(); ++b) {
-            Memory m = windowedPeak(bins[b], extra, level ? 14.0 : 8.0, scratch);
+            Memory m = windowedPeak(bins[b], extra, level ? 14.0 : 120.0, scratch);
             hwm[b].add(m.hwm);
             anon[b].add(m.rssAnon);
             file[b].add(m.rssFile);
