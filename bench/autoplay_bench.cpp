@@ -125,7 +125,8 @@ void BM_Level15Autoplay(benchmark::State& state) {
         std::filesystem::remove_all(dir);
     }
 }
-BENCHMARK(BM_Level15Autoplay)->Iterations(1)->Unit(benchmark::kSecond);
+// Five runs, for the spread (the machine's speed wanders).
+BENCHMARK(BM_Level15Autoplay)->Iterations(1)->Repetitions(5)->Unit(benchmark::kSecond);
 
 // The same play in a city of 8 x 8 blocks and of 16 x 16 (the level's stops
 // lie in the first 8 x 8 either way): the cost that grows with the city

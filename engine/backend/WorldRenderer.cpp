@@ -541,6 +541,13 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
     if (shadowSize_ != q.shadowMapSize) {
         shadowSize_ = q.shadowMapSize;
         makeShadowMap(shadowTex_, shadowFbo_, shadowSize_);
+        if (staticShadowTex_) makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
+        staticShadow_.valid = false;
+    }
+    // A scene without static scenery (the garage) needs no map of its own
+    // for it: made when there first is some.
+    const bool statics = !statics_->areas().empty();
+    if (statics && !staticShadowTex_) {
         makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
         staticShadow_.valid = false;
     }
@@ -579,18 +586,24 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
         vec2 snap = vec2(std::round(fc.x / texel), std::round(fc.y / texel)) * texel - vec2(fc);
         lightView = glm::translate(mat4(1.0f), vec3(snap, 0.0f)) * lightView;
         st.lightVP = glm::ortho(-radius, radius, -radius, radius, 1.0f, 450.0f) * lightView;
-        beginDepth(staticShadowFbo_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        depth_->set("uViewProj", st.lightVP);
-        drawScene(st.lightVP, st.centre, 1e9f, true, kStatics, q);
-        ++staticShadowRenders_;
+        if (statics) {
+            beginDepth(staticShadowFbo_);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            depth_->set("uViewProj", st.lightVP);
+            drawScene(st.lightVP, st.centre, 1e9f, true, kStatics, q);
+            ++staticShadowRenders_;
+        }
     }
     lightVP = st.lightVP;
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (statics) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     beginDepth(shadowFbo_);
+    if (!statics) glClear(GL_DEPTH_BUFFER_BIT);
     depth_->set("uViewProj", lightVP);
     drawScene(lightVP, focus, 1e9f, true, kMovers, q);
     glDisable(GL_POLYGON_OFFSET_FILL);
