@@ -18,13 +18,14 @@ valgrind --tool=callgrind --collect-atstart=no --toggle-collect='app::runAutopla
 grep '^level' "$out/game.txt"
 # The calls from the run into Engine::frame: "calls=N ..." after the cfn=
 # line naming it, then a line whose last number is their inclusive cost.
+# Names are given once, by fn= or cfn=, then referred to by their number.
 read -r frames total < <(awk '
-  /^cfn=/ { id = $1; sub(/^cfn=/, "", id); name = $0; sub(/^cfn=\([0-9]+\) ?/, "", name)
-            if (name != "") names[id] = name; else name = names[id]
-            want = (name == "eng::Engine::frame(double)"); next }
+  /^c?fn=/ { call = ($0 ~ /^cfn=/); id = $1; sub(/^c?fn=/, "", id); name = $0; sub(/^c?fn=\([0-9]+\) ?/, "", name)
+             if (name != "") names[id] = name; else name = names[id]
+             if (call) want = (name == "eng::Engine::frame(double)"); next }
   /^calls=/ { if (want) { split($1, c, "="); n += c[2]; grab = 1 } want = 0; next }
   grab { cost += $NF; grab = 0 }
-  END { printf "%d %d\n", n, cost }' "$out/cg.out")
+  END { printf "%d %.0f\n", n, cost }' "$out/cg.out")
 echo "instructions in frames: $total"
 echo "frames: $frames"
 awk -v t="$total" -v f="$frames" 'BEGIN { if (f > 0) printf "instructions per frame: %.0f\n", t / f }'
