@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Headless.h"
+#include "app/QuitSignal.h"
 #include "app/WindowModule.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "game/autopilot/Autopilot.h"
@@ -40,7 +41,15 @@ int runAutoplay(GameSession& session, const Options& options, const WindowOption
         const WindowModule* windows = openWindows(session);
         return windows ? windows->runWindowed(session, watched) : 1;
     }
-    while (!autoplay.done() && !engine.quitRequested()) engine.frame(kHeadlessFrame);
+    QuitSignal signals;
+    while (!autoplay.done() && !engine.quitRequested()) {
+        if (QuitSignal::received()) {
+            engine.log().engine("app", "asked to quit by a signal");
+            std::cout << "stopped by a signal" << std::endl;
+            break;
+        }
+        engine.frame(kHeadlessFrame);
+    }
     return failures == 0 ? 0 : 1;
 }
 

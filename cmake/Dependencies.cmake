@@ -15,7 +15,7 @@ pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 # FFmpeg's headers only: the movie player opens the libraries when a movie
 # plays (engine/platform/MoviePlayer.cpp), so a start does not load them.
-pkg_check_modules(FFMPEG REQUIRED libavformat libavcodec libswscale libavutil)
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 add_library(td_movie_headers INTERFACE)
 target_include_directories(td_movie_headers INTERFACE ${FFMPEG_INCLUDE_DIRS})
 target_link_libraries(td_movie_headers INTERFACE ${CMAKE_DL_LIBS})

@@ -13,9 +13,10 @@
 
 namespace eng {
 
-// 28 bytes: the position in floats; the normal in 10 bits a component,
-// the texture coordinates in half floats, the colour and the glow in bytes
-// (what the lighting needs, at a little more than half the size of floats).
+// A vertex in the world renderer's buffer layout, 28 bytes: the position
+// in floats; the normal in 10 bits a component, the texture coordinates in
+// half floats, the colour and the glow in bytes (what the lighting needs, at
+// a little more than half the size of floats).
 struct GpuVertex {
     float p[3];
     std::uint32_t n;       // x, y, z in 10-bit signed normalized, from the low bits
