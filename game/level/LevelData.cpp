@@ -1,5 +1,7 @@
 #include "game/level/LevelData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/level/Timer.h"
 
 namespace game {

@@ -65,9 +65,10 @@ TEST(ScenarioLexer, TypesValuesByTheirForm) {
         {{"5", false}, 5},          {{"-3", false}, -3},         {{"+7", false}, 7},
         {{"2.5", false}, 2.5},      {{".5", false}, 0.5},        {{"1.", false}, 1.0},
         {{"-0.25", false}, -0.25},  {{"true", false}, true},     {{"false", false}, false},
-        {{"7", true}, std::string("7")}, {{"true", true}, std::string("true")},
     };
     for (const Case& c : cases) EXPECT_EQ(literal(c.token), c.expected) << c.token.text;
+    // Quoted, a value is text whatever it looks like.
+    for (const char* quoted : {"7", "true"}) EXPECT_EQ(literal(Token{quoted, true}), eng::Value(std::string(quoted)));
     for (const char* bad : {"abc", "1.2.3", ".", "1e5", "--1", "0x10", "1,5"}) {
         EXPECT_FALSE(isValue(Token{bad, false})) << bad;
         EXPECT_THROW(literal(Token{bad, false}), ScriptError) << bad;

@@ -12,6 +12,8 @@
 #include <functional>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/level/DataFile.h"
 #include "game/level/LevelData.h"
 #include "game/level/BusTuning.h"
