@@ -13,12 +13,15 @@ find_package(CLI11 CONFIG REQUIRED)
 # Debian's BulletConfig.cmake is broken: use pkg-config.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-# FFmpeg's headers only: the movie player opens the libraries when a movie
-# plays (engine/platform/MoviePlayer.cpp), so a start does not load them.
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+# FFmpeg's headers only: the movie decoder opens the libraries when a movie
+# plays (engine/platform/MovieDecoder.cpp), so a start does not load them.
+# A build without the decoder (TD_MOVIE_DECODER off) needs none of it.
 add_library(td_movie_headers INTERFACE)
-target_include_directories(td_movie_headers INTERFACE ${FFMPEG_INCLUDE_DIRS})
-target_link_libraries(td_movie_headers INTERFACE ${CMAKE_DL_LIBS})
+if(TD_MOVIE_DECODER)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+  target_include_directories(td_movie_headers INTERFACE ${FFMPEG_INCLUDE_DIRS})
+  target_link_libraries(td_movie_headers INTERFACE ${CMAKE_DL_LIBS})
+endif()
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 # The layers as the build sees them: a target compiles with the include paths

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/MovieDecoder.h"
 
 namespace eng {
 
@@ -33,7 +34,8 @@ struct MovieFrame {
 // the screen. Playback is off until the window turns it on; without it (the
 // headless runs and the tests) a movie is skipped at once. The decoder's
 // libraries (FFmpeg's) are opened while a movie plays and closed after it;
-// where they are missing, the log says so once and every movie is skipped.
+// where they are missing, or the build has no decoder (MovieDecoder.h), the
+// log says so once and every movie is skipped.
 class MoviePlayer {
 public:
     MoviePlayer(const Assets& assets, Log& log);
@@ -70,31 +72,24 @@ public:
     const std::vector<std::string>& played() const { return played_; }
 
 private:
-public:
-    struct Libraries;
-    struct Decoder;
-    struct Opened;
-
-private:
-    static std::unique_ptr<Opened> openMovie(const std::string& path);
-    bool start(std::unique_ptr<Opened> opened);
-    void sayNoLibraries(const std::string& problem);
+    bool start(MovieDecoder::Opened opened);
+    void sayNoDecoder(const std::string& problem);
     const Assets& assets_;
     Log& log_;
     bool playbackEnabled_ = false;
     bool openInBackground_ = false;
     std::string file_, path_;  // the movie playing or opening
-    std::future<std::unique_ptr<Opened>> opening_;
-    std::unique_ptr<Libraries> libraries_;  // before the decoder: it goes first
-    std::unique_ptr<Decoder> decoder_;
+    std::future<MovieDecoder::Opened> opening_;
+    std::unique_ptr<MovieDecoder> decoder_;
     MovieControlMode mode_ = MovieControlMode::Hidden;
     Color background_ = Color::black();
     double clock_ = 0;
+    double lastShown_ = 0;  // the time of the picture on the screen
     std::vector<std::uint8_t> rgba_;
     int width_ = 0, height_ = 0;
     std::uint64_t serial_ = 0;
     std::vector<std::string> played_;
-    bool saidNoLibraries_ = false;
+    bool saidNoDecoder_ = false;
 };
 
 }  // namespace eng
