@@ -14,7 +14,15 @@ namespace {
 
 std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-void setupVertexLayout() {
+// One component of a unit normal in 10 bits, signed (-511..511).
+std::uint32_t tenBits(float v) {
+    const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f);
+    return std::uint32_t(q) & 0x3ffu;
+}
+
+}  // namespace
+
+void gpuVertexLayout() {
     constexpr GLsizei stride = sizeof(GpuVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, p)));
@@ -27,14 +35,6 @@ void setupVertexLayout() {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
 }
-
-// One component of a unit normal in 10 bits, signed (-511..511).
-std::uint32_t tenBits(float v) {
-    const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f);
-    return std::uint32_t(q) & 0x3ffu;
-}
-
-}  // namespace
 
 GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
     GpuVertex g{};
@@ -87,7 +87,7 @@ void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uin
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
     }
-    setupVertexLayout();
+    gpuVertexLayout();
     glBindVertexArray(0);
     count = int(idx.size());
 }
