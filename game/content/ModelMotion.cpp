@@ -20,6 +20,7 @@ eng::quat euler(float x, float y, float z) { return eng::quatFromEulerDegrees({x
 
 void DoorLeaf::pose(float t) {
     eng::Transform& tr = gameObject().transform();
+    if (t == posedAt_ && tr.localPosition() == posedPosition_ && tr.localRotation() == posedRotation_) return;
     const float s = smooth(std::clamp(t, 0.0f, 1.0f));
     auto phase = [t](float from, float to) { return smooth(std::clamp((t - from) / (to - from), 0.0f, 1.0f)); };
     switch (kind) {
@@ -40,6 +41,9 @@ void DoorLeaf::pose(float t) {
         tr.setLocalRotation(euler(0, -10.0f * std::sin(float(M_PI) * std::clamp(t / 0.6f, 0.0f, 1.0f)), 0));
         break;
     }
+    posedAt_ = t;
+    posedPosition_ = tr.localPosition();
+    posedRotation_ = tr.localRotation();
 }
 
 void DoorMotion::awake() {

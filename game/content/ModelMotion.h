@@ -30,6 +30,13 @@ public:
     eng::vec3 panelCentre{0.0f}, panelSize{0.04f, 2.0f, 1.0f};
     // Where the leaf stands at openness t (0 shut .. 1 open).
     void pose(float t);
+
+private:
+    // What it was last posed to (none yet): a door standing still (most
+    // of the time) is left as it is, unless something else moved the leaf.
+    float posedAt_ = -1.0f;
+    eng::vec3 posedPosition_{0.0f};
+    eng::quat posedRotation_{1.0f, 0.0f, 0.0f, 0.0f};
 };
 
 // Opens and shuts every door leaf (DoorLeaf) under its object, each as its
