@@ -213,6 +213,21 @@ public:
     std::vector<std::string> options;
     std::vector<Binding> onValueChanged;
     std::vector<std::function<void(int)>> listeners;
+
+    // How the open list looks; the defaults are a plain light list.
+    struct ListStyle {
+        std::string sprite;                          // the list's background art (empty: plain)
+        Color background{0.95f, 0.95f, 0.95f, 1.0f};
+        float padding = 0.0f;                        // the rows' inset from the list's edges
+        std::string rowSprite, chosenRowSprite;      // a row's art, the chosen row's
+        Color row{1.0f, 1.0f, 1.0f, 1.0f};
+        Color chosenRow{0.78f, 0.85f, 1.0f, 1.0f};
+        Color text = Color::black();
+        Color chosenText = Color::black();
+        float fontSize = 0.0f;  // 0: the Text's own default
+        bool bold = false;
+    } listStyle;
+
     int value() const { return value_; }
     // Clamps to the entries; raises the event only when the position changes.
     void setValue(int v);

@@ -30,6 +30,7 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
     Dropdown& dd = ddImage.gameObject().addComponent<Dropdown>();
     // Position d selects quality level 4 - d: the best first.
     dd.options = {"Very High", "High", "Medium", "Low", "Very Low"};
+    style::dropdownList(dd);
     menu.graphicLevel = &dd;
 
     rowLabel("VolumeLabel", "Volume", 60);
@@ -122,8 +123,7 @@ void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings
 
     button(canvas, "Play", "PLAY", &menu, "OnClickPlay", ui::kCenter, {0, -20}, {560, 200}, "button_green",
            style::kGreen);
-    button(canvas, "RewardedVideo", "FREE COINS", &menu, "onClickRewardedVideo", ui::kRight, {-230, 160},
-           {380, 120}, "button_orange", style::kOrange);
+    style::offerButton(canvas, "RewardedVideo", MainMenu::kRewardedCash, &menu, ui::kRight, {-330, 160}, {560, 120});
     button(canvas, "Settings", "SETTINGS", &menu, "onClickSettings", ui::kBottomLeft, {200, 100}, {320, 120},
            "button_blue", style::kBlue);
     button(canvas, "Exit", "EXIT", &menu, "onClickExit", ui::kBottomRight, {-200, 100}, {320, 120}, "button_red",
