@@ -39,6 +39,9 @@ public:
     std::string_view className() const override { return "Canvas"; }
     vec2 referenceResolution{1920.0f, 1080.0f};
     int sortOrder = 0;  // higher draws later, above
+    // Drawn above the screen fader's overlay (below the scene fade): what
+    // must stay readable while a fade to black runs, a level's end banner.
+    bool aboveScreenFader = false;
 
     float scaleFactor(vec2 screen) const;   // screen pixels per canvas unit
     vec2 canvasSize(vec2 screen) const;     // in canvas units

@@ -4,6 +4,7 @@
 // "BusSelected" when it starts.
 
 #include <map>
+#include <optional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -18,6 +19,8 @@
 #include "game/level/BusColliderController.h"
 #include "game/level/GamePlay.h"
 #include "game/level/LevelData.h"
+#include "game/level/LevelEndBanner.h"
+#include "game/level/ObjectiveDistance.h"
 #include "game/level/TargetObjectives.h"
 #include "game/level/Timer.h"
 #include "game/navigation/SceneFlow.h"
@@ -45,22 +48,30 @@ std::string dataFolder(eng::Engine& engine) {
     return assets ? assets->root : std::string("data");
 }
 
-GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift) {
+GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift,
+                       const ObjectiveLabelRefs& label, GameObject* hudShown) {
     GameObject& arrow = bus.addChild("Arrow");
     arrow.transform().setLocalPosition({0, t.look.height + lift, -t.look.length * 0.5f + 2.0f});
-    // The model dips its nose so the chase camera, behind and above, sees
-    // its face rather than its edge when it points down the street.
+    // A solid arrow, head and shaft, thick enough to read from any side:
+    // the bright face on top, darker flanks. The model dips its nose so the
+    // chase camera, behind and above, sees its face rather than its edge
+    // when it points down the street.
     GameObject& model = arrow.addChild("Model");
-    model.transform().setLocalEulerAngles({-30, 0, 0});
+    model.transform().setLocalEulerAngles({-24, 0, 0});
     MeshBatch m;
-    const eng::Color c(1.0f, 0.85f, 0.1f);
-    m.box({0, 0, 0.8f}, {0.6f, 0.3f, 2.6f}, c);
-    m.box({0.5f, 0, -0.8f}, {0.45f, 0.3f, 1.7f}, c, -38.0f);
-    m.box({-0.5f, 0, -0.8f}, {0.45f, 0.3f, 1.7f}, c, 38.0f);
+    const eng::Color face(1.0f, 0.86f, 0.12f), flank(0.93f, 0.5f, 0.06f);
+    const float y0 = -0.26f, y1 = 0.26f;
+    m.prism({{0.0f, -2.3f}, {1.25f, -0.55f}, {-1.25f, -0.55f}}, y0, y1, face, flank);  // the head
+    m.prism({{-0.45f, -0.7f}, {0.45f, -0.7f}, {0.45f, 1.7f}, {-0.45f, 1.7f}}, y0, y1, face, flank);  // the shaft
     auto& r = model.addComponent<eng::MeshRenderer>();
     r.mesh = m.finish("arrow");
-    r.material.emissive = 0.6f;
+    r.material.emissive = 0.5f;
     arrow.addComponent<ArrowScript>().tObjectives = &objectives;
+    auto& distance = arrow.addComponent<ObjectiveDistance>();
+    distance.tObjectives = &objectives;
+    distance.label = label.label;
+    distance.text = label.text;
+    distance.hudShown = hudShown;
     return arrow;
 }
 
@@ -137,11 +148,14 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     auto& gp = gpObject.addComponent<GamePlay>();
     auto& timer = gpObject.addComponent<Timer>();
 
-    buildLevelEndBanner(scene);
+    LevelEndBanner& banner = buildLevelEndBanner(scene);
+    const ObjectiveLabelRefs distanceLabel = buildObjectiveLabel(scene);
     DrivingControlsRefs driving;
     HudRefs hud = buildLevelHud(scene, gp, [&](GameObject& canvas) {
         driving = buildDrivingControls(canvas, controls, busList);
     });
+    banner.covers = {hud.pauseMenu, hud.localAd};
+    GameObject* timeBar = hud.timeFilled ? hud.timeFilled->gameObject().parent() : nullptr;
 
     for (int b = 0; b < kBusCount; ++b) {
         const BusTuning& t = tunings.buses[std::size_t(b)];
@@ -156,7 +170,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         bcc.busPassengersViewCam = bus.child(buschild::PassengersCamera)->getComponent<eng::Camera>();
         bcc.waypoint = &path;
         bcc.canvas = hud.canvas;
-        buildArrow(bus, t, objectives, settings.arrowLift);
+        buildArrow(bus, t, objectives, settings.arrowLift, distanceLabel, timeBar);
         bus.setActive(false);
     }
 
@@ -173,11 +187,17 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     gp.levelNo = hud.levelNo;
     gp.targetObjectiveScript = &objectives;
     gp.localAd = hud.localAd;
+    gp.timeLeftText = hud.timeLeftText;
+    gp.speedText = driving.speed;
+    gp.satisfactionText = hud.satisfactionText;
     timer.timeFilled = hud.timeFilled;
 
     const int level = GameConstantLocal::LevelId;
     if (level >= 1 && level <= int(levels.size()) && hud.missionText)
         hud.missionText->text = missionText(levels[std::size_t(level - 1)], city);
+    if (hud.timeLimitText)
+        if (std::optional<float> limit = Timer::levelTime(level))
+            hud.timeLimitText->text = "Time limit " + GamePlay::minutesSeconds(*limit);
 
     refs.gamePlay = &gp;
     refs.objectives = &objectives;

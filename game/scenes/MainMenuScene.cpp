@@ -2,6 +2,7 @@
 // the house ad and the privacy-consent panel.
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/Policy.h"
+#include "game/frontend/SensorNote.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
@@ -56,7 +57,8 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
     ui::makeText(frame, "ControlLabel", "Controls", ui::kCenter, {150, -90}, {220, 90}, 44);
     Button& control = button(frame, "ControlType", "", &menu, "onClickControlType", ui::kCenter, {420, -90},
                              {300, 130}, "button_blue", style::kBlue);
-    const char* faces[][2] = {{"control_buttons", "BUTTONS"}, {"control_wheel", "WHEEL"}, {"control_tilt", "TILT"}};
+    // Face n is control type n: 0 the wheel (the default), 1 the buttons, 2 tilt.
+    const char* faces[][2] = {{"control_wheel", "WHEEL"}, {"control_buttons", "BUTTONS"}, {"control_tilt", "TILT"}};
     for (auto& [sprite, label] : faces) {
         Image& face = ui::makeImage(control.gameObject(), std::string("Face ") + label, ui::kCenter, {0, 0},
                                     {300, 130});
@@ -64,6 +66,12 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
         face.raycastTarget = false;
         // Under the button: the face's icons fill it from end to end.
         ui::makeText(face.gameObject(), "Label", label, ui::kCenter, {0, -95}, {300, 50}, 34).bold = true;
+        if (std::string(label) == "TILT") {
+            // Tilt needs a motion sensor: without one the level steers with the buttons.
+            Text& note = ui::makeText(face.gameObject(), "NoSensor", "No motion sensor: steers with buttons",
+                                      ui::kCenter, {-60, -140}, {520, 40}, 28, eng::Color(1.0f, 0.8f, 0.45f, 1.0f));
+            face.gameObject().addComponent<SensorNote>().note = &note.gameObject();
+        }
         face.gameObject().setActive(false);
     }
     menu.controlButton = &control.gameObject();
