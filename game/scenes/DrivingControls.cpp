@@ -53,7 +53,7 @@ Image& overlay(GameObject& parent, const char* name, vec2 size, const char* spri
 // A steer button: held, it turns the wheel that way.
 void steerButton(GameObject& group, const char* name, vec2 anchor, vec2 pos, const char* sprite,
                  SteerButtons& buttons, const char* down, const char* up) {
-    Image& img = ui::makeImage(group, name, anchor, pos, {230, 230}, Color::white(), sprite);
+    Image& img = ui::makeImage(group, name, anchor, pos, {220, 220}, Color::white(), sprite);
     auto& t = img.gameObject().addComponent<EventTrigger>();
     t.add(ET::PointerDown, {&buttons, down});
     t.add(ET::PointerUp, {&buttons, up});
@@ -87,9 +87,10 @@ DrivingControlsRefs buildDrivingControls(GameObject& canvas, VehicleManagerLocal
     GameObject& buttonsGroup = ui::makeStretched(steering, "SteerButtons");
     hud.steerButtons = &buttonsGroup.addComponent<SteerButtons>();
     hud.steerButtons->intent = hud.intent;
-    steerButton(buttonsGroup, "SteerLeft", ui::kBottomLeft, {170, 200}, "steer_left", *hud.steerButtons,
+    // Clear of the headlight button along the bottom.
+    steerButton(buttonsGroup, "SteerLeft", ui::kBottomLeft, {160, 240}, "steer_left", *hud.steerButtons,
                 "onLeftDown", "onLeftUp");
-    steerButton(buttonsGroup, "SteerRight", ui::kBottomLeft, {440, 200}, "steer_right", *hud.steerButtons,
+    steerButton(buttonsGroup, "SteerRight", ui::kBottomLeft, {395, 240}, "steer_right", *hud.steerButtons,
                 "onRightDown", "onRightUp");
     Image& tilt = ui::makeImage(steering, "TiltMark", ui::kBottomLeft, {470, 470}, {110, 110}, Color::white(),
                                 "control_tilt_mark");
@@ -161,12 +162,13 @@ DrivingControlsRefs buildDrivingControls(GameObject& canvas, VehicleManagerLocal
     dial.speedText = &unit;
     hud.dial = &dial;
     // The road speed, on a plate beside the dial (the dial is the rpm's).
-    Image& plate = ui::makeImage(dialObj, "Speed", ui::kRight, {110, 40}, {190, 120}, Color(0, 0, 0, 0.55f),
+    // Up and to the right of the dial, between the right indicator and the gear lever.
+    Image& plate = ui::makeImage(dialObj, "Speed", ui::kRight, {78, 62}, {140, 112}, Color(0, 0, 0, 0.55f),
                                  "hud_plate");
     plate.raycastTarget = false;
-    eng::ui::Text& kmh = ui::makeText(plate.gameObject(), "Value", "0", ui::kTop, {0, -45}, {180, 70}, 64);
+    eng::ui::Text& kmh = ui::makeText(plate.gameObject(), "Value", "0", ui::kTop, {0, -38}, {136, 62}, 56);
     kmh.bold = true;
-    ui::makeText(plate.gameObject(), "Unit", "km/h", ui::kBottom, {0, 22}, {180, 34}, 26, Color(0.8f, 0.82f, 0.86f, 1));
+    ui::makeText(plate.gameObject(), "Unit", "km/h", ui::kBottom, {0, 20}, {136, 30}, 24, Color(0.8f, 0.82f, 0.86f, 1));
     auto& readout = plate.gameObject().addComponent<SpeedReadout>();
     readout.busses = &busList;
     readout.text = &kmh;

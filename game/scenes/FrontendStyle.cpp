@@ -92,7 +92,7 @@ void dropdownList(eng::ui::Dropdown& dropdown) {
     st.background = haveArt(dropdown.engine(), st.sprite) ? Color::white() : kPanel;
     st.padding = 16.0f;
     st.row = Color(1.0f, 1.0f, 1.0f, 0.0f);
-    st.chosenRow = Color(kGold.r, kGold.g, kGold.b, 0.25f);
+    st.chosenRow = Color(0.25f, 0.42f, 0.72f, 1.0f);
     st.text = Color::white();
     st.chosenText = kGold;
     st.fontSize = 44.0f;

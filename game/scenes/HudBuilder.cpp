@@ -49,6 +49,10 @@ eng::GameObject& makeFillBar(eng::GameObject& canvas, const char* name, const ch
 eng::GameObject& makeSatisfactionMeter(eng::GameObject& canvas) {
     // Far enough in for the face half over the bar's left end to show whole.
     eng::GameObject& root = ui::makeRect(canvas, "SatisfactionBar", ui::kTopLeft, {320, -150}, {420, 70});
+    // The trough the fill shrinks along, so the value at the right end stands on it.
+    Image& trough = root.addComponent<Image>();
+    style::paint(trough, "bar_back", Color(0, 0, 0, 0.55f));
+    trough.raycastTarget = false;
     Image& fill = ui::makeImage(root, "Fill", ui::kCenter, {0, 0}, {420, 70}, Color(0.3f, 0.85f, 0.35f, 1.0f),
                                 "satisfaction_fill");
     fill.fillMethod = Image::FillMethod::Horizontal;
@@ -78,10 +82,10 @@ void makeControlsHint(eng::GameObject& panel, HudRefs& refs) {
     Image& plate = ui::makeImage(panel, "ControlsHint", ui::kBottom, {0, 92}, {1640, 170}, Color(0, 0, 0, 0.75f),
                                  "hud_plate");
     eng::ui::Text& keys = ui::makeText(plate.gameObject(), "Keys",
-                                       "Keyboard:  W / \u2191 drive   S / \u2193 brake   A D / \u2190 \u2192 steer   "
-                                       "E engine   R gear   L lights   Q C indicators   Esc pause\n"
+                                       "Keyboard:  W / \u2191 drive    S / \u2193 brake    A D / \u2190 \u2192 steer\n"
+                                       "E engine    R gear    L lights    Q C indicators    Esc pause\n"
                                        "Mouse:  hold the right button to drive, turn the wheel with the left",
-                                       ui::kLeft, {690, 0}, {1340, 150}, 32);
+                                       ui::kLeft, {700, 0}, {1340, 150}, 34);
     keys.align = eng::ui::Text::Align::Left;
     auto& hint = plate.gameObject().addComponent<ControlsHint>();
     hint.buttonClick = refs.buttonClick;
@@ -99,8 +103,8 @@ eng::GameObject& makeMissionPanel(eng::GameObject& canvas, GamePlay& gp, HudRefs
     refs.levelNo->bold = true;
     // The time limit under the title, with the clock of the time bar.
     eng::GameObject& limit = ui::makeRect(card.gameObject(), "TimeLimit", ui::kTop, {0, -185}, {600, 70});
-    ui::makeImage(limit, "Clock", ui::kLeft, {35, 0}, {64, 64}, Color::white(), "icon_clock").raycastTarget = false;
-    refs.timeLimitText = &ui::makeText(limit, "Text", "", ui::kLeft, {320, 0}, {520, 70}, 46);
+    ui::makeImage(limit, "Clock", ui::kLeft, {102, 0}, {64, 64}, Color::white(), "icon_clock").raycastTarget = false;
+    refs.timeLimitText = &ui::makeText(limit, "Text", "", ui::kLeft, {375, 0}, {450, 70}, 46);
     refs.timeLimitText->align = eng::ui::Text::Align::Left;
     refs.missionText = &ui::makeText(card.gameObject(), "Mission", "", ui::kCenter, {0, -20}, {960, 260}, 40);
     refs.missionText->align = eng::ui::Text::Align::Center;

@@ -28,6 +28,7 @@
 #include "game/scenes/BusBuilder.h"
 #include "game/scenes/CityBuilder.h"
 #include "game/content/CityMesh.h"
+#include "game/content/Models.h"
 #include "game/scenes/DrivingControls.h"
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/HudBuilder.h"
@@ -52,20 +53,11 @@ GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& ob
                        const ObjectiveLabelRefs& label, GameObject* hudShown) {
     GameObject& arrow = bus.addChild("Arrow");
     arrow.transform().setLocalPosition({0, t.look.height + lift, -t.look.length * 0.5f + 2.0f});
-    // A solid arrow, head and shaft, thick enough to read from any side:
-    // the bright face on top, darker flanks. The model dips its nose so the
-    // chase camera, behind and above, sees its face rather than its edge
-    // when it points down the street.
+    // The model lifts its nose: the chase camera, behind it at about its
+    // height, sees its top as an arrow rather than its back end.
     GameObject& model = arrow.addChild("Model");
-    model.transform().setLocalEulerAngles({-24, 0, 0});
-    MeshBatch m;
-    const eng::Color face(1.0f, 0.86f, 0.12f), flank(0.93f, 0.5f, 0.06f);
-    const float y0 = -0.26f, y1 = 0.26f;
-    m.prism({{0.0f, -2.3f}, {1.25f, -0.55f}, {-1.25f, -0.55f}}, y0, y1, face, flank);  // the head
-    m.prism({{-0.45f, -0.7f}, {0.45f, -0.7f}, {0.45f, 1.7f}, {-0.45f, 1.7f}}, y0, y1, face, flank);  // the shaft
-    auto& r = model.addComponent<eng::MeshRenderer>();
-    r.mesh = m.finish("arrow");
-    r.material.emissive = 0.5f;
+    model.transform().setLocalEulerAngles({34, 0, 0});
+    models::buildArrowModel(model);
     arrow.addComponent<ArrowScript>().tObjectives = &objectives;
     auto& distance = arrow.addComponent<ObjectiveDistance>();
     distance.tObjectives = &objectives;

@@ -69,7 +69,7 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
         if (std::string(label) == "TILT") {
             // Tilt needs a motion sensor: without one the level steers with the buttons.
             Text& note = ui::makeText(face.gameObject(), "NoSensor", "No motion sensor: steers with buttons",
-                                      ui::kCenter, {-60, -140}, {520, 40}, 28, eng::Color(1.0f, 0.8f, 0.45f, 1.0f));
+                                      ui::kCenter, {-60, -140}, {560, 40}, 30, eng::Color(1.0f, 0.8f, 0.45f, 1.0f));
             face.gameObject().addComponent<SensorNote>().note = &note.gameObject();
         }
         face.gameObject().setActive(false);
