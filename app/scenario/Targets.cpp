@@ -130,7 +130,16 @@ eng::Component& theInstance(eng::Engine& engine, const std::string& cls, bool ob
     auto found = instancesOf(engine, cls, false);
     if (found.empty() && objectPath) {
         found = instancesOf(engine, cls, true);
+        // Of several inactive ones, the one hidden itself under an active
+        // parent (the selected bus's arrow, not the parked buses' ones).
+        if (found.size() > 1) {
+            std::erase_if(found, [](const eng::Component* c) {
+                const eng::GameObject* parent = c->gameObject().parent();
+                return parent && !parent->activeInHierarchy();
+            });
+        }
         if (found.size() > 1) throw NotReady("no active instance of " + cls + ", and " + std::to_string(found.size()) + " inactive ones");
+        if (found.empty()) throw NotReady("no active instance of " + cls + ", and several inactive ones under inactive objects");
     }
     if (found.empty()) throw NotReady("no active instance of " + cls);
     if (found.size() > 1) throw NotReady(std::to_string(found.size()) + " active instances of " + cls);
@@ -365,7 +374,9 @@ Target resolveTarget(Run& run, const Extensions& ext, std::string_view name, con
     if (name == "time.scale") {
         Target t = readOnly([&engine] { return Value(engine.timeScale()); });
         t.set = [&engine](const Value& v) {
-            if (!isNumber(v) || toDouble(v) < 0) throw ScriptError("time.scale takes a number of 0 or more, not " + formatValue(v));
+            // Past 100 a frame's game time stops at the engine's bound anyway.
+            if (!isNumber(v) || !(toDouble(v) >= 0 && toDouble(v) <= 100))
+                throw ScriptError("time.scale takes a number from 0 to 100, not " + formatValue(v));
             engine.setTimeScale(toDouble(v));
         };
         return t;

@@ -14,6 +14,8 @@ namespace physics_detail {
 struct WorldImpl;
 }
 
+// What a ray met first: where, the surface's normal, how far along the ray
+// and which collider.
 struct RaycastHit {
     vec3 point{0.0f};
     vec3 normal{0.0f, 1.0f, 0.0f};
@@ -51,6 +53,15 @@ public:
     // Closest solid along the ray (triggers are ignored); dir need not be
     // normalised. Joins pending colliders first.
     std::optional<RaycastHit> raycast(vec3 from, vec3 dir, float maxDistance);
+
+    // The static world alone (scenery: no bodies, no triggers), for cameras
+    // and placements. The first solid a sphere of the radius meets on its
+    // way from `from` to `to` (distance: how far its centre got; a start in
+    // contact is a hit at 0); radius 0 is a ray. Whether a sphere at the
+    // centre touches or lies in a solid (radius 0: the point is inside one).
+    // Boxes are met as boxes grown by the radius. Join pending colliders first.
+    std::optional<RaycastHit> sphereCastStatic(vec3 from, vec3 to, float radius);
+    bool overlapsStatic(vec3 centre, float radius = 0.0f);
 
     // Joins what became active since the last step, now.
     void sync();

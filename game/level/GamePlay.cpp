@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/KeyStore.h"
 #include "game/ads/AdsManagerVN.h"
 #include "game/ads/HouseAd.h"
+#include "game/driving/CameraViews.h"
 #include "game/level/TargetObjectives.h"
 #include "game/navigation/SceneFlow.h"
 #include "game/state/GameConstantLocal.h"
@@ -58,7 +60,7 @@ eng::GameObject* GamePlay::selectedBus() {
 }
 
 eng::GameObject* GamePlay::startPointOf(int levelId) {
-    if (eng::GameObject* p = positionManager->child(std::size_t(levelId - 1)); levelId >= 1 && p) return p;
+    if (eng::GameObject* p = levelId >= 1 ? positionManager->child(std::size_t(levelId - 1)) : nullptr) return p;
     engine().log().engine("level", "level " + std::to_string(levelId) + " has no start point (" +
                                        std::to_string(positionManager->childCount()) +
                                        " levels): starting at the first one");
@@ -127,8 +129,11 @@ void GamePlay::satisfactionBarHandeler() {
 eng::Routine GamePlay::successful(float w) {
     co_await eng::wait(w);
     eng::KeyStore& store = engine().store();
-    const int levels = store.getInt(keys::Levels);
-    if (G::LevelId == levels + 1) store.setInt(keys::Levels, levels + 1);
+    store.transaction([&store] {
+        const int levels = store.getInt(keys::Levels);
+        // In 64 bits: a stored count at the top of an int has no level after it.
+        if (std::int64_t(G::LevelId) == std::int64_t(levels) + 1) store.setInt(keys::Levels, levels + 1);
+    });
     leaveLevel();
 }
 
@@ -167,6 +172,11 @@ void GamePlay::onClickPause() {
     click();
     pauseMenu->setActive(true);
     engine().setTimeScale(0);
+}
+
+void GamePlay::onClickCamera() {
+    click();
+    if (cameraViews) cameraViews->next();
 }
 
 void GamePlay::onClickResume() {
@@ -236,6 +246,7 @@ void GamePlay::describe(eng::Describer& d) {
     d.op("onClickResume", [this] { onClickResume(); });
     d.op("onClickRestart", [this] { onClickRestart(); });
     d.op("onClickMainMenu", [this] { onClickMainMenu(); });
+    d.op("onClickCamera", [this] { onClickCamera(); });
     d.op("OnClickAd", [this] { OnClickAd(); });
     d.op("OnClickInstall", [this] { OnClickInstall(); });
     d.op("OnCloseAd", [this] { OnCloseAd(); });

@@ -12,6 +12,7 @@
 namespace game {
 
 class TargetObjectives;
+class CameraViews;
 
 // The level controller: places the selected bus at the level's start
 // point, holds the level behind the mission panel until OK, then watches
@@ -36,6 +37,7 @@ public:
     TargetObjectives* targetObjectiveScript = nullptr;
     eng::GameObject* menuSound = nullptr;        // found by name at start; may be absent
     eng::GameObject* localAd = nullptr;          // the house-ad panel
+    CameraViews* cameraViews = nullptr;          // the driving camera's views
     // The HUD's readouts: the countdown as m:ss on the time bar, the road
     // speed in km/h beside the dial (its own SpeedReadout writes it), the
     // satisfaction value on its meter.
@@ -65,6 +67,8 @@ public:
     void onClickResume();
     void onClickRestart();
     void onClickMainMenu();
+    // The HUD's camera button: the next view (chase, high chase, driver's seat).
+    void onClickCamera();
 
     // The house ad shown at a level end in place of a missing interstitial.
     void OnClickAd();

@@ -1,7 +1,12 @@
 #pragma once
 
+// The coin balance ("CurrentCash"): every change is a read-modify-write
+// inside one transaction that reads the balance from the store, so a
+// balance another connection wrote meanwhile is added to, never written over.
+
 namespace eng {
 class KeyStore;
+class Log;
 }
 
 namespace game {
@@ -17,5 +22,15 @@ int addCoins(eng::KeyStore& store, int amount);
 // record without the pay. A level outside 1..15 keeps no best. Returns
 // the new balance.
 int payLevelScore(eng::KeyStore& store, int level, int score);
+
+// Takes price from the balance and grants bus ("Bus" + bus = 1) together,
+// when the balance holds the price; false, and nothing written, when not.
+bool buyBus(eng::KeyStore& store, int bus, int price);
+
+// A balance no play can leave (negative, a decimal, a text: a broken or
+// hand-edited save) is put right, stored and logged: a decimal or a text
+// of a whole number counts as that number, anything else as 0. Returns the
+// balance.
+int checkStoredCoins(eng::KeyStore& store, eng::Log& log);
 
 }  // namespace game

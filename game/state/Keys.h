@@ -21,6 +21,7 @@ inline constexpr std::string_view SceneToLoad = "SceneToLoad";
 // 1 once the player has put away the first level's note of the keys and
 // mouse buttons.
 inline constexpr std::string_view ControlsHint = "ControlsHint";
+inline constexpr std::string_view CameraView = "CameraView";  // 0 chase, 1 high chase, 2 driver's seat
 
 // Ownership of bus n: "Bus0" ... "Bus5".
 std::string Bus(int busIndex);
