@@ -54,15 +54,19 @@ std::string dataFolder(eng::Engine& engine) {
 }
 
 GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift,
-                       const ObjectiveLabelRefs& label, GameObject* hudShown) {
+                       const CameraViews& views, const ObjectiveLabelRefs& label, GameObject* hudShown) {
     GameObject& arrow = bus.addChild("Arrow");
-    arrow.transform().setLocalPosition({0, t.look.height + lift, -t.look.length * 0.5f + 2.0f});
+    const vec3 overRoof{0, t.look.height + lift, -t.look.length * 0.5f + 2.0f};
+    arrow.transform().setLocalPosition(overRoof);
     // The model lifts its nose: the chase camera, behind it at about its
     // height, sees its top as an arrow rather than its back end.
     GameObject& model = arrow.addChild("Model");
     model.transform().setLocalEulerAngles({34, 0, 0});
     models::buildArrowModel(model);
-    arrow.addComponent<ArrowScript>().tObjectives = &objectives;
+    auto& script = arrow.addComponent<ArrowScript>();
+    script.tObjectives = &objectives;
+    script.views = &views;
+    script.chasePlace = overRoof;
     auto& distance = arrow.addComponent<ObjectiveDistance>();
     distance.tObjectives = &objectives;
     distance.label = label.label;
@@ -186,7 +190,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         bcc.busPassengersViewCam = bus.child(buschild::PassengersCamera)->getComponent<eng::Camera>();
         bcc.waypoint = &path;
         bcc.canvas = hud.canvas;
-        markers.markers.push_back(&buildArrow(bus, t, objectives, settings.arrowLift, distanceLabel, timeBar));
+        markers.markers.push_back(&buildArrow(bus, t, objectives, settings.arrowLift, views, distanceLabel, timeBar));
         bus.setActive(false);
     }
 
