@@ -80,11 +80,11 @@ eng::GameObject& makeSatisfactionMeter(eng::GameObject& canvas) {
 // Under the objectives card, until put away: the keys and the mouse
 // buttons for a player without a touch screen.
 void makeControlsHint(eng::GameObject& panel, HudRefs& refs) {
-    Image& plate = ui::makeImage(panel, "ControlsHint", ui::kBottom, {0, 92}, {1640, 170}, Color(0, 0, 0, 0.75f),
+    Image& plate = ui::makeImage(panel, "ControlsHint", ui::kBottom, {0, 92}, {1640, 170}, Color(0, 0, 0, 0.9f),
                                  "hud_plate");
     eng::ui::Text& keys = ui::makeText(plate.gameObject(), "Keys",
                                        "Keyboard:  W / \u2191 drive    S / \u2193 brake    A D / \u2190 \u2192 steer\n"
-                                       "E engine    R gear    L lights    Q C indicators    Esc pause\n"
+                                       "E engine    R gear    L lights    Q C indicators    V camera    Esc pause\n"
                                        "Mouse:  hold the right button to drive, turn the wheel with the left",
                                        ui::kLeft, {700, 0}, {1340, 150}, 34);
     keys.align = eng::ui::Text::Align::Left;
