@@ -7,6 +7,7 @@
 #include "engine/platform/KeyStore.h"
 #include "game/ads/AdsManagerVN.h"
 #include "game/ads/HouseAd.h"
+#include "game/driving/CameraViews.h"
 #include "game/level/TargetObjectives.h"
 #include "game/navigation/SceneFlow.h"
 #include "game/state/GameConstantLocal.h"
@@ -108,9 +109,11 @@ void GamePlay::satisfactionBarHandeler() {
 eng::Routine GamePlay::successful(float w) {
     co_await eng::wait(w);
     eng::KeyStore& store = engine().store();
-    const int levels = store.getInt(keys::Levels);
-    // In 64 bits: a stored count at the top of an int has no level after it.
-    if (std::int64_t(G::LevelId) == std::int64_t(levels) + 1) store.setInt(keys::Levels, levels + 1);
+    store.transaction([&store] {
+        const int levels = store.getInt(keys::Levels);
+        // In 64 bits: a stored count at the top of an int has no level after it.
+        if (std::int64_t(G::LevelId) == std::int64_t(levels) + 1) store.setInt(keys::Levels, levels + 1);
+    });
     leaveLevel();
 }
 
@@ -149,6 +152,11 @@ void GamePlay::onClickPause() {
     click();
     pauseMenu->setActive(true);
     engine().setTimeScale(0);
+}
+
+void GamePlay::onClickCamera() {
+    click();
+    if (cameraViews) cameraViews->next();
 }
 
 void GamePlay::onClickResume() {
@@ -215,6 +223,7 @@ void GamePlay::describe(eng::Describer& d) {
     d.op("onClickResume", [this] { onClickResume(); });
     d.op("onClickRestart", [this] { onClickRestart(); });
     d.op("onClickMainMenu", [this] { onClickMainMenu(); });
+    d.op("onClickCamera", [this] { onClickCamera(); });
     d.op("OnClickAd", [this] { OnClickAd(); });
     d.op("OnClickInstall", [this] { OnClickInstall(); });
     d.op("OnCloseAd", [this] { OnCloseAd(); });

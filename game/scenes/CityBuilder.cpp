@@ -17,6 +17,8 @@
 #include "game/level/BusColliderController.h"
 #include "game/level/PassengersAi.h"
 #include "game/content/CityMesh.h"
+#include "game/content/ModelMotion.h"
+#include "game/content/Models.h"
 
 namespace game {
 
@@ -35,6 +37,9 @@ struct Rng {
 };
 
 const Color kAsphalt{0.23f, 0.23f, 0.25f};
+constexpr float kBenchFromKerb = 3.45f;  // m from the kerb to the middle of a shelter's seat
+constexpr float kPumpFromKerb = 1.3f;    // m from the kerb to the middle of the station's pumps
+constexpr float kPumpSpacing = 5.0f;     // m between the three pumps, along the street
 const Color kPavement{0.62f, 0.61f, 0.58f};
 const Color kGrass{0.30f, 0.52f, 0.26f};
 const Color kMarking{0.92f, 0.92f, 0.88f};
@@ -45,8 +50,6 @@ const Color kFacades[] = {{0.78f, 0.72f, 0.62f}, {0.62f, 0.42f, 0.34f}, {0.85f, 
                           {0.7f, 0.6f, 0.45f},   {0.45f, 0.47f, 0.5f},  {0.82f, 0.66f, 0.52f}, {0.6f, 0.65f, 0.58f}};
 const Color kCarColours[] = {{0.75f, 0.1f, 0.1f}, {0.1f, 0.25f, 0.6f}, {0.85f, 0.85f, 0.85f}, {0.15f, 0.15f, 0.15f},
                              {0.5f, 0.5f, 0.52f}, {0.2f, 0.45f, 0.25f}, {0.85f, 0.6f, 0.1f}};
-const Color kShirts[] = {{0.8f, 0.2f, 0.2f}, {0.2f, 0.4f, 0.8f}, {0.9f, 0.75f, 0.2f}, {0.3f, 0.6f, 0.3f},
-                         {0.6f, 0.3f, 0.6f}, {0.9f, 0.9f, 0.9f}};
 
 // Static scenery gathered per city tile and kind: one object (carrying the
 // kind's tag and every box collider of the tile) and one merged mesh. The
@@ -359,33 +362,26 @@ void buildBayScenery(Scenery& s, const CityData& c, const StreetPlace& place, bo
             .box(at(mid, k + 3.2f, kh + 2.7f), sized(ns, 5.0f, 0.15f, 1.8f), Color(0.2f, 0.35f, 0.7f));
         for (float e : {-2.3f, 2.3f})
             s.box("Shelters", citytag::Shelter, at(mid + e, k + 2.5f, kh + 1.3f), {0.12f, 2.6f, 0.12f}, kDarkMetal);
+        // The bench under the roof, where a waiting passenger may sit.
+        s.box("Shelters", citytag::Bench, at(mid, k + kBenchFromKerb, kh + 0.42f), sized(ns, 3.2f, 0.06f, 0.46f),
+              Color(0.55f, 0.36f, 0.2f));
+        for (float e : {-1.4f, 1.4f})
+            s.box("Shelters", citytag::Bench, at(mid + e, k + kBenchFromKerb, kh + 0.2f), sized(ns, 0.08f, 0.4f, 0.4f),
+                  kDarkMetal, false);
         const float front = mid + bay.standLength / 2 + 1.0f;
         s.box("Shelters", citytag::Shelter, at(front, k + 0.5f, kh + 1.6f), {0.12f, 3.2f, 0.12f}, kDarkMetal);
         s.mesh("Shelters", citytag::Shelter, at(front, k, 0))
             .box(at(front, k + 0.5f, kh + 3.0f), sized(ns, 0.08f, 0.8f, 0.8f), Color(0.15f, 0.4f, 0.85f));
         return;
     }
-    for (float e : {-5.0f, 0.0f, 5.0f})
-        s.box("Station", citytag::Pump, at(bay.standAhead + e, k + 1.3f, kh + 0.9f), sized(ns, 1.0f, 1.8f, 0.7f),
+    for (float e : {-kPumpSpacing, 0.0f, kPumpSpacing})
+        s.box("Station", citytag::Pump, at(bay.standAhead + e, k + kPumpFromKerb, kh + 0.9f), sized(ns, 1.0f, 1.8f, 0.7f),
               Color(0.85f, 0.2f, 0.15f));
     for (float e : {-9.0f, 9.0f})
         s.box("Station", citytag::Pump, at(bay.standAhead + e, k + c.pavementWidth - 0.6f, kh + 2.7f),
               {0.4f, 5.4f, 0.4f}, Color(0.9f, 0.9f, 0.9f));
     s.mesh("Station", citytag::Pump, at(0, k, 0))
         .box(at(bay.standAhead, k + 0.5f, 5.6f), sized(ns, 22, 0.5f, 2 * c.pavementWidth + 1), Color(0.95f, 0.95f, 0.95f));
-}
-
-GameObject& figure(GameObject& passenger, Rng& rng) {
-    GameObject& f = passenger.addChild("Figure");
-    f.addComponent<eng::Animator>().setBool("Walk", false);
-    MeshBatch m;
-    const Color shirt = kShirts[rng.pick(6)], legs(0.18f, 0.2f, 0.3f), skin(0.85f, 0.68f, 0.55f);
-    m.box({0, 0.43f, 0}, {0.38f, 0.86f, 0.24f}, legs);
-    m.box({0, 1.2f, 0}, {0.5f, 0.66f, 0.3f}, shirt);
-    m.box({0, 1.68f, 0}, {0.26f, 0.28f, 0.26f}, skin);
-    auto& r = f.addComponent<eng::MeshRenderer>();
-    r.mesh = m.finish("passenger");
-    return f;
 }
 
 }  // namespace
@@ -487,23 +483,38 @@ GameObject& buildObjective(GameObject& group, const CityData& city, const LevelO
 
     // 4 the alighting passengers' walks, fixed in the world
     GameObject& walks = root.addChild("Walks");
+    // Where the bus comes from: the waiting look that way.
+    const vec3 upStreet = root.transform().rotation() * vec3(0, 0, 1);
     for (int i = 0; i < (fuel ? 0 : o.passengers); ++i) {
         GameObject& p = people.addChild("Passenger " + std::to_string(i + 1));
-        figure(p, rng);
+        models::PersonLook look = models::personLook(int(1000 + index * 17 + o.stop * 31 + i * 7));
         auto& ai = p.addComponent<PassengersAi>();
         auto& mover = p.addComponent<eng::PathMover>();
-        mover.speed = rng(1.2f, 1.6f);
+        mover.speed = rng(1.35f, 1.6f);
         if (o.kind == ObjectiveKind::PickUp) {
-            p.transform().setLocalPosition({kerb + 2.0f + 0.5f * float(i % 2), kh, -3.0f + 1.3f * float(i)});
-            p.transform().setLocalEulerAngles({0, 90, 0});
+            // A loose group on the pavement where the door will stop (a
+            // bus's door stands 4 to 6 m ahead of the stand's centre), one
+            // of them on the shelter's bench.
+            static constexpr float kSpots[][2] = {{1.1f, -4.4f}, {1.9f, -5.8f}, {0.8f, -6.9f}, {1.6f, -3.3f}, {2.3f, -7.6f}};
+            const auto& spot = kSpots[std::size_t(i) % std::size(kSpots)];
+            const bool sits = i == 3;
+            if (sits) {
+                look.height = 1.0f;  // the bench's height
+                p.transform().setLocalPosition({kerb + kBenchFromKerb, kh, 0.6f});
+            } else {
+                p.transform().setLocalPosition({kerb + spot[0], kh, spot[1] - 1.6f * float(i / 5)});
+            }
+            p.transform().setLocalEulerAngles({0, 90.0f + (sits ? 0.0f : rng(-25, 25)), 0});
             switch (i % 4) {
             case 0: ai.startIdle = true; break;
             case 1: ai.startThinking = true; break;
             case 2: ai.startGreet = true; break;
             default: ai.startSit = true; break;
             }
+            mover.hideAtEnd = true;  // in through the door
         } else {
-            // Out of the door of a bus standing in the middle of the stand.
+            // Out of the door of a bus standing in the middle of the stand;
+            // the cut-scene moves them to the bus's own door.
             const float z = -5.2f + 0.5f * float(i);
             p.transform().setLocalPosition({1.9f, kh, z});
             p.transform().setLocalEulerAngles({0, -90, 0});
@@ -513,8 +524,19 @@ GameObject& buildObjective(GameObject& group, const CityData& city, const LevelO
             path.points = {{kerb + 1.6f, kh, z}, {kerb + 2.2f + 0.4f * float(i % 3), kh, z + away}};
             mover.setPath(&path);
         }
+        models::buildPerson(p, look);
+        models::personMotion(p)->lookDirection = upStreet;
     }
     if (o.kind == ObjectiveKind::DropOff) people.setActive(false);
+
+    // 5 at the station: the pumps' nozzle, carried into the bus's filler
+    // while it takes its fuel (holsters on the pumps' road side)
+    if (fuel) {
+        GameObject& nozzle = root.addChild("Nozzle");
+        models::buildFuelNozzle(nozzle);
+        auto* n = nozzle.getComponent<models::FuelNozzle>();
+        for (float z : {kPumpSpacing, 0.0f, -kPumpSpacing}) n->holsters.push_back({kerb + kPumpFromKerb - 0.4f, kh + 1.25f, z});
+    }
 
     root.setActive(false);
     return root;

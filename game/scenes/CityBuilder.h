@@ -72,7 +72,8 @@ void buildCity(eng::GameObject& root, const CityData& city, const CitySettings& 
 // station's stand: child 0 the passenger group, child 1 a camera looking
 // at the stop, child 2 the marker, child 3 the zones (trigger volumes
 // tagged "PassengersPick", "PassengersDrop" or "FillGas"), child 4 the
-// alighting passengers' walks. Built hidden.
+// alighting passengers' walks; at the station child 5 the pumps' nozzle
+// (FuelNozzle). Built hidden.
 eng::GameObject& buildObjective(eng::GameObject& group, const CityData& city, const LevelObjective& objective,
                                 int index, const CitySettings& settings = {});
 
