@@ -28,6 +28,7 @@ inline constexpr const char* Cone = "Cone";
 inline constexpr const char* Shelter = "BusShelter";
 inline constexpr const char* Pump = "FuelPump";
 inline constexpr const char* Wall = "Wall";
+inline constexpr const char* Monument = "Monument";  // a fountain, a statue
 }  // namespace citytag
 
 // Where a bus stands to be served at a bay: the stand's centre in the kerb
