@@ -116,7 +116,8 @@ void GameOVer::updateScores() {
     totalInt = m + passengerSatisfactionInt + coachBonusInt + timeBonusint;
     setText(total, totalInt);
 
-    addCoins(engine().store(), totalInt);
+    // A level number outside the data's levels was scored as the nearest; it keeps no best.
+    payLevelScore(engine().store(), GameConstantLocal::LevelId, levelCount(engine()), totalInt);
     showCash();
     show(missionScreen);
 }

@@ -25,7 +25,10 @@ TEST(GameState, KeyTableTypes) {
         {"Bus5", true, keys::KeyType::Int},          {"Bus12", true, keys::KeyType::Int},
         {"Bus", false, {}},                          {"Bus1x", false, {}},
         {"Bus-1", false, {}},
-        {"Nothing", false, {}},
+        {"LevelBest1", true, keys::KeyType::Int},   {"LevelBest15", true, keys::KeyType::Int},
+        {"LevelBest0", false, {}},                   {"LevelBest16", true, keys::KeyType::Int},
+        {"LevelBest-1", false, {}},
+        {"ControlsHint", true, keys::KeyType::Int},  {"Nothing", false, {}},
     };
     for (const Case& c : cases) {
         keys::KeyType t{};
@@ -35,4 +38,5 @@ TEST(GameState, KeyTableTypes) {
         }
     }
     EXPECT_EQ(keys::Bus(3), "Bus3");
+    EXPECT_EQ(keys::LevelBest(12), "LevelBest12");
 }
