@@ -234,7 +234,9 @@ namespace game {
 
 ObjectiveLabelRefs buildObjectiveLabel(eng::Scene& scene) {
     eng::GameObject& canvas = ui::makeCanvas(scene, "ObjectiveLabel", -2);
-    Image& plate = ui::makeImage(canvas, "Distance", ui::kBottomLeft, {0, 0}, {210, 70}, Color(0, 0, 0, 0.55f),
+    // Hidden until ObjectiveDistance places it under the arrow; at rest in
+    // the middle of the screen rather than half off its corner.
+    Image& plate = ui::makeImage(canvas, "Distance", ui::kBottomLeft, {960, 540}, {210, 70}, Color(0, 0, 0, 0.55f),
                                  "hud_plate");
     plate.raycastTarget = false;
     eng::ui::Text& t = ui::makeText(plate.gameObject(), "Text", "", ui::kCenter, {0, 0}, {200, 64}, 44, style::kGold);
