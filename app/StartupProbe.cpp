@@ -66,7 +66,9 @@ void frameShown(eng::Engine& engine, bool window) {
     State& s = state();
     if (!s.on) return;
     if (s.stage == 0) {
-        std::printf("probe first-frame %.1f libraries %d\n", msSinceSpawn(), loadedLibraries());
+        // The time first: counting the libraries waits for a dlopen under way.
+        const double ms = msSinceSpawn();
+        std::printf("probe first-frame %.1f libraries %d\n", ms, loadedLibraries());
         std::fflush(stdout);
         s.stage = 1;
         if (!window) {

@@ -226,8 +226,9 @@ bool GameWindow::frame(double dt) {
     if (!ui_->focusSeen()) input_->clearFocus();
     writePendingShot();
     SDL_GL_SwapWindow(window_);
-    openAudio();
+    // The frame is on the screen now: what follows is the next one's cost.
     probe::frameShown(engine, true);
+    openAudio();
     return !engine.quitRequested();
 }
 
