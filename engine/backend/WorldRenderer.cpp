@@ -631,7 +631,7 @@ unsigned WorldRenderer::instancedVao(GpuMesh* mesh) {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh->vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->ibo);
-    gpuVertexLayout();
+    gpuVertexLayout(mesh->uv);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     constexpr GLsizei stride = sizeof(InstanceData);
     for (int c = 0; c < 4; ++c) {
