@@ -8,9 +8,9 @@
 namespace game::models {
 
 namespace {
-const Color kDash{0.13f, 0.13f, 0.15f};
-const Color kDashTop{0.09f, 0.09f, 0.1f};
-const Color kTrim{0.22f, 0.23f, 0.26f};
+const Color kDash{0.2f, 0.21f, 0.24f};
+const Color kDashTop{0.13f, 0.13f, 0.15f};
+const Color kTrim{0.32f, 0.33f, 0.37f};
 const Color kWheel{0.06f, 0.06f, 0.07f};
 const Color kDialFace{0.92f, 0.93f, 0.9f};
 const Color kGlass{0.45f, 0.55f, 0.65f};
@@ -72,6 +72,9 @@ void buildCab(eng::GameObject& cab, const CabShape& s) {
     if (!r) r = &cab.addComponent<eng::MeshRenderer>();
     r->mesh = m.build("cab");
     r->castShadows = false;
+    // The shell's shade falls on it; a little light of its own keeps the
+    // dashboard from being a black slab.
+    r->material.emissive = 0.3f;
 }
 
 }  // namespace game::models

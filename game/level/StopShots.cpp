@@ -61,7 +61,11 @@ eng::quat facing(vec3 from, vec3 to, float fovDeg = 60.0f, float high = 0.0f) {
 
 int frameShot(eng::Camera& camera, eng::PhysicsWorld& world, const Shot& shot) {
     const float r = kShotCameraRadius;
+    // Of places that see as much, one with room round it: a shelter's pole
+    // or roof right by the lens fills the picture.
+    constexpr float kRoom = 1.3f;
     int bestSeen = -1;
+    bool bestRoomy = false;
     vec3 best = shot.aim + vec3(0, 6, 0);
     std::vector<vec3> places = shot.places;
     places.push_back(shot.aim + vec3(0, 6, 0));  // above it all, as a last resort
@@ -77,14 +81,16 @@ int frameShot(eng::Camera& camera, eng::PhysicsWorld& world, const Shot& shot) {
         for (vec3 s : shot.subjects) {
             if (!inView(p, rot, shot.fieldOfView, s)) continue;
             const float dist = glm::length(s - p);
-            const auto hit = world.sphereCastStatic(p, s, 0.0f);
-            if (!hit || hit->distance > dist - 0.3f) ++seen;
+            const auto hit = world.sphereCastStatic(p, s, 0.1f);
+            if (!hit || hit->distance > dist - 0.4f) ++seen;
         }
-        if (seen > bestSeen) {
+        const bool roomy = !world.overlapsStatic(p, kRoom);
+        if (seen > bestSeen || (seen == bestSeen && roomy && !bestRoomy)) {
             bestSeen = seen;
+            bestRoomy = roomy;
             best = p;
         }
-        if (seen == int(shot.subjects.size())) break;
+        if (seen == int(shot.subjects.size()) && roomy) break;
     }
     eng::Transform& t = camera.gameObject().transform();
     t.setPosition(best);
@@ -120,9 +126,10 @@ Shot boardingShot(const eng::GameObject& bus, const BusGeometry& g, const eng::G
     addDoor(s.subjects, bus, g);
     s.subjects.insert(s.subjects.end(), people.begin(), people.end());
     // Behind the door along the bus's side: the people come towards the
-    // door and in; a new angle after the door's own shot.
-    for (vec3 l : {vec3(2.6f, 5.0f, 1.7f), vec3(3.4f, 4.0f, 2.3f), vec3(2.0f, 6.5f, 2.6f), vec3(4.0f, 2.5f, 1.9f),
-                   vec3(3.4f, -4.6f, 1.6f), vec3(2.6f, -5.6f, 2.2f), vec3(2.2f, 3.0f, 3.6f)})
+    // door and in; a new angle after the door's own shot. Then low by the
+    // kerb ahead of it, looking back along the side; then higher.
+    for (vec3 l : {vec3(2.6f, 5.0f, 1.7f), vec3(1.3f, -4.4f, 1.3f), vec3(3.8f, -3.2f, 2.6f), vec3(2.0f, 6.5f, 2.6f),
+                   vec3(3.4f, 4.0f, 2.3f), vec3(3.4f, -4.6f, 1.6f), vec3(2.2f, 3.0f, 3.6f)})
         s.places.push_back(onBus(bus, g.byDoor(l.x, l.y, l.z)));
     return s;
 }

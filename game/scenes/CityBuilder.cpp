@@ -84,8 +84,9 @@ void buildBayScenery(Scenery& s, const CityData& c, const StreetPlace& place, bo
     if (!station) {
         const float mid = bay.standAhead;
         s.box("Shelters", citytag::Shelter, at(mid, k + 3.9f, kh + 1.3f), sized(ns, 4.6f, 2.6f, 0.15f), kGlass);
-        s.mesh("Shelters", citytag::Shelter, at(mid, k, 0))
-            .box(at(mid, k + 3.2f, kh + 2.7f), sized(ns, 5.0f, 0.15f, 1.8f), Color(0.2f, 0.35f, 0.7f));
+        // The roof is solid too: the cameras keep out of it.
+        s.box("Shelters", citytag::Shelter, at(mid, k + 3.2f, kh + 2.7f), sized(ns, 5.0f, 0.15f, 1.8f),
+              Color(0.2f, 0.35f, 0.7f));
         for (float e : {-2.3f, 2.3f})
             s.box("Shelters", citytag::Shelter, at(mid + e, k + 2.5f, kh + 1.3f), {0.12f, 2.6f, 0.12f}, kDarkMetal);
         // The bench under the roof, where a waiting passenger may sit.
@@ -106,8 +107,9 @@ void buildBayScenery(Scenery& s, const CityData& c, const StreetPlace& place, bo
     for (float e : {-9.0f, 9.0f})
         s.box("Station", citytag::Pump, at(bay.standAhead + e, k + c.pavementWidth - 0.6f, kh + 2.7f),
               {0.4f, 5.4f, 0.4f}, Color(0.9f, 0.9f, 0.9f));
-    s.mesh("Station", citytag::Pump, at(0, k, 0))
-        .box(at(bay.standAhead, k + 0.5f, 5.6f), sized(ns, 22, 0.5f, 2 * c.pavementWidth + 1), Color(0.95f, 0.95f, 0.95f));
+    // The canopy, high over the tallest coach; solid for the cameras.
+    s.box("Station", citytag::Pump, at(bay.standAhead, k + 0.5f, 5.6f), sized(ns, 22, 0.5f, 2 * c.pavementWidth + 1),
+          Color(0.95f, 0.95f, 0.95f));
 }
 
 }  // namespace

@@ -195,6 +195,9 @@ void buildFurniture(Scenery& s, const CityData& c, const CitySettings& set) {
                         const Color leaves(0.2f, rng(0.42f, 0.55f), 0.2f);
                         const eng::mat4 place = glm::scale(glm::translate(eng::mat4(1), crown), vec3(radius));
                         s.mesh("Trees", citytag::Tree, crown).add(canopy, place, leaves);
+                        // The crown is solid for the cameras (it hangs over the pavement, clear
+                        // of a coach on the road).
+                        s.collider("Trees", citytag::Tree, crown, vec3(radius * 1.6f));
                         s.mesh("TreesFar", citytag::Tree, crown).add(farCanopy, place, leaves);
                         if (++trees % r.benchEvery == 0 && !reserved(forFurniture, p, a + 2.6f))
                             s.box("Benches", citytag::Bench, at(a + 2.6f, k + pw - 0.9f, kh + 0.45f),

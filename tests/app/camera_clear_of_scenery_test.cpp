@@ -1,7 +1,8 @@
-// The driver bot plays level 1 (its stops' cut-scenes included) in each
-// chase view, and at every frame the camera that draws the picture is
-// checked against the static scenery: never inside a building, a canopy, a
-// tree or a shelter, not even by its near plane.
+// The driver bot plays level 1 and level 3 (the fuel station's canopy),
+// their stops' cut-scenes included, in each chase view, and at every frame
+// the camera that draws the picture is checked against the static scenery:
+// never inside a building, a canopy, a tree or a shelter, not even by its
+// near plane.
 
 #include <gtest/gtest.h>
 
@@ -56,16 +57,17 @@ private:
     app::scenario::HeadlessDriver frames_;
 };
 
-class CameraClear : public ::testing::TestWithParam<int> {};
+class CameraClear : public ::testing::TestWithParam<std::pair<int, int>> {};
 
-TEST_P(CameraClear, TheBotDrivesLevel1AndNoFrameHasTheCameraInTheScenery) {
+TEST_P(CameraClear, TheBotDrivesTheLevelAndNoFrameHasTheCameraInTheScenery) {
+    const auto [level, view] = GetParam();
     scenario_test::ScenarioFixture f;
     const std::string file = (f.dir / "bot.scn").string();
-    std::ofstream(file) << "set pref.CameraView " << GetParam() << "\n"
-                        << "set GameConstantLocal.LevelId 1\n"
-                           "load #4\n"
+    std::ofstream(file) << "set pref.CameraView " << view << "\n"
+                        << "set GameConstantLocal.LevelId " << level << "\n"
+                        << "load #4\n"
                            "autopilot on\n"
-                           "until scene == \"Game Over\" within 400\n";
+                           "until scene == \"Game Over\" within 1200\n";
     CameraWatch watch(*f.session);
     std::ostringstream out;
     ASSERT_EQ(app::scenario::runScenario(*f.session, file, watch, out), 0) << out.str();
@@ -75,6 +77,8 @@ TEST_P(CameraClear, TheBotDrivesLevel1AndNoFrameHasTheCameraInTheScenery) {
     EXPECT_TRUE(watch.sawBuilding) << "the check finds a building's inside (it does look)";
 }
 
-INSTANTIATE_TEST_SUITE_P(ChaseViews, CameraClear, ::testing::Values(0, 1));
+// Level, camera view.
+INSTANTIATE_TEST_SUITE_P(ChaseViews, CameraClear,
+                         ::testing::Values(std::pair{1, 0}, std::pair{1, 1}, std::pair{3, 0}, std::pair{3, 1}));
 
 }  // namespace
