@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -54,9 +58,16 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         log.engine("window", std::string("no display: ") + SDL_GetError() + " (run with --headless, or under xvfb-run)");
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2: OpenGL ES 3.0, the shaders' ES form (engine/render/GlUtil.h).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -75,10 +86,12 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return;
     }
     SDL_GL_MakeCurrent(window_, gl_);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         log.engine("window", "OpenGL " + std::to_string(epoxy_gl_version()) + " found; the game needs 3.3");
         return;
     }
+#endif
     // Virtual displays refuse a swap interval: the frame cap holds then.
     vsync_ = options_.window.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options_.window.vsync) SDL_GL_SetSwapInterval(0);
@@ -135,7 +148,8 @@ void GameWindow::handle(const SDL_Event& e) {
         return;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // A hidden window (a browser's tab in the background) pauses as well.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
             input_->releaseAll();
             if (options_.pauseOnFocusLoss) pauseRunningLevel();
         }

@@ -10,11 +10,18 @@ list(PREPEND CMAKE_FIND_ROOT_PATH "${TD_WEB_PREFIX}")
 
 find_package(SDL2 CONFIG REQUIRED)
 find_package(SDL2_ttf CONFIG REQUIRED)
+# SDL2_image reads PNG with its own stb_image here, but its installed config
+# asks for libpng all the same: an empty stand-in answers it.
+if(NOT TARGET PNG::PNG)
+  add_library(PNG::PNG INTERFACE IMPORTED)
+endif()
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 
 add_library(td_web_headers INTERFACE)
 target_include_directories(td_web_headers SYSTEM INTERFACE "${TD_WEB_PREFIX}/include")
+# Ahead of emscripten's own SDL 1 headers, which it puts on the system path.
+target_include_directories(td_web_headers BEFORE INTERFACE "${TD_WEB_PREFIX}/include/SDL2")
 add_library(td_web_bullet INTERFACE)
 target_include_directories(td_web_bullet SYSTEM INTERFACE "${TD_WEB_PREFIX}/include/bullet")
 target_link_libraries(td_web_bullet INTERFACE
@@ -24,7 +31,8 @@ target_link_libraries(td_web_bullet INTERFACE
 
 # Every target compiles and links with the same exception and GL settings.
 add_library(td_web_options INTERFACE)
-target_compile_options(td_web_options INTERFACE -fexceptions)
+# glm and the experimental coroutines warn on every file with this clang.
+target_compile_options(td_web_options INTERFACE -fexceptions -Wno-deprecated-volatile -Wno-deprecated-experimental-coroutine)
 target_link_options(td_web_options INTERFACE -fexceptions "SHELL:-s MAX_WEBGL_VERSION=2" "SHELL:-s MIN_WEBGL_VERSION=2")
 
 add_library(td_engine_deps INTERFACE)
@@ -34,6 +42,7 @@ add_library(td_engine_private_deps INTERFACE)
 target_link_libraries(td_engine_private_deps INTERFACE
   SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static
   td_web_bullet td_web_headers)
+target_link_libraries(td_engine_deps INTERFACE td_engine_private_deps)
 
 add_library(td_game_deps INTERFACE)
 target_link_libraries(td_game_deps INTERFACE td_web_headers)
@@ -48,4 +57,5 @@ set(TD_WEB_DESKTOP_ONLY
   "/engine/platform/SqliteKeyStore\\.cpp$"
   "/engine/platform/OpenKeyStore\\.cpp$"
   "/engine/platform/StoreFiles\\.cpp$"
+  "/engine/platform/MoviePlayer\\.cpp$"
   "/app/main\\.cpp$")

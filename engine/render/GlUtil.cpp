@@ -5,8 +5,22 @@
 
 namespace eng::gl {
 
+std::string forThisGl(const char* src) {
+    std::string s = src;
+#ifdef __EMSCRIPTEN__
+    constexpr std::string_view core = "#version 330 core";
+    if (s.compare(0, core.size(), core) == 0)
+        s.replace(0, core.size(),
+                  "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                  "precision highp sampler2DShadow;");
+#endif
+    return s;
+}
+
 namespace {
-GLuint compile(Log& log, std::string_view name, GLenum type, const char* src) {
+GLuint compile(Log& log, std::string_view name, GLenum type, const char* original) {
+    const std::string text = forThisGl(original);
+    const char* src = text.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);

@@ -1,10 +1,10 @@
 #include "engine/render/GpuMesh.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+
+#include "engine/render/GlUtil.h"
 
 namespace eng {
 

@@ -268,7 +268,9 @@ void WorldRenderer::render(int w, int h) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    if (q.msaa > 0) glEnable(GL_MULTISAMPLE);
+#ifdef GL_MULTISAMPLE
+    if (q.msaa > 0) glEnable(GL_MULTISAMPLE);  // always on in OpenGL ES
+#endif
 
     for (int t = 0; t < 2; ++t) {
         shading_[t] = q.pixelLighting ? lit_[t].get() : litFast_[t].get();
@@ -518,7 +520,8 @@ void makeShadowMap(unsigned& tex, unsigned& fbo, int size) {
     if (!fbo) glGenFramebuffers(1, &fbo);
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // OpenGL ES takes a 24-bit depth texture only as unsigned integers.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -527,7 +530,8 @@ void makeShadowMap(unsigned& tex, unsigned& fbo, int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
 }
 

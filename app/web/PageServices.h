@@ -1,0 +1,17 @@
+#pragma once
+
+#include "app/GameSession.h"
+
+namespace app::web {
+
+// The page's device services: links in a new tab (a store link as the
+// store's web page), the tilt of a phone as the "Tilt" axis (-1 left .. 1
+// right, from the page's device-orientation events), the player's log lines
+// on the console.
+void installPageServices(GameSession& session);
+
+// A store link ("market://...") as the store's page on the web; empty for
+// any other link.
+std::string storeWebPage(std::string_view uri);
+
+}  // namespace app::web

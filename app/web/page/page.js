@@ -1,0 +1,157 @@
+// The page around the game's canvas: the loading bar over the download of
+// the code and the data, the first touch (full screen on a phone, sound,
+// the tilt's permission), the tilt itself, and the notices the game gives
+// the player outside the canvas.
+'use strict';
+
+(function () {
+  var loading = document.getElementById('loading');
+  var fill = document.getElementById('loading-fill');
+  var label = document.getElementById('loading-text');
+  var started = performance.now();
+
+  function say(text) { label.textContent = text; }
+  function progress(fraction) { fill.style.width = Math.round(Math.max(0, Math.min(1, fraction)) * 100) + '%'; }
+  function fail(text) {
+    loading.classList.remove('done');
+    loading.classList.add('failed');
+    say(text);
+  }
+
+  function notice(text) {
+    var box = document.getElementById('notice');
+    document.getElementById('notice-text').textContent = text.charAt(0).toUpperCase() + text.slice(1);
+    box.hidden = false;
+  }
+  document.getElementById('notice-close').addEventListener('click', function () {
+    document.getElementById('notice').hidden = true;
+  });
+
+  // Both downloads share one bar; a server that does not say a file's size
+  // moves the bar when that file is in.
+  var parts = { wasm: { loaded: 0, total: 0 }, data: { loaded: 0, total: 0 } };
+  function showProgress() {
+    var loaded = 0, total = 0;
+    for (var k in parts) { loaded += parts[k].loaded; total += parts[k].total || parts[k].loaded || 1; }
+    progress(total ? loaded / total : 0);
+  }
+  function download(name, key) {
+    return fetch(name).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+      var size = Number(response.headers.get('Content-Length')) || 0;
+      // A compressed answer gives its compressed size: the bar then only guesses.
+      if (response.headers.get('Content-Encoding')) size = 0;
+      parts[key].total = size;
+      if (!response.body || !response.body.getReader) {
+        return response.arrayBuffer().then(function (b) { parts[key].loaded = parts[key].total = b.byteLength; showProgress(); return b; });
+      }
+      var reader = response.body.getReader(), chunks = [], got = 0;
+      function pump() {
+        return reader.read().then(function (r) {
+          if (r.done) {
+            var out = new Uint8Array(got), at = 0;
+            chunks.forEach(function (c) { out.set(c, at); at += c.length; });
+            parts[key].loaded = parts[key].total = got;
+            showProgress();
+            return out.buffer;
+          }
+          chunks.push(r.value);
+          got += r.value.length;
+          parts[key].loaded = got;
+          showProgress();
+          return pump();
+        });
+      }
+      return pump();
+    });
+  }
+
+  var data = null;
+  var Module = window.Module = {
+    canvas: document.getElementById('canvas'),
+    noInitialRun: false,
+    print: function (text) { console.log(text); },
+    printErr: function (text) { console.log(text); },
+    // The data package the page has already fetched.
+    getPreloadedPackage: function (name) {
+      var d = data;
+      data = null;
+      return d;
+    },
+    setStatus: function () {},
+    onGameReady: function () {
+      var ms = Math.round(performance.now() - started);
+      console.log('[web] ready in ' + ms + ' ms');
+      window.tdReadyMs = ms;
+      progress(1);
+      loading.classList.add('done');
+      Module.canvas.focus();
+    },
+    onGameFinished: function (code) {
+      window.tdFinished = code;
+    },
+    onStoreTrouble: notice,
+    onAbort: function (what) { fail('The game stopped: ' + what); }
+  };
+  window.addEventListener('error', function (e) { if (!window.tdFinished) fail('The game stopped: ' + e.message); });
+
+  if (!window.WebAssembly) { fail('This browser cannot run the game (no WebAssembly).'); return; }
+  var probe = document.createElement('canvas');
+  if (!probe.getContext('webgl2')) { fail('This browser cannot draw the game (no WebGL 2).'); return; }
+
+  say('Loading');
+  Promise.all([download('transit-driver.wasm', 'wasm'), download('transit-driver.data', 'data')])
+    .then(function (got) {
+      Module.wasmBinary = got[0];
+      data = got[1];
+      say('Starting');
+      var s = document.createElement('script');
+      s.src = 'transit-driver.js';
+      s.onerror = function () { fail('Could not load transit-driver.js'); };
+      document.body.appendChild(s);
+    })
+    .catch(function (e) { fail('Could not load the game: ' + e.message); });
+
+  // The first touch: full screen and landscape on a phone where the browser
+  // allows it, the sound (browsers start it muted until a gesture), the
+  // tilt's permission where the browser asks for one.
+  var touched = false;
+  function firstTouch(e) {
+    var ctx = Module.SDL2 && Module.SDL2.audioContext;
+    if (ctx && ctx.state !== 'running' && ctx.resume) ctx.resume().catch(function () {});
+    if (touched) return;
+    touched = true;
+    if (e.pointerType === 'touch') {
+      var root = document.documentElement;
+      if (root.requestFullscreen && !document.fullscreenElement) {
+        root.requestFullscreen({ navigationUI: 'hide' }).then(function () {
+          if (screen.orientation && screen.orientation.lock) return screen.orientation.lock('landscape');
+        }).catch(function () {});
+      }
+      askTilt();
+    }
+  }
+  window.addEventListener('pointerdown', firstTouch, true);
+  window.addEventListener('keydown', firstTouch, true);
+
+  // The tilt: a phone held in landscape, turned like a wheel; 30 degrees is
+  // a full turn of the wheel.
+  function onOrientation(e) {
+    if (e.beta === null || !Module._td_set_tilt) return;
+    var angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
+    var tilt = angle === 90 ? e.beta : (angle === -90 || angle === 270 ? -e.beta : e.gamma);
+    Module._td_set_tilt(Math.max(-1, Math.min(1, tilt / 30)));
+  }
+  function askTilt() {
+    var D = window.DeviceOrientationEvent;
+    if (!D) return;
+    if (typeof D.requestPermission === 'function') {
+      D.requestPermission().then(function (answer) {
+        if (answer === 'granted') window.addEventListener('deviceorientation', onOrientation);
+        else console.log('[web] the browser keeps the tilt from the game (' + answer + ')');
+      }).catch(function (e) { console.log('[web] no tilt: ' + e.message); });
+    } else {
+      window.addEventListener('deviceorientation', onOrientation);
+    }
+  }
+})();

@@ -1,0 +1,46 @@
+# The page of the browser build, in TD_WEB_SITE: transit-driver.js and .wasm,
+# the game's data packed into transit-driver.data (the data folder as
+# /assets, the scenarios as /scenarios, the two fonts where the desktop finds
+# them), and the page's own files from app/web/page.
+if(NOT TD_WEB_SITE)
+  set(TD_WEB_SITE "${CMAKE_BINARY_DIR}/site")
+endif()
+set(TD_FONT_DIR /usr/share/fonts/truetype/dejavu)
+foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)
+  if(NOT EXISTS "${TD_FONT_DIR}/${font}")
+    message(FATAL_ERROR "${TD_FONT_DIR}/${font} is missing: apt-get install fonts-dejavu-core")
+  endif()
+endforeach()
+
+add_executable(transit-driver app/web/WebMain.cpp)
+target_link_libraries(transit-driver PRIVATE app_core)
+set_target_properties(transit-driver PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${TD_WEB_SITE}")
+
+# A scripted run waits for the next animation frame inside the scenario
+# runner's loop: asyncify unwinds and rewinds only the functions on that
+# path (the runner's, with the std::function calls that carry its commands).
+set(_asyncify_add "main" "*app::scenario::*" "*runScript*" "*PageDriver*")
+string(JOIN "\",\"" _asyncify_list ${_asyncify_add})
+
+target_link_options(transit-driver PRIVATE
+  "SHELL:-s ENVIRONMENT=web"
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1"
+  "SHELL:-s INITIAL_MEMORY=67108864"
+  "SHELL:-s TOTAL_STACK=1048576"
+  "SHELL:-s ASYNCIFY=1"
+  "SHELL:-s ASYNCIFY_IGNORE_INDIRECT=1"
+  "SHELL:-s ASYNCIFY_STACK_SIZE=131072"
+  "SHELL:-s ASYNCIFY_IMPORTS=[\"td_next_animation_frame\"]"
+  "SHELL:-s ASYNCIFY_ADD=[\"${_asyncify_list}\"]"
+  "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_td_set_tilt\"]"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\"]"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/assets"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/scenarios"
+  "SHELL:--preload-file ${TD_FONT_DIR}/DejaVuSans.ttf@${TD_FONT_DIR}/DejaVuSans.ttf"
+  "SHELL:--preload-file ${TD_FONT_DIR}/DejaVuSans-Bold.ttf@${TD_FONT_DIR}/DejaVuSans-Bold.ttf")
+
+# The page's own files beside the build's.
+file(GLOB TD_WEB_PAGE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/web/page/*")
+add_custom_command(TARGET transit-driver POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy ${TD_WEB_PAGE_FILES} "${TD_WEB_SITE}/"
+  COMMENT "the page's files into ${TD_WEB_SITE}")
