@@ -19,11 +19,13 @@ set_target_properties(transit-driver PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRE
 # A scripted run waits for the next animation frame inside the scenario
 # runner's loop: asyncify unwinds and rewinds only the functions on that
 # path (the runner's, with the std::function calls that carry its commands).
-set(_asyncify_add "main" "*app::scenario::*" "*runScript*" "*PageDriver*")
+set(_asyncify_add "main" "startGame()" "*app::scenario::*" "*runScript*" "*PageDriver*")
 string(JOIN "\",\"" _asyncify_list ${_asyncify_add})
 
+file(WRITE "${CMAKE_BINARY_DIR}/sdl-js-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(transit-driver PRIVATE
   "SHELL:-s ENVIRONMENT=web"
+  --profiling-funcs
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s TOTAL_STACK=1048576"
@@ -34,6 +36,8 @@ target_link_options(transit-driver PRIVATE
   "SHELL:-s ASYNCIFY_ADD=[\"${_asyncify_list}\"]"
   "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_td_set_tilt\"]"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\"]"
+  # What SDL's own JavaScript calls (from a file: no shell sees the $).
+  "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/scenarios"
   "SHELL:--preload-file ${TD_FONT_DIR}/DejaVuSans.ttf@${TD_FONT_DIR}/DejaVuSans.ttf"

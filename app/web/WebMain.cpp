@@ -97,7 +97,7 @@ Game* g_game = nullptr;
 
 // One animation frame of play: real time since the last, clamped by the
 // engine as on the desktop.
-void playFrame() {
+void playOneFrame() {
     Game& g = *g_game;
     const double now = emscripten_get_now() / 1000.0;
     const double dt = g.last > 0 ? now - g.last : app::kHeadlessFrame;
@@ -107,6 +107,17 @@ void playFrame() {
         emscripten_cancel_main_loop();
         g.session->log().engine("web", "the game quit");
         td_page_finished(0);
+    }
+}
+
+// An exception out of a frame ends the game with its reason on the page.
+void playFrame() {
+    try {
+        playOneFrame();
+    } catch (const std::exception& e) {
+        emscripten_cancel_main_loop();
+        std::cerr << "[web] the game stopped: " << e.what() << std::endl;
+        td_page_finished(3);
     }
 }
 
@@ -150,7 +161,10 @@ int runScript(const std::string& name) {
 
 }  // namespace
 
-int main() {
+int startGame() {
+    // SDL would yield to the browser inside its swap when asyncify is built
+    // in; here the animation frame (or a scripted run's wait) is the yield.
+    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     const std::string script = pageParam("script");
     if (!script.empty()) {
         const int code = runScript(script);
@@ -172,4 +186,14 @@ int main() {
     // The browser calls playFrame at each animation frame; main returns to it.
     emscripten_set_main_loop(playFrame, 0, 0);
     return 0;
+}
+
+int main() {
+    try {
+        return startGame();
+    } catch (const std::exception& e) {
+        std::cerr << "[web] the game stopped: " << e.what() << std::endl;
+        td_page_finished(3);
+        return 3;
+    }
 }
