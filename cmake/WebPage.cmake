@@ -16,12 +16,6 @@ add_executable(transit-driver app/web/WebMain.cpp)
 target_link_libraries(transit-driver PRIVATE app_core)
 set_target_properties(transit-driver PROPERTIES SUFFIX ".js" RUNTIME_OUTPUT_DIRECTORY "${TD_WEB_SITE}")
 
-# A scripted run waits for the next animation frame inside the scenario
-# runner's loop: asyncify unwinds and rewinds only the functions on that
-# path (the runner's, with the std::function calls that carry its commands).
-set(_asyncify_add "main" "startGame()" "*app::scenario::*" "*runScript*" "*PageDriver*")
-string(JOIN "\",\"" _asyncify_list ${_asyncify_add})
-
 file(WRITE "${CMAKE_BINARY_DIR}/sdl-js-functions.json" "[\"$autoResumeAudioContext\", \"$dynCall\"]\n")
 target_link_options(transit-driver PRIVATE
   "SHELL:-s ENVIRONMENT=web"
@@ -29,11 +23,6 @@ target_link_options(transit-driver PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s TOTAL_STACK=1048576"
-  "SHELL:-s ASYNCIFY=1"
-  "SHELL:-s ASYNCIFY_IGNORE_INDIRECT=1"
-  "SHELL:-s ASYNCIFY_STACK_SIZE=131072"
-  "SHELL:-s ASYNCIFY_IMPORTS=[\"td_next_animation_frame\"]"
-  "SHELL:-s ASYNCIFY_ADD=[\"${_asyncify_list}\"]"
   "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_td_set_tilt\"]"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\"]"
   # What SDL's own JavaScript calls (from a file: no shell sees the $).

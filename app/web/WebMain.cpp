@@ -34,11 +34,6 @@ EM_JS(char*, td_page_param, (const char* name), {
     return p;
 });
 
-// Resumes at the browser's next animation frame (a scripted run's frames).
-EM_ASYNC_JS(void, td_next_animation_frame, (), {
-    await new Promise(function(resolve) { requestAnimationFrame(function() { resolve(); }); });
-});
-
 // The page hides its loading bar and shows the canvas.
 EM_JS(void, td_page_ready, (), {
     if (Module.onGameReady) Module.onGameReady();
@@ -121,20 +116,19 @@ void playFrame() {
     }
 }
 
-// A scenario's frames in the page: 1/60 s each, as headless and in the
-// desktop's window, each one shown at the browser's next animation frame.
+// A scenario's frames in the page: 1/60 s each and not drawn, as headless
+// (the runner's commands wait for frames inside them, so the run holds the
+// page until it ends and nothing drawn meanwhile would reach the screen);
+// the screenshot command draws its frame. The console is the run.
 class PageDriver : public app::scenario::FrameDriver {
 public:
-    explicit PageDriver(app::GameWindow& window) : window_(window) {}
-    void frame() override {
-        followPageSize(window_);
-        window_.frame(app::kHeadlessFrame);
-        td_next_animation_frame();
-    }
+    PageDriver(app::GameSession& session, app::GameWindow& window) : session_(session), window_(window) {}
+    void frame() override { session_.frame(app::kHeadlessFrame); }
     bool screenshot(const std::string& file) override { return window_.saveScreenshot(file); }
     std::string screenshotProblem() const override { return "cannot write the screenshot"; }
 
 private:
+    app::GameSession& session_;
     app::GameWindow& window_;
 };
 
@@ -155,16 +149,13 @@ int runScript(const std::string& name) {
     if (!window.ok()) return 1;
     app::web::installPageServices(session);
     td_page_ready();
-    PageDriver driver(window);
+    PageDriver driver(session, window);
     return app::scenario::runScenario(session, "/scenarios/" + name + ".scn", driver);
 }
 
 }  // namespace
 
 int startGame() {
-    // SDL would yield to the browser inside its swap when asyncify is built
-    // in; here the animation frame (or a scripted run's wait) is the yield.
-    SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
     const std::string script = pageParam("script");
     if (!script.empty()) {
         const int code = runScript(script);
