@@ -23,17 +23,19 @@ target_link_options(transit-driver PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s TOTAL_STACK=1048576"
-  "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_td_set_tilt\"]"
-  "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\"]"
+  "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_td_set_tilt\",\"_td_probe_rect\",\"_td_probe_bus\"]"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"UTF8ToString\"]"
   # What SDL's own JavaScript calls (from a file: no shell sees the $).
   "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/data@/assets"
   "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/scenarios@/scenarios"
+  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/tests/web@/scenarios/web"
   "SHELL:--preload-file ${TD_FONT_DIR}/DejaVuSans.ttf@${TD_FONT_DIR}/DejaVuSans.ttf"
   "SHELL:--preload-file ${TD_FONT_DIR}/DejaVuSans-Bold.ttf@${TD_FONT_DIR}/DejaVuSans-Bold.ttf")
 
 # The page's own files beside the build's.
 file(GLOB TD_WEB_PAGE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/web/page/*")
+list(APPEND TD_WEB_PAGE_FILES "${CMAKE_SOURCE_DIR}/data/transit-driver.svg")
 add_custom_command(TARGET transit-driver POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy ${TD_WEB_PAGE_FILES} "${TD_WEB_SITE}/"
   COMMENT "the page's files into ${TD_WEB_SITE}")

@@ -3,11 +3,16 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/VehicleController.h"
 #include "engine/platform/DesktopUrlOpener.h"
+#include "engine/ui/Widgets.h"
+#include "game/driving/VehicleManagerLocal.h"
 
 namespace app::web {
 
@@ -72,4 +77,42 @@ void installPageServices(GameSession& session) {
 // Called by the page with the phone's left-right tilt, -1 .. 1.
 extern "C" EMSCRIPTEN_KEEPALIVE void td_set_tilt(float value) {
     if (app::web::g_engine) app::web::g_engine->input().setAxis("Tilt", std::clamp(value, -1.0f, 1.0f));
+}
+
+namespace {
+std::string g_probe;  // the last answer of a probe, kept until the next
+}
+
+// What the page's tests ask the running game (tools/web/test.mjs): where an
+// active object of the UI stands, as "x y w h" in device pixels from the
+// canvas' top left, or "" when there is none.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_rect(const char* name) {
+    g_probe.clear();
+    eng::Engine* engine = app::web::g_engine;
+    eng::GameObject* o = engine ? engine->find(name) : nullptr;
+    auto* rt = o && o->activeInHierarchy() ? o->getComponent<eng::ui::RectTransform>() : nullptr;
+    if (!rt) return g_probe.c_str();
+    const eng::vec2 screen = engine->input().screenSize();
+    const eng::ui::Rect r = rt->screenRect(screen);
+    // The UI's y grows upwards; the page's downwards.
+    g_probe = std::to_string(r.min.x) + " " + std::to_string(screen.y - r.max.y) + " " +
+              std::to_string(r.max.x - r.min.x) + " " + std::to_string(r.max.y - r.min.y);
+    return g_probe.c_str();
+}
+
+// The driven bus as "x z heading speed" (metres, degrees clockwise from
+// north, m/s), or "" outside a level.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_bus() {
+    g_probe.clear();
+    eng::Engine* engine = app::web::g_engine;
+    auto* controls = engine ? engine->findObjectOfType<game::VehicleManagerLocal>() : nullptr;
+    eng::GameObject* bus = controls ? controls->bus() : nullptr;
+    if (!bus) return g_probe.c_str();
+    const eng::vec3 p = bus->transform().position();
+    const eng::vec3 f = bus->transform().forward();
+    auto* vc = bus->getComponent<eng::VehicleController>();
+    g_probe = std::to_string(p.x) + " " + std::to_string(p.z) + " " +
+              std::to_string(glm::degrees(std::atan2(f.x, -f.z))) + " " +
+              std::to_string(vc ? vc->forwardSpeed() : 0.0f);
+    return g_probe.c_str();
 }

@@ -21,6 +21,8 @@
 #include "app/web/PageServices.h"
 #include "engine/core/Engine.h"
 #include "game/driving/InputPath.h"
+#include "game/frontend/LevelSelection.h"
+#include "game/state/GameConstantLocal.h"
 
 namespace {
 
@@ -133,8 +135,9 @@ private:
 };
 
 int runScript(const std::string& name) {
-    // Names of tests/scenarios only: no paths out of the folder.
-    if (name.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
+    // Names of tests/scenarios (web/NAME: tests/web) only: no way out of the folder.
+    const std::string plain = name.compare(0, 4, "web/") == 0 ? name.substr(4) : name;
+    if (plain.empty() || plain.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_-") !=
         std::string::npos) {
         std::cout << "ERROR " << name << ":0: not a scenario name (letters, digits, - and _)" << std::endl;
         return 2;
@@ -172,7 +175,14 @@ int startGame() {
         return 1;
     }
     app::web::installPageServices(session);
-    session.start();
+    // ?level=N starts in that level (the tests' and a player's shortcut).
+    const int level = std::atoi(pageParam("level").c_str());
+    if (level >= 1 && level <= game::LevelSelection::kLevels) {
+        game::GameConstantLocal::LevelId = level;
+        session.engine().loadSceneNow(4);
+    } else {
+        session.start();
+    }
     td_page_ready();
     // The browser calls playFrame at each animation frame; main returns to it.
     emscripten_set_main_loop(playFrame, 0, 0);

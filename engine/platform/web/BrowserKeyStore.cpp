@@ -66,6 +66,7 @@ public:
         }
         if (!raw) {
             log_.engine("store", std::string("saves in the browser's storage (") + kItem + "), empty");
+            persist();  // a storage that refuses writes is said now, not at the first save
             return;
         }
         std::string text(raw);
@@ -73,9 +74,15 @@ public:
         nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
         if (!doc.is_object()) {
             const std::string aside = std::string(kItem) + ".unreadable-" + std::to_string(nowSeconds());
-            td_store_write(aside.c_str(), text.c_str());
+            if (td_store_write(aside.c_str(), text.c_str()) != 0) {
+                // Kept where it is: nothing is written over it this time.
+                frozen_ = true;
+                trouble("the saved item " + std::string(kItem) + " is not a store and cannot be set aside");
+                return;
+            }
             log_.engine("store", std::string("the saved item ") + kItem + " is not a store; kept as " + aside +
                                      ", starting with an empty store");
+            persist();
             return;
         }
         for (const auto& [key, v] : doc.items()) {
@@ -86,6 +93,7 @@ public:
         }
         log_.engine("store", std::string("saves in the browser's storage (") + kItem + "), " +
                                  std::to_string(memory_.entries().size()) + " keys");
+        persist();
     }
 
     int getInt(std::string_view key, int fallback) const override { return memory_.getInt(key, fallback); }
@@ -143,6 +151,7 @@ private:
     }
 
     void persist() {
+        if (frozen_) return;
         nlohmann::json doc = nlohmann::json::object();
         for (const auto& [key, v] : memory_.entries()) {
             if (const int* i = std::get_if<int>(&v)) doc[key] = *i;
@@ -173,6 +182,7 @@ private:
     int depth_ = 0;
     std::string problem_;
     bool said_ = false;
+    bool frozen_ = false;  // an unreadable item that could not be set aside: never written over
 };
 
 }  // namespace
