@@ -13,7 +13,7 @@
 #include "app/Window.h"
 #include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
-#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/backend/DesktopUrlOpener.h"
 #include "game/driving/InputPath.h"
 #include "game/scenes/TestGround.h"
 

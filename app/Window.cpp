@@ -15,13 +15,13 @@
 #include <thread>
 
 #include "app/InputDevices.h"
-#include "engine/audio/AudioDevice.h"
+#include "engine/backend/AudioDevice.h"
 #include "engine/audio/SoundClips.h"
 #include "engine/platform/MoviePlayer.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/Screenshot.h"
-#include "engine/render/UiRenderer.h"
-#include "engine/render/WorldRenderer.h"
+#include "engine/backend/Screenshot.h"
+#include "engine/backend/UiRenderer.h"
+#include "engine/backend/WorldRenderer.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
 #include "game/driving/DrivingKeys.h"
@@ -29,7 +29,7 @@
 #include "game/level/GamePlay.h"
 #include "game/scenes/HudBuilder.h"
 #include "game/state/GameConstantLocal.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 
 namespace app {
 
@@ -59,7 +59,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return;
     }
 #ifdef __EMSCRIPTEN__
-    // WebGL 2: OpenGL ES 3.0, the shaders' ES form (engine/render/GlUtil.h).
+    // WebGL 2: OpenGL ES 3.0, the shaders' ES form (engine/backend/GlUtil.h).
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);

@@ -20,9 +20,9 @@
 #include "app/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/WorldRenderer.h"
+#include "engine/backend/WorldRenderer.h"
 #include "game/level/GamePlay.h"
-#include "game/scenes/Models.h"
+#include "game/content/Models.h"
 
 namespace {
 

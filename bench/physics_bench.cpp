@@ -17,7 +17,7 @@
 #include "game/driving/VehicleStandardInput.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/BusBuilder.h"
-#include "game/scenes/BusTuning.h"
+#include "game/level/BusTuning.h"
 #include "game/scenes/TestGround.h"
 
 namespace {

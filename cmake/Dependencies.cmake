@@ -16,14 +16,21 @@ pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
 pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
+# The layers as the build sees them: a target compiles with the include paths
+# of what it links, so each names only what its own files include, and what
+# a library uses privately stays off its users' include paths. A stray
+# <SDL.h> or <btBulletDynamicsCommon.h> in game/ then fails to compile
+# (tests/layers_test.sh also catches the headers that sit on the system's
+# own include path).
+
+# What engine headers include: every user of the engine sees these.
 add_library(td_engine_deps INTERFACE)
 target_link_libraries(td_engine_deps INTERFACE
   glm::glm
-  nlohmann_json::nlohmann_json
-  SQLite::SQLite3
   Threads::Threads)
 
-# Libraries that only engine .cpp files include; game/ sees engine interfaces.
+# What only engine .cpp files include: the platform seam's SDL and GL, the
+# mixer, fonts and images, Bullet, FFmpeg, SQLite, stb.
 add_library(td_engine_private_deps INTERFACE)
 target_link_libraries(td_engine_private_deps INTERFACE
   SDL2::SDL2
@@ -34,11 +41,20 @@ target_link_libraries(td_engine_private_deps INTERFACE
   PkgConfig::EPOXY
   PkgConfig::FFMPEG
   PkgConfig::STB
-  tomlplusplus::tomlplusplus)
-target_link_libraries(td_engine_deps INTERFACE td_engine_private_deps)
+  SQLite::SQLite3
+  nlohmann_json::nlohmann_json)
 
+# The game's data files are JSON.
 add_library(td_game_deps INTERFACE)
 target_link_libraries(td_game_deps INTERFACE nlohmann_json::nlohmann_json)
 
+# app/: the command line, the settings file, the scenario dump, and the
+# window with its GL context and the player's devices.
 add_library(td_app_deps INTERFACE)
-target_link_libraries(td_app_deps INTERFACE CLI11::CLI11 tomlplusplus::tomlplusplus)
+target_link_libraries(td_app_deps INTERFACE
+  CLI11::CLI11
+  tomlplusplus::tomlplusplus
+  nlohmann_json::nlohmann_json
+  SDL2::SDL2
+  SDL2_image::SDL2_image
+  PkgConfig::EPOXY)

@@ -42,7 +42,6 @@ add_library(td_engine_private_deps INTERFACE)
 target_link_libraries(td_engine_private_deps INTERFACE
   SDL2::SDL2-static SDL2_ttf::SDL2_ttf-static SDL2_image::SDL2_image-static SDL2_mixer::SDL2_mixer-static
   td_web_bullet td_web_headers)
-target_link_libraries(td_engine_deps INTERFACE td_engine_private_deps)
 
 add_library(td_game_deps INTERFACE)
 target_link_libraries(td_game_deps INTERFACE td_web_headers)

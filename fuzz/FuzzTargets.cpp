@@ -16,7 +16,7 @@
 #include "game/level/CityData.h"
 #include "game/level/DataFile.h"
 #include "game/level/LevelData.h"
-#include "game/scenes/BusTuning.h"
+#include "game/level/BusTuning.h"
 
 #ifndef TD_SOURCE_DATA_DIR
 #define TD_SOURCE_DATA_DIR "data"

@@ -10,11 +10,12 @@
 #   tools/web.sh test                      builds, then runs the browser tests in
 #                                          headless chromium; exits 0 only when all pass
 #
-# Environment: JOBS (compile jobs, default: all cores).
+# Environment: JOBS (compile jobs, default: all cores), TD_WEB_BUILD (the build
+# folder, default build/web).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
-out="$root/build/web"
+out=$(realpath -m "${TD_WEB_BUILD:-$root/build/web}")
 mode=serve
 host=127.0.0.1
 port=8080

@@ -10,7 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/physics/VehicleController.h"
-#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/backend/DesktopUrlOpener.h"
 #include "engine/ui/Widgets.h"
 #include "game/driving/VehicleManagerLocal.h"
 

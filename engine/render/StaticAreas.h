@@ -8,7 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/render/GpuMesh.h"
+#include "engine/backend/GpuMesh.h"
 #include "engine/render/MeshRenderer.h"
 
 namespace eng {

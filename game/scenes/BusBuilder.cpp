@@ -10,9 +10,9 @@
 #include "engine/render/Camera.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleStandardInput.h"
-#include "game/scenes/BumpSound.h"
-#include "game/scenes/Models.h"
-#include "game/scenes/Sounds.h"
+#include "game/driving/BumpSound.h"
+#include "game/content/Models.h"
+#include "game/content/Sounds.h"
 
 namespace game {
 

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "engine/core/GameObject.h"
-#include "game/scenes/BusTuning.h"
+#include "game/level/BusTuning.h"
 
 namespace game {
 

@@ -16,7 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/level/BusColliderController.h"
 #include "game/level/PassengersAi.h"
-#include "game/scenes/CityMesh.h"
+#include "game/content/CityMesh.h"
 
 namespace game {
 

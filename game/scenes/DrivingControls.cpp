@@ -10,7 +10,7 @@
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/UiBuild.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 
 namespace game {
 

@@ -1,6 +1,9 @@
 #pragma once
 
-// Builders of the four menu scenes, with what a designer tunes in them.
+// Builders of the menu scenes, with what a designer tunes in them, and of
+// the screen that stands in for a scene whose data was refused.
+
+#include <string>
 
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
@@ -29,5 +32,8 @@ void buildVehicleSelectionScene(eng::Scene& scene, const GarageSceneSettings& se
 // and wheels as the level drives it, standing on y = 0, with its BusRotator;
 // hidden.
 eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex);
+
+// The screen on a card of the menus' look: title, problem, MAIN MENU.
+void buildDataErrorScene(eng::Scene& scene, const std::string& title, const std::string& problem);
 
 }  // namespace game

@@ -5,10 +5,11 @@
 #include "game/driving/DrivingKeys.h"
 #include "game/level/FillBar.h"
 #include "game/level/GamePlay.h"
-#include "game/scenes/FillSound.h"
+#include "game/level/LevelEndBanner.h"
+#include "game/level/FillSound.h"
 #include "game/scenes/FrontendStyle.h"
 #include "game/scenes/HouseAdPanel.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 #include "game/scenes/UiBuild.h"
 
 namespace game {
@@ -150,6 +151,36 @@ HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuil
     refs.localAd = &buildHouseAdPanel(canvas, gp);
     assert(canvas.childCount() == std::size_t(hud::kHouseAd) + 1);
     return refs;
+}
+
+namespace {
+
+eng::GameObject& endBanner(eng::GameObject& canvas, std::string name, const std::string& words, eng::Color colour) {
+    eng::ui::Image& plate = ui::makeImage(canvas, std::move(name), ui::kCenter, {0, 200}, {1000, 220});
+    style::paint(plate, "panel", style::kPanel);
+    plate.raycastTarget = false;  // the controls under it stay usable
+    eng::ui::Text& t = ui::makeText(plate.gameObject(), "Text", words, ui::kCenter, {0, 0}, {920, 180}, 110, colour);
+    t.bold = true;
+    plate.gameObject().setActive(false);
+    return plate.gameObject();
+}
+
+}  // namespace
+
+LevelEndBanner& buildLevelEndBanner(eng::Scene& scene) {
+    eng::GameObject& canvas = ui::makeCanvas(scene, "LevelEnd", -1);
+    LevelEndBanner& b = canvas.addComponent<LevelEndBanner>();
+    b.cleared = &endBanner(canvas, "Cleared", "LEVEL CLEARED!", eng::Color(0.3f, 0.9f, 0.35f, 1.0f));
+    auto sound = [&canvas](const char* clip) {
+        eng::AudioSource& a = canvas.addChild(std::string(clip)).addComponent<eng::AudioSource>();
+        a.clip = clip;
+        a.playsWhilePaused = true;  // a pause just as it lands does not cut it
+        return &a;
+    };
+    b.clearedSound = sound(sounds::LevelCleared);
+    b.timeUpSound = sound(sounds::TimeUp);
+    b.timeUp = &endBanner(canvas, "TimeUp", "TIME'S UP!", eng::Color(1.0f, 0.38f, 0.32f, 1.0f));  // kRed is too dark on the plate
+    return b;
 }
 
 }  // namespace game

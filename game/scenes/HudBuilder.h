@@ -9,6 +9,7 @@
 namespace game {
 
 class GamePlay;
+class LevelEndBanner;
 
 // Children 0 to 10 of the level's HUD canvas are what a cut-scene hides:
 // 0-8 the driving controls, 9 the time bar, 10 the pause button. After
@@ -50,5 +51,9 @@ using DrivingControlsBuilder = std::function<void(eng::GameObject& canvas)>;
 // The level's HUD canvas with its panels bound to gamePlay. Without a
 // driving-controls builder, children 0..8 are empty placeholders.
 HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gamePlay, const DrivingControlsBuilder& drivingControls = {});
+
+// A canvas of its own under the HUD (the house ad and the pause menu stay
+// above it) with the two banners of how the level ended, hidden.
+LevelEndBanner& buildLevelEndBanner(eng::Scene& scene);
 
 }  // namespace game

@@ -24,15 +24,14 @@
 #include "game/scenes/BuildList.h"
 #include "game/scenes/BusBuilder.h"
 #include "game/scenes/CityBuilder.h"
-#include "game/scenes/CityMesh.h"
-#include "game/scenes/DataErrorScreen.h"
+#include "game/content/CityMesh.h"
 #include "game/scenes/DrivingControls.h"
+#include "game/scenes/FrontendScenes.h"
 #include "game/scenes/HudBuilder.h"
-#include "game/scenes/LevelEndBanner.h"
 #include "game/scenes/LevelScene.h"
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 
 namespace game {
 

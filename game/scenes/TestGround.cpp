@@ -9,7 +9,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/BusBuilder.h"
-#include "game/scenes/BusTuning.h"
+#include "game/level/BusTuning.h"
 #include "game/scenes/DrivingControls.h"
 #include "game/scenes/UiBuild.h"
 

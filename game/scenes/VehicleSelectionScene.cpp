@@ -8,7 +8,7 @@
 #include "game/scenes/BuildList.h"
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
-#include "game/scenes/Models.h"
+#include "game/content/Models.h"
 
 namespace game {
 

@@ -4,7 +4,7 @@
 // of a purchase, a grant or a payout.
 //
 // The session is tests/scenarios/crash_session.scn. TD_CRASH_KILLS sets the
-// number of kills (default 20); the README's reliability section has the
+// number of kills (default 20); docs/reliability.md has the
 // long run.
 
 #include <gmock/gmock.h>

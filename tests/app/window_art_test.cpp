@@ -7,8 +7,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "engine/render/UiRenderer.h"
-#include "engine/render/UiSprites.h"
+#include "engine/backend/UiRenderer.h"
+#include "engine/backend/UiSprites.h"
 #include "engine/ui/Widgets.h"
 #include "tests/app/window_support.h"
 

@@ -3,9 +3,9 @@
 // missing sound card falls back to silence with one log line.
 #include <SDL2/SDL_mixer.h>
 
-#include "engine/audio/AudioDevice.h"
+#include "engine/backend/AudioDevice.h"
 #include "engine/audio/AudioSource.h"
-#include "game/scenes/Sounds.h"
+#include "game/content/Sounds.h"
 #include "tests/app/window_support.h"
 
 namespace window_test {

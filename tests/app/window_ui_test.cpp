@@ -4,8 +4,8 @@
 
 #include <algorithm>
 
-#include "engine/render/UiText.h"
-#include "engine/render/UiRenderer.h"
+#include "engine/backend/UiText.h"
+#include "engine/backend/UiRenderer.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
 #include "tests/app/window_support.h"

@@ -8,11 +8,11 @@
 #include "engine/render/Environment.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
-#include "engine/render/UiRenderer.h"
-#include "engine/render/WorldRenderer.h"
-#include "game/scenes/ModelMotion.h"
+#include "engine/backend/UiRenderer.h"
+#include "engine/backend/WorldRenderer.h"
+#include "game/content/ModelMotion.h"
 #include "engine/ui/Widgets.h"
-#include "game/scenes/Models.h"
+#include "game/content/Models.h"
 #include "tests/app/window_support.h"
 
 namespace window_test {

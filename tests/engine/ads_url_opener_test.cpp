@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/backend/DesktopUrlOpener.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
 #include "tests/support/EngineFixture.h"

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/audio/AudioDevice.h"
+#include "engine/backend/AudioDevice.h"
 
 using eng::AudioDevice;
 

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/Settings.h"
-#include "engine/platform/DesktopUrlOpener.h"
+#include "engine/backend/DesktopUrlOpener.h"
 #include "tests/support/EngineFixture.h"
 #include "tests/support/TempFolder.h"
 

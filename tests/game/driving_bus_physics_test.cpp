@@ -15,9 +15,9 @@
 #include "engine/physics/VehicleController.h"
 #include "game/driving/VehicleStandardInput.h"
 #include "game/level/BusColliderController.h"
-#include "game/scenes/BumpSound.h"
+#include "game/driving/BumpSound.h"
 #include "game/scenes/BusBuilder.h"
-#include "game/scenes/BusTuning.h"
+#include "game/level/BusTuning.h"
 #include "tests/support/EngineFixture.h"
 
 using namespace eng;

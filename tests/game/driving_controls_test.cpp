@@ -14,7 +14,7 @@
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/driving/VehicleStandardInput.h"
 #include "game/scenes/BusBuilder.h"
-#include "game/scenes/BusTuning.h"
+#include "game/level/BusTuning.h"
 #include "game/state/GameConstantLocal.h"
 #include "tests/support/EngineFixture.h"
 

@@ -1,0 +1,66 @@
+#pragma once
+
+// Small OpenGL helpers for the renderer's own .cpp files (GL 3.3 core
+// through libepoxy; OpenGL ES 3.0, WebGL 2, in the browser build). Nothing
+// outside engine/backend includes this (docs/platform.md).
+
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
+#include <epoxy/gl.h>
+#endif
+
+#include <string>
+#include <string_view>
+
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+
+namespace eng::gl {
+
+// The shaders are written in GLSL 3.30 core; on OpenGL ES their version line
+// becomes GLSL ES 3.00's with its precision statements, the rest the same.
+std::string forThisGl(const char* src);
+
+// A linked shader program; 0 when compiling failed (the log says why).
+class Program {
+public:
+    Program() = default;
+    Program(Log& log, std::string_view name, const char* vertexSrc, const char* fragmentSrc);
+    ~Program();
+    Program(Program&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    Program& operator=(Program&& o) noexcept;
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    GLuint id() const { return id_; }
+    bool ok() const { return id_ != 0; }
+    void use() const { glUseProgram(id_); }
+    GLint loc(const char* uniform) const { return glGetUniformLocation(id_, uniform); }
+
+    void set(const char* n, int v) const { glUniform1i(loc(n), v); }
+    void set(const char* n, float v) const { glUniform1f(loc(n), v); }
+    void set(const char* n, vec2 v) const { glUniform2f(loc(n), v.x, v.y); }
+    void set(const char* n, vec3 v) const { glUniform3f(loc(n), v.x, v.y, v.z); }
+    void set(const char* n, vec4 v) const { glUniform4f(loc(n), v.x, v.y, v.z, v.w); }
+    void set(const char* n, const glm::mat3& m) const;
+    void set(const char* n, const mat4& m) const;
+
+private:
+    GLuint id_ = 0;
+};
+
+// A texture made from RGBA8 pixels (premultiplied alpha for UI art).
+GLuint makeTexture(int w, int h, const void* rgba, bool mipmaps, bool repeat);
+
+// An off-screen target of colour and depth, optionally multisampled.
+struct Target {
+    GLuint fbo = 0, color = 0, depth = 0;
+    int w = 0, h = 0, samples = 0;
+    bool resolveTexture = false;  // colour is a texture (not a renderbuffer)
+    void ensure(int width, int height, int msaaSamples);
+    void release();
+    ~Target() { release(); }
+};
+
+}  // namespace eng::gl

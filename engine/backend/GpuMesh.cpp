@@ -1,0 +1,84 @@
+#include "engine/backend/GpuMesh.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+#include "engine/backend/GlUtil.h"
+
+namespace eng {
+
+namespace {
+
+std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void setupVertexLayout() {
+    constexpr GLsizei stride = sizeof(GpuVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, p)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, n)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, c)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
+}
+
+}  // namespace
+
+GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
+    GpuVertex g{};
+    g.p[0] = p.x, g.p[1] = p.y, g.p[2] = p.z;
+    g.n[0] = n.x, g.n[1] = n.y, g.n[2] = n.z;
+    g.uv[0] = v.uv.x, g.uv[1] = v.uv.y;
+    g.c[0] = toByte(v.color.r * tint.r);
+    g.c[1] = toByte(v.color.g * tint.g);
+    g.c[2] = toByte(v.color.b * tint.b);
+    g.c[3] = toByte(v.color.a * tint.a);
+    g.glow = glow;
+    return g;
+}
+
+bool drawnTriangle(const Mesh& m, std::uint32_t t, const mat4& world, const glm::mat3& nm, bool flat, vec3 p[3],
+                   vec3 n[3]) {
+    for (int k = 0; k < 3; ++k) {
+        const Vertex& v = m.vertices[m.indices[t + std::uint32_t(k)]];
+        p[k] = vec3(world * vec4(v.position, 1.0f));
+        n[k] = glm::normalize(nm * v.normal);
+    }
+    vec3 face = glm::cross(p[1] - p[0], p[2] - p[0]);
+    const float area2 = glm::length(face);
+    if (!flat || area2 <= 1e-12f) return false;
+    face /= area2;
+    if (glm::dot(face, n[0] + n[1] + n[2]) < 0.0f) face = -face;  // a mirroring transform
+    if (glm::dot(n[0], face) >= 0.9999f && glm::dot(n[1], face) >= 0.9999f && glm::dot(n[2], face) >= 0.9999f)
+        return false;
+    n[0] = n[1] = n[2] = face;
+    return true;
+}
+
+void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx) {
+    if (!vao) {
+        glGenVertexArrays(1, &vao);
+        glGenBuffers(1, &vbo);
+        glGenBuffers(1, &ibo);
+    }
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    setupVertexLayout();
+    glBindVertexArray(0);
+    count = int(idx.size());
+}
+
+GpuMesh::~GpuMesh() {
+    if (vao) glDeleteVertexArrays(1, &vao);
+    if (vbo) glDeleteBuffers(1, &vbo);
+    if (ibo) glDeleteBuffers(1, &ibo);
+}
+
+}  // namespace eng

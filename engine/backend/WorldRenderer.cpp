@@ -1,0 +1,688 @@
+#include "engine/backend/WorldRenderer.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_image.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+#include <utility>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/core/GameObject.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Bounds.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Environment.h"
+#include "engine/backend/GlUtil.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/QualitySettings.h"
+#include "engine/render/RenderRegistry.h"
+#include "engine/backend/WorldShaders.h"
+
+namespace eng {
+
+namespace {
+
+constexpr int kSoftwareShadowMap = 1024;  // texels a side, at most, on a software rasteriser
+
+// Triangles sent to a software rasteriser between flushes.
+constexpr int kSoftwareFlushTriangles = 2000;
+
+vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
+
+// The source with the given #defines after its #version line.
+std::string withDefines(const char* src, const std::string& defines) {
+    std::string s = src;
+    std::size_t eol = s.find('\n');
+    s.insert(eol == std::string::npos ? s.size() : eol + 1, defines);
+    return s;
+}
+
+mat4 viewOf(const Transform& t) {
+    // Cameras ignore scale: only position and rotation make the view.
+    mat4 world = glm::translate(mat4(1.0f), t.position()) * glm::mat4_cast(t.rotation());
+    return glm::inverse(world);
+}
+
+}  // namespace
+
+struct WorldRenderer::Halo {
+    vec3 center;
+    float radius;
+    vec3 color;
+};
+
+WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
+    : engine_(engine), texturesDir_(std::move(texturesDir)) {
+    Log& log = engine_.log();
+    // Software rasterisers pay for every sample: multisampling there would
+    // cost more than the rest of the frame.
+    if (const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
+        std::string name = r;
+        software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                    name.find("SwiftShader") != std::string::npos;
+        if (software_)
+            log.engine("render", "software rasteriser (" + name +
+                                     "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
+    }
+    // A software rasteriser always takes one shadow tap: without the loop
+    // around it, a tenth of the frame at the highest level.
+    const std::string common = software_ ? "#define SHADOW_ONE_TAP\n" : "";
+    for (int t = 0; t < 2; ++t) {
+        const std::string suffix = t ? ", textured" : "";
+        const std::string defines = common + (t ? "#define TEXTURED\n" : "");
+        const std::string fs = withDefines(shaders::kLitFs, defines);
+        const std::string fastFs = withDefines(shaders::kLitFastFs, defines);
+        const std::string unshadowedFs = withDefines(shaders::kLitFs, defines + "#define NO_SHADOW\n");
+        lit_[t] = std::make_unique<gl::Program>(log, "lit" + suffix, shaders::kLitVs, fs.c_str());
+        litUnshadowed_[t] = std::make_unique<gl::Program>(log, "lit (no shadows" + suffix + ")", shaders::kLitVs,
+                                                          unshadowedFs.c_str());
+        litFast_[t] = std::make_unique<gl::Program>(log, "lit (per vertex" + suffix + ")", shaders::kLitFastVs,
+                                                    fastFs.c_str());
+    }
+    depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
+    sky_ = std::make_unique<gl::Program>(log, "sky", shaders::kSkyVs, shaders::kSkyFs);
+    upscale_ = std::make_unique<gl::Program>(log, "upscale", shaders::kUpscaleVs, shaders::kUpscaleFs);
+    upscaleCopy_ = std::make_unique<gl::Program>(log, "upscale copy", shaders::kUpscaleVs, shaders::kUpscaleCopyFs);
+    blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
+    halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
+    ok_ = lit_[0]->ok() && lit_[1]->ok() && litUnshadowed_[0]->ok() && litUnshadowed_[1]->ok() &&
+          litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() && upscaleCopy_->ok() &&
+          depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
+    statics_ = std::make_unique<StaticAreas>([this](const std::string& name) { return texture(name); });
+    target_ = std::make_unique<gl::Target>();
+    resolve_ = std::make_unique<gl::Target>();
+
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTex_ = gl::makeTexture(1, 1, white, false, true);
+
+    engine_.system<RenderRegistry>().trackStatics(true);
+}
+
+WorldRenderer::~WorldRenderer() {
+    if (auto* reg = engine_.findSystem<RenderRegistry>()) reg->trackStatics(false);
+    statics_.reset();
+    for (auto& m : meshes_) m.clear();
+    for (auto& [name, t] : textures_)
+        if (t) glDeleteTextures(1, &t);
+    if (whiteTex_) glDeleteTextures(1, &whiteTex_);
+    for (unsigned t : {shadowTex_, staticShadowTex_})
+        if (t) glDeleteTextures(1, &t);
+    for (unsigned f : {shadowFbo_, staticShadowFbo_})
+        if (f) glDeleteFramebuffers(1, &f);
+    if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
+    if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
+    if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
+}
+
+GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
+    auto& cache = meshes_[flat ? 1 : 0];
+    auto it = cache.find(mesh.get());
+    if (it != cache.end()) {
+        // The same address may belong to a newer mesh once the old one died.
+        if (!it->second->source.expired() && it->second->source.lock() == mesh) return it->second.get();
+        cache.erase(it);
+    }
+    auto g = std::make_unique<GpuMesh>();
+    std::vector<GpuVertex> v;
+    std::vector<std::uint32_t> idx;
+    std::vector<std::int64_t> remap;
+    v.reserve(mesh->vertices.size());
+    idx.reserve(mesh->indices.size());
+    vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
+    std::vector<std::uint32_t> all(mesh->indices.size() / 3);
+    for (std::size_t t = 0; t < all.size(); ++t) all[t] = std::uint32_t(t * 3);
+    appendTriangles(
+        *mesh, all, mat4(1.0f), glm::mat3(1.0f), flat, Color::white(), 0.0f, v,
+        [&](const vec3*) -> std::vector<std::uint32_t>& { return idx; }, remap, mn, mx);
+    g->upload(v, idx);
+    vec3 sum(0.0f);
+    for (const Vertex& src : mesh->vertices) sum += vec3(src.color.r, src.color.g, src.color.b);
+    if (!mesh->vertices.empty()) g->meanColor = sum / float(mesh->vertices.size());
+    g->bmin = mesh->boundsMin;
+    g->bmax = mesh->boundsMax;
+    g->source = mesh;
+    GpuMesh* raw = g.get();
+    cache[mesh.get()] = std::move(g);
+    return raw;
+}
+
+unsigned WorldRenderer::texture(const std::string& name) {
+    if (name.empty()) return whiteTex_;
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second ? it->second : whiteTex_;
+    unsigned tex = 0;
+    std::string path = texturesDir_ + "/" + name;
+    if (!std::filesystem::exists(path)) {
+        for (const char* ext : {".png", ".svg", ".jpg"})
+            if (std::filesystem::exists(path + ext)) {
+                path += ext;
+                break;
+            }
+    }
+    if (SDL_Surface* s = IMG_Load(path.c_str())) {
+        if (SDL_Surface* c = SDL_ConvertSurfaceFormat(s, SDL_PIXELFORMAT_RGBA32, 0)) {
+            tex = gl::makeTexture(c->w, c->h, c->pixels, true, true);
+            SDL_FreeSurface(c);
+        }
+        SDL_FreeSurface(s);
+    }
+    if (!tex) engine_.log().engine("render", "texture \"" + name + "\" not found under " + texturesDir_ + "; drawn plain");
+    textures_[name] = tex;
+    return tex ? tex : whiteTex_;
+}
+
+void WorldRenderer::render(int w, int h) {
+    ++frame_;
+    stats_ = {};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, w, h);
+    Camera* cam = Camera::main(engine_);
+    const Veil veil = std::exchange(veil_, Veil{});
+    if (!ok_ || !cam) {
+        glDisable(GL_SCISSOR_TEST);
+        const vec3 dusk = veil.over(vec3(0.09f, 0.12f, 0.18f));
+        glClearColor(dusk.r, dusk.g, dusk.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    // The environment of the camera's scene (or a clear afternoon).
+    Environment fallback;
+    const Environment* env = cam->scene().findObjectOfType<Environment>();
+    if (!env) env = &fallback;
+    skyTop_ = rgb(env->skyTop);
+    skyHorizon_ = rgb(env->skyHorizon);
+    ground_ = rgb(env->ground);
+    sunColor_ = rgb(env->sunColor) * env->sunIntensity;
+    ambient_ = env->ambient;
+    fogStart_ = env->fogStart;
+    vec3 sunDir = glm::normalize(env->sunDirection);
+    statics_->sync(engine_.system<RenderRegistry>(), sunDir);
+
+    QualityProfile q = engine_.system<QualitySettings>().current();
+    if (software_) {
+        // Every sample costs there: the sun's map at 2048 texels with 3x3
+        // taps was a third of the frame at the highest level. One tap still
+        // blends the four nearest texels (the map is filtered).
+        q.msaa = 0;
+        q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMap);
+        q.shadowTaps = std::min(q.shadowTaps, 1);
+    }
+    int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
+    int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
+    bool offscreen = q.msaa > 0 || ww != w || wh != h;
+    // Scaled up by a draw of its own, the picture takes the veil there,
+    // once per window pixel; otherwise every shader of the world does.
+    const bool upscaled = ww != w || wh != h;
+    const vec4 sceneVeil = upscaled ? vec4(0.0f) : veil.uniform();
+
+    const Transform& ct = cam->gameObject().transform();
+    float farPlane = std::min(cam->farPlane, q.drawDistance);
+    mat4 view = viewOf(ct);
+    mat4 proj = glm::perspective(cam->verticalFov(float(w) / float(h)), float(w) / float(h), cam->nearPlane, farPlane);
+    mat4 viewProj = proj * view;
+    vec3 camPos = ct.position();
+
+    mat4 lightVP(1.0f);
+    bool shadows = q.shadowMapSize > 0;
+    if (shadows) {
+        vec3 fwd = ct.forward();
+        vec3 focus = camPos + glm::normalize(vec3(fwd.x, 0.0f, fwd.z) + vec3(1e-4f)) * 25.0f;
+        renderShadowMap(q, focus, sunDir, lightVP);
+    }
+
+    if (offscreen) {
+        target_->ensure(ww, wh, q.msaa);
+        glBindFramebuffer(GL_FRAMEBUFFER, target_->fbo);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, ww, wh);
+    glDisable(GL_SCISSOR_TEST);
+    const vec3 clearTo = upscaled ? skyHorizon_ : veil.over(skyHorizon_);
+    glClearColor(clearTo.r, clearTo.g, clearTo.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glDisable(GL_BLEND);
+#ifdef GL_MULTISAMPLE
+    if (q.msaa > 0) glEnable(GL_MULTISAMPLE);  // always on in OpenGL ES
+#endif
+
+    for (int t = 0; t < 2; ++t) {
+        shading_[t] = q.pixelLighting ? lit_[t].get() : litFast_[t].get();
+        shading_[2 + t] = q.pixelLighting && shadows ? litUnshadowed_[t].get() : shading_[t];
+    }
+    lightVP_ = lightVP;
+    shadowsOn_ = shadows;
+    for (int i = 0; i < 4; ++i) {
+        if (i >= 2 && shading_[i] == shading_[i - 2]) continue;
+        const gl::Program& lit = *shading_[i];
+        lit.use();
+        lit.set("uViewProj", viewProj);
+        lit.set("uLightVP", lightVP);
+        lit.set("uSunDir", sunDir);
+        lit.set("uSunColor", sunColor_);
+        lit.set("uSkyAmb", skyTop_ * ambient_ * 0.9f + vec3(0.08f));
+        lit.set("uGroundAmb", ground_ * ambient_);
+        lit.set("uFogColor", skyHorizon_);
+        lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
+        lit.set("uCamPos", camPos);
+        lit.set("uTex", 0);
+        lit.set("uShadow", 1);
+        lit.set("uShadowOn", shadows ? 1 : 0);
+        lit.set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
+        lit.set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
+        lit.set("uVeil", sceneVeil);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+    drawScene(viewProj, camPos, farPlane, false, kEverything, q);
+
+    mat4 rotOnly = view;
+    rotOnly[3] = vec4(0, 0, 0, 1);
+    drawSky(glm::inverse(proj * rotOnly), sunDir, sceneVeil);
+    if (!shadows) drawBlobs(viewProj, sceneVeil);
+    drawHalos(view, proj, sceneVeil);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    if (offscreen) {
+        GLuint src = target_->fbo;
+        // Multisampled pixels are resolved at their own size first: a resolve
+        // cannot scale, nor write to a window of another format.
+        if (q.msaa > 0) {
+            resolve_->ensure(ww, wh, 0);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target_->fbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolve_->fbo);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, ww, wh, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            src = resolve_->fbo;
+        }
+        if (ww == w && wh == h) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, ww, wh, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        } else {
+            // Scaled by a textured draw: a scaling blit is far slower on
+            // some drivers (software ones among them).
+            GLuint tex = q.msaa > 0 ? resolve_->color : target_->color;
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, w, h);
+            glDisable(GL_BLEND);
+            const gl::Program& up = veil == Veil{} ? *upscaleCopy_ : *upscale_;
+            up.use();
+            up.set("uTex", 0);
+            if (&up == upscale_.get()) up.set("uVeil", veil.uniform());
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, tex);
+            // At half size each pixel simply covers two by two: no blending
+            // of neighbours, which costs more than the rest of the copy on
+            // a software rasteriser.
+            const bool doubled = std::abs(2 * ww - w) <= 1 && std::abs(2 * wh - h) <= 1;
+            glBindSampler(0, doubled ? nearestSampler_ : 0);
+            glBindVertexArray(emptyVao_);
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            glBindVertexArray(0);
+            glBindSampler(0, 0);
+            ++stats_.drawCalls;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    glViewport(0, 0, w, h);
+}
+
+void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass,
+                              int what, const QualityProfile& q) {
+    Frustum fr(viewProj);
+    // The program in use and the places of its per-draw uniforms.
+    struct Use {
+        const gl::Program* prog;
+        GLint model, normal, tint, glow;
+    };
+    auto useOf = [&](const gl::Program* p) {
+        return Use{p, p->loc("uModel"), shadowPass ? -1 : p->loc("uNormalMat"), shadowPass ? -1 : p->loc("uTint"),
+                   shadowPass ? -1 : p->loc("uGlow")};
+    };
+    // Plain, textured; the same two for what no shadow reaches.
+    Use uses[4];
+    for (int i = 0; i < 4; ++i) uses[i] = useOf(shadowPass ? depth_.get() : shading_[i]);
+    const Use* cur = nullptr;
+    // Whether shadows can fall on a box: the sun's map covers it. Outside
+    // the map the lit program would find no shadow either.
+    auto underMap = [&](const vec3& mn, const vec3& mx) {
+        if (shadowPass || !shadowsOn_) return false;
+        vec2 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+        for (int c = 0; c < 8; ++c) {
+            const vec4 p = lightVP_ * vec4(c & 1 ? mx.x : mn.x, c & 2 ? mx.y : mn.y, c & 4 ? mx.z : mn.z, 1.0f);
+            lo = glm::min(lo, vec2(p));
+            hi = glm::max(hi, vec2(p));
+        }
+        return hi.x > -1.0f && lo.x < 1.0f && hi.y > -1.0f && lo.y < 1.0f;
+    };
+    auto setModel = [&](const mat4& m) {
+        glUniformMatrix4fv(cur->model, 1, GL_FALSE, &m[0][0]);
+        if (!shadowPass) {
+            glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
+            glUniformMatrix3fv(cur->normal, 1, GL_FALSE, &nm[0][0]);
+        }
+    };
+    // A software rasteriser starts drawing only once commands are flushed:
+    // flushing every few thousand triangles lets its threads shade the
+    // nearest while the rest are still transformed and sorted into tiles
+    // here (a sixth of the frame at the highest level).
+    int unflushed = 0;
+    auto sent = [&](int triangles) {
+        if (shadowPass || !software_) return;
+        unflushed += triangles;
+        if (unflushed < kSoftwareFlushTriangles) return;
+        glFlush();
+        unflushed = 0;
+    };
+    unsigned boundTex = ~0u;
+    // Binds the texture and the program for it (textured or plain, with
+    // shadows or without).
+    auto bindTex = [&](unsigned t, bool shadowed) {
+        const Use* u = &uses[(!shadowPass && t != whiteTex_ ? 1 : 0) + (shadowed ? 0 : 2)];
+        if (u != cur) {
+            u->prog->use();
+            cur = u;
+        }
+        if (shadowPass || t == boundTex) return;
+        glBindTexture(GL_TEXTURE_2D, t);
+        boundTex = t;
+    };
+
+    // Movers first: the coach and the people near the camera hide the
+    // street behind them before it is shaded.
+    RenderRegistry& reg = engine_.system<RenderRegistry>();
+    if (!shadowPass) halos_.clear();
+    for (MeshRenderer* r : reg.movers()) {
+        if (!(what & kMovers)) break;
+        if (!r->mesh || r->mesh->indices.empty()) continue;
+        if (shadowPass && !r->castShadows) continue;
+        mat4 m = r->gameObject().transform().localToWorld();
+        vec3 mn, mx;
+        worldBounds(m, r->mesh->boundsMin, r->mesh->boundsMax, mn, mx);
+        if ((!shadowPass && distanceToBox(camPos, mn, mx) > drawDistance) || !fr.visible(mn, mx)) {
+            if (!shadowPass) ++stats_.moversCulled;
+            continue;
+        }
+        GpuMesh* g = gpuMesh(r->mesh, r->material.flatShaded);
+        bindTex(shadowPass ? whiteTex_ : texture(r->material.texture), shadowPass || underMap(mn, mx));
+        setModel(m);
+        if (!shadowPass) {
+            const Material& mat = r->material;
+            glUniform4f(cur->tint, mat.color.r, mat.color.g, mat.color.b, mat.color.a);
+            glUniform1f(cur->glow, mat.emissive);
+            ++stats_.moversDrawn;
+            stats_.triangles += g->count / 3;
+            vec3 ext = mx - mn;
+            float size = std::max({ext.x, ext.y, ext.z});
+            // Lamps (fully glowing and small) get a halo of their own colour.
+            if (mat.emissive >= 0.95f && size < 2.5f)
+                halos_.push_back({(mn + mx) * 0.5f, size * 1.4f + 0.25f, rgb(mat.color) * g->meanColor});
+        }
+        glBindVertexArray(g->vao);
+        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        ++stats_.drawCalls;
+        sent(g->count / 3);
+    }
+
+    if (!(what & kStatics)) {
+        glBindVertexArray(0);
+        return;
+    }
+    // Static areas, already in world space: every program goes plain.
+    for (int i = shadowPass ? 3 : 0; i < 4; ++i) {
+        cur = &uses[i];
+        cur->prog->use();
+        setModel(mat4(1.0f));
+        if (!shadowPass) {
+            glUniform4f(cur->tint, 1, 1, 1, 1);
+            glUniform1f(cur->glow, 0);
+        }
+    }
+    // Nearest first: what stands behind fails the depth test before it is
+    // shaded. The huge pieces come last.
+    drawOrder_.clear();
+    for (auto& [key, cell] : statics_->areas()) {
+        if (!shadowPass) ++stats_.cellsTotal;
+        float d = distanceToBox(camPos, cell->bmin, cell->bmax);
+        if (!shadowPass && d > drawDistance) continue;
+        if (!fr.visible(cell->bmin, cell->bmax)) continue;
+        drawOrder_.emplace_back(key == StaticAreas::kHuge ? std::numeric_limits<float>::max() : d, cell.get());
+    }
+    std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [d, cell] : drawOrder_) {
+        if (!shadowPass) ++stats_.cellsDrawn;
+        const bool cellUnderMap = shadowPass || underMap(cell->bmin, cell->bmax);
+        for (auto& b : cell->batches) {
+            if (shadowPass && !b->castShadows) continue;
+            // Twins switch by the whole area's distance, so exactly one shows.
+            if (b->range != MeshRenderer::Range::Any &&
+                (d > MeshRenderer::kCoarseBeyond) != (b->range == MeshRenderer::Range::Far))
+                continue;
+            if (b->detail != MeshRenderer::Detail::None &&
+                distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) >
+                    (b->detail == MeshRenderer::Detail::Small ? q.detailDistance : q.propDistance))
+                continue;
+            glBindVertexArray(b->mesh.vao);
+            auto draw = [&](GLsizei first, GLsizei count, bool shadowed) {
+                if (count <= 0) return;
+                bindTex(b->texture, shadowed);
+                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                               reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+                ++stats_.drawCalls;
+                sent(count / 3);
+                if (!shadowPass) stats_.triangles += count / 3;
+            };
+            // Under the sun's map the two parts take their own programs;
+            // elsewhere no shadow falls on either.
+            if (shadowPass || !cellUnderMap) {
+                draw(0, b->mesh.count, shadowPass);
+            } else {
+                draw(0, b->away, false);
+                draw(b->away, b->mesh.count - b->away, true);
+            }
+        }
+    }
+    glBindVertexArray(0);
+}
+
+namespace {
+// A depth texture for a shadow map and the framebuffer drawing into it.
+void makeShadowMap(unsigned& tex, unsigned& fbo, int size) {
+    if (tex) glDeleteTextures(1, &tex);
+    if (!fbo) glGenFramebuffers(1, &fbo);
+    glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    // OpenGL ES takes a 24-bit depth texture only as unsigned integers.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+}
+
+// How far the point the camera looks at may wander from the centre of the
+// static world's map before that map is drawn again; the map reaches this
+// much further, so the ground round the view stays covered meanwhile.
+constexpr float kShadowSlack = 10.0f;
+}  // namespace
+
+void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, const vec3& sunDir, mat4& lightVP) {
+    if (shadowSize_ != q.shadowMapSize) {
+        shadowSize_ = q.shadowMapSize;
+        makeShadowMap(shadowTex_, shadowFbo_, shadowSize_);
+        makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
+        staticShadow_.valid = false;
+    }
+    glDisable(GL_SCISSOR_TEST);  // it would clip the copy below as well as the draws
+    auto beginDepth = [&](unsigned fbo) {
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glViewport(0, 0, shadowSize_, shadowSize_);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);  // back faces into the map: less acne on lit faces
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 2.0f);
+        depth_->use();
+    };
+
+    // The city stands still: its shadows are drawn again only when the view
+    // has moved off the ground the map was made for (or the sun or the city
+    // changed). Each frame starts from a copy and adds what moves.
+    const vec2 off = vec2(focus.x - staticShadow_.centre.x, focus.z - staticShadow_.centre.z);
+    StaticShadow& st = staticShadow_;
+    if (!st.valid || st.sunDir != sunDir || st.statics != statics_->version() || glm::length(off) > kShadowSlack) {
+        st.valid = true;
+        st.centre = focus;
+        st.sunDir = sunDir;
+        st.statics = statics_->version();
+        // The map covers a square around the point the camera looks at;
+        // larger maps cover more ground at the same sharpness.
+        const float radius = 40.0f + float(shadowSize_) / 1024.0f * 10.0f + kShadowSlack;
+        vec3 up = std::abs(sunDir.y) > 0.99f ? vec3(0, 0, 1) : vec3(0, 1, 0);
+        mat4 lightView = glm::lookAt(focus - sunDir * 200.0f, focus, up);
+        // Snap to whole texels so shadows do not crawl from one map to the next.
+        vec4 fc = lightView * vec4(focus, 1.0f);
+        float texel = 2.0f * radius / float(shadowSize_);
+        vec2 snap = vec2(std::round(fc.x / texel), std::round(fc.y / texel)) * texel - vec2(fc);
+        lightView = glm::translate(mat4(1.0f), vec3(snap, 0.0f)) * lightView;
+        st.lightVP = glm::ortho(-radius, radius, -radius, radius, 1.0f, 450.0f) * lightView;
+        beginDepth(staticShadowFbo_);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        depth_->set("uViewProj", st.lightVP);
+        drawScene(st.lightVP, st.centre, 1e9f, true, kStatics, q);
+        ++staticShadowRenders_;
+    }
+    lightVP = st.lightVP;
+
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    beginDepth(shadowFbo_);
+    depth_->set("uViewProj", lightVP);
+    drawScene(lightVP, focus, 1e9f, true, kMovers, q);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void WorldRenderer::drawSky(const mat4& invViewRot, const vec3& sunDir, const vec4& veil) {
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    sky_->use();
+    sky_->set("uInvViewProj", invViewRot);
+    sky_->set("uTop", skyTop_);
+    sky_->set("uHorizon", skyHorizon_);
+    sky_->set("uGround", ground_ * 0.8f);
+    sky_->set("uSunDir", sunDir);
+    sky_->set("uSunColor", sunColor_);
+    sky_->set("uVeil", veil);
+    glBindVertexArray(emptyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+}
+
+void WorldRenderer::drawBlobs(const mat4& viewProj, const vec4& veil) {
+    RenderRegistry& reg = engine_.system<RenderRegistry>();
+    if (reg.blobs().empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ZERO, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(-2.0f, -4.0f);
+    blob_->use();
+    blob_->set("uViewProj", viewProj);
+    blob_->set("uVeil", veil);
+    glBindVertexArray(quadVao_);
+    for (BlobShadow* b : reg.blobs()) {
+        const Transform& t = b->gameObject().transform();
+        vec3 p = t.position();
+        vec3 f = t.forward();
+        float yaw = std::atan2(-f.x, -f.z);
+        mat4 m = glm::translate(mat4(1.0f), vec3(p.x, p.y + b->groundY + 0.03f, p.z)) *
+                 glm::rotate(mat4(1.0f), yaw, vec3(0, 1, 0)) * glm::scale(mat4(1.0f), vec3(b->size.x, 1, b->size.y));
+        blob_->set("uModel", m);
+        blob_->set("uStrength", b->strength);
+        glDrawArrays(GL_TRIANGLES, 0, 6);
+        ++stats_.drawCalls;
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
+
+void WorldRenderer::drawHalos(const mat4& view, const mat4& proj, const vec4& veil) {
+    if (halos_.empty()) return;
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    halo_->use();
+    halo_->set("uProj", proj);
+    halo_->set("uAlpha", 0.75f);
+    halo_->set("uVeil", veil);
+    glBindVertexArray(quadVao_);
+    const bool veiled = veil != vec4(0.0f);
+    for (int pass = 0; pass < (veiled ? 2 : 1); ++pass) {
+        halo_->set("uCeiling", pass);
+        if (pass == 1) glBlendEquation(GL_MIN);
+        for (const Halo& h : halos_) {
+            vec3 cv = vec3(view * vec4(h.center, 1.0f));
+            if (cv.z > -0.2f) continue;
+            halo_->set("uCenterView", cv);
+            halo_->set("uRadius", h.radius);
+            halo_->set("uColor", h.color);
+            glDrawArrays(GL_TRIANGLES, 0, 6);
+            ++stats_.drawCalls;
+        }
+    }
+    glBlendEquation(GL_FUNC_ADD);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
+
+}  // namespace eng

@@ -1,0 +1,165 @@
+#include "game/content/ModelMotion.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+
+namespace game::models {
+
+namespace {
+float approach(float v, float target, float step) {
+    return v < target ? std::min(v + step, target) : std::max(v - step, target);
+}
+float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+eng::quat euler(float x, float y, float z) { return eng::quatFromEulerDegrees({x, y, z}); }
+}  // namespace
+
+// ---------------------------------------------------------------- door
+
+void DoorMotion::awake() { anim_ = gameObject().getComponent<eng::Animator>(); }
+
+void DoorMotion::update() {
+    if (!anim_) return;
+    float target = anim_->getBool("DoorOpen") ? 1.0f : 0.0f;
+    if (target != target_ && doorSound) doorSound->play();
+    target_ = target;
+    float step = float(engine().deltaTime()) / std::max(openSeconds, 0.01f);
+    open_ = approach(open_, target, step);
+    if (footsteps) {
+        const bool walking = target > 0.0f && open_ >= 1.0f;
+        if (walking && !footsteps->isPlaying()) footsteps->play();
+        if (!walking && footsteps->isPlaying()) footsteps->stop();
+    }
+    const float a = smooth(open_) * openAngle;
+    // The front leaf swings out about its front hinge, the rear one about its rear.
+    if (eng::GameObject* front = gameObject().child(0)) front->transform().setLocalRotation(euler(0, a, 0));
+    if (eng::GameObject* rear = gameObject().child(1)) rear->transform().setLocalRotation(euler(0, -a, 0));
+}
+
+void DoorMotion::onDisable() {
+    if (footsteps) footsteps->stop();
+}
+
+// ---------------------------------------------------------------- passenger
+
+void PassengerMotion::awake() { anim_ = gameObject().getComponent<eng::Animator>(); }
+
+void PassengerMotion::update() {
+    const double dt = engine().deltaTime();
+    const double now = engine().time();
+    // Motion of the passenger (the mover moves the parent).
+    eng::GameObject* owner = gameObject().parent() ? gameObject().parent() : &gameObject();
+    eng::vec3 pos = owner->transform().position();
+    if (havePos_ && dt > 0) {
+        float v = glm::length(eng::vec2(pos.x - lastPos_.x, pos.z - lastPos_.z)) / float(dt);
+        speed_ += (v - speed_) * std::min(1.0f, float(dt) * 8.0f);
+    }
+    lastPos_ = pos;
+    havePos_ = true;
+
+    if (anim_) {
+        if (anim_->consumeTrigger("Walk")) walkLatched_ = true;
+        if (anim_->consumeTrigger("Greet")) greetUntil_ = now + 2.4;
+        if (anim_->consumeTrigger("Sit")) pose_ = Pose::Sit;
+        if (anim_->consumeTrigger("Thinking")) pose_ = Pose::Think;
+    }
+    bool walking = walkLatched_ || (anim_ && anim_->getBool("Walk")) || speed_ > 0.3f;
+    if (walking) pose_ = Pose::Walk;
+    else if (now < greetUntil_) pose_ = Pose::Greet;
+    else if (pose_ == Pose::Walk || pose_ == Pose::Greet) pose_ = Pose::Idle;
+
+    phase_ += dt * (pose_ == Pose::Walk ? 1.9 : 1.0);
+    const float p = float(phase_ * 6.2831853);
+    float legL = 0, legR = 0, armL = 0, armR = 0, armRz = 0, armLz = 0, bob = 0, lean = 0;
+    switch (pose_) {
+    case Pose::Walk:
+        legL = 32.0f * std::sin(p);
+        legR = -legL;
+        armL = -26.0f * std::sin(p);
+        armR = -armL;
+        bob = 0.035f * std::abs(std::sin(p));
+        lean = 4.0f;
+        break;
+    case Pose::Greet:
+        armRz = 150.0f + 18.0f * std::sin(p * 3.0f);
+        armL = 3.0f * std::sin(p);
+        break;
+    case Pose::Sit:
+        legL = legR = 85.0f;
+        bob = -0.42f;
+        armL = armR = 20.0f;
+        break;
+    case Pose::Think:
+        armR = 125.0f;
+        armRz = 25.0f;
+        armL = 40.0f;
+        armLz = -30.0f;
+        break;
+    case Pose::Idle:
+        armL = 2.5f * std::sin(p * 0.5f);
+        armR = -armL;
+        bob = 0.006f * std::sin(p);
+        break;
+    }
+    eng::GameObject& f = gameObject();
+    // Children: 0 leg left, 1 leg right, 2 arm left, 3 arm right. A
+    // positive X turn swings a limb forward (towards -Z).
+    if (auto* g = f.child(0)) g->transform().setLocalRotation(euler(legL, 0, 0));
+    if (auto* g = f.child(1)) g->transform().setLocalRotation(euler(legR, 0, 0));
+    if (auto* g = f.child(2)) g->transform().setLocalRotation(euler(armL, 0, -armLz - 6.0f));
+    if (auto* g = f.child(3)) g->transform().setLocalRotation(euler(armR, 0, armRz + 6.0f));
+    eng::vec3 lp = f.transform().localPosition();
+    f.transform().setLocalPosition({lp.x, bob, lp.z});
+    f.transform().setLocalRotation(euler(lean, 0, 0));
+}
+
+// ---------------------------------------------------------------- marker
+
+void MarkerMotion::update() {
+    float t = float(engine().time());
+    if (eng::GameObject* ring = gameObject().child(0)) {
+        float s = 1.0f + 0.05f * std::sin(t * 3.0f);
+        ring->transform().setLocalScale({s, 1.0f, s});
+    }
+    if (eng::GameObject* arrow = gameObject().child(1)) {
+        eng::vec3 p = arrow->transform().localPosition();
+        arrow->transform().setLocalPosition({p.x, 3.2f + 0.3f * std::sin(t * 2.2f), p.z});
+        arrow->transform().setLocalRotation(euler(0, std::fmod(t * 90.0f, 360.0f), 0));
+    }
+}
+
+// ---------------------------------------------------------------- UI
+
+void Pulse::update() {
+    float t = float(engine().time());
+    float s = 1.0f + amount * std::sin(t * speed * 6.2831853f);
+    gameObject().transform().setLocalScale({s, s, 1.0f});
+}
+
+void GearLeverMotion::awake() {
+    anim_ = gameObject().getComponent<eng::Animator>();
+    if (anim_) last_ = anim_->bools().contains("GearUp") ? anim_->getBool("GearUp") : true;
+}
+
+void GearLeverMotion::update() {
+    if (!anim_) return;
+    bool up = anim_->bools().contains("GearUp") ? anim_->getBool("GearUp") : last_;
+    double now = engine().time();
+    if (up != last_) {
+        last_ = up;
+        changedAt_ = now;
+    }
+    // The lever is thrown: it tips over, overshoots a little and settles in 0.3 s.
+    float t = float(std::clamp((now - changedAt_) / 0.3, 0.0, 1.0));
+    float kick = (1.0f - t) * std::sin(t * 9.0f) * 16.0f * (up ? 1.0f : -1.0f);
+    float pop = 1.0f + 0.12f * (1.0f - smooth(t));
+    for (std::size_t i = 0; i < gameObject().childCount(); ++i) {
+        eng::GameObject* look = gameObject().child(i);
+        look->transform().setLocalRotation(euler(0, 0, kick));
+        look->transform().setLocalScale({pop, pop, 1.0f});
+    }
+}
+
+}  // namespace game::models

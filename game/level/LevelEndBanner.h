@@ -1,0 +1,33 @@
+#pragma once
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+
+namespace eng {
+class AudioSource;
+}
+
+namespace game {
+
+// Says how the level ended in the second or three before the results: the
+// countdown's end otherwise passes with nothing on screen but a still bus.
+// It only watches the game-wide end flags; the level controller keeps the
+// timing.
+class LevelEndBanner : public eng::Behaviour {
+public:
+    std::string_view className() const override { return "LevelEndBanner"; }
+
+    eng::GameObject* cleared = nullptr;  // "LEVEL CLEARED!"
+    eng::GameObject* timeUp = nullptr;   // "TIME'S UP!"
+    eng::AudioSource* clearedSound = nullptr;
+    eng::AudioSource* timeUpSound = nullptr;
+
+    void update() override;
+    void describe(eng::Describer& d) override;
+
+private:
+    eng::GameObject* shown_ = nullptr;
+    double shownAt_ = 0.0;
+};
+
+}  // namespace game
