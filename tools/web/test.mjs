@@ -178,8 +178,14 @@ for (const [w, h, dpr] of [[800, 360, 2], [800, 360, 3]]) {
       await touch(cdp, 'touchMove', [{ ...p, id: 1 }, { x: c.x + r * Math.sin(a), y: c.y - r * Math.cos(a), id: 2 }]);
       await page.waitForTimeout(60);
     }
-    await page.waitForTimeout(2500);
-    const after = await busState(page);
+    let after = before;
+    for (let i = 0; i < 40; ++i) {
+      await page.waitForTimeout(250);
+      after = await busState(page);
+      let turn = Math.abs(after.heading - before.heading);
+      if (turn > 180) turn = 360 - turn;
+      if (Math.hypot(after.x - before.x, after.z - before.z) >= 3 && turn >= 5) break;
+    }
     await touch(cdp, 'touchEnd', []);
     await context.close();
     const moved = Math.hypot(after.x - before.x, after.z - before.z);
@@ -226,8 +232,12 @@ test('storage refused: the page says so and the game plays on', async () => {
   const race = centre(await controlRect(page, 'RacePedal'));
   await page.mouse.move(race.x, race.y);
   await page.mouse.down();
-  await page.waitForTimeout(2000);
-  const later = await busState(page);
+  // Game time, not the wall clock, moves the bus: a loaded machine draws fewer frames a second.
+  let later = first;
+  for (let i = 0; i < 40 && first && later && Math.hypot(later.x - first.x, later.z - first.z) < 0.5; ++i) {
+    await page.waitForTimeout(250);
+    later = await busState(page);
+  }
   await page.mouse.up();
   await context.close();
   if (!/storage/.test(text)) throw new Error(`the notice says "${text}"`);
