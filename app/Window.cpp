@@ -257,7 +257,11 @@ void GameWindow::render() {
     }
     ui_->setFocus(input_->focus());
     world_->setVeil(ui_->prepare(w_, h_));
-    world_->render(w_, h_);
+    // Device pixels per window unit: more than one on a high-density screen
+    // (a phone's browser, a desktop scaled up).
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &pw, &ph);
+    world_->render(w_, h_, pw > 0 ? float(w_) / float(pw) : 1.0f);
     ui_->render(w_, h_);
 }
 

@@ -3,7 +3,38 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <cstdlib>
+#endif
+
 namespace eng::gl {
+
+#ifdef __EMSCRIPTEN__
+namespace {
+EM_JS(char*, td_unmasked_renderer, (), {
+    var ext = GLctx && GLctx.getExtension('WEBGL_debug_renderer_info');
+    var name = ext ? GLctx.getParameter(ext.UNMASKED_RENDERER_WEBGL) : null;
+    if (!name) return 0;
+    var n = lengthBytesUTF8(name) + 1;
+    var p = _malloc(n);
+    stringToUTF8(name, p, n);
+    return p;
+});
+}  // namespace
+#endif
+
+std::string rendererName() {
+#ifdef __EMSCRIPTEN__
+    if (char* unmasked = td_unmasked_renderer()) {
+        std::string name = unmasked;
+        std::free(unmasked);
+        return name;
+    }
+#endif
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return r ? r : "";
+}
 
 std::string forThisGl(const char* src) {
     std::string s = src;

@@ -22,6 +22,12 @@ namespace eng::gl {
 // becomes GLSL ES 3.00's with its precision statements, the rest the same.
 std::string forThisGl(const char* src);
 
+// The GPU (or rasteriser) that draws. A browser names only itself in
+// GL_RENDERER ("WebKit WebGL"); it tells the real one through
+// WEBGL_debug_renderer_info where it allows, which is what a software
+// rasteriser (SwiftShader) has to be recognised by.
+std::string rendererName();
+
 // A linked shader program; 0 when compiling failed (the log says why).
 class Program {
 public:

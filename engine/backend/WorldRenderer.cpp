@@ -61,14 +61,12 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     Log& log = engine_.log();
     // Software rasterisers pay for every sample: multisampling there would
     // cost more than the rest of the frame.
-    if (const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
-        std::string name = r;
-        software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                    name.find("SwiftShader") != std::string::npos;
-        if (software_)
-            log.engine("render", "software rasteriser (" + name +
-                                     "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
-    }
+    const std::string name = gl::rendererName();
+    software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                name.find("SwiftShader") != std::string::npos;
+    if (software_)
+        log.engine("render", "software rasteriser (" + name +
+                                 "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
     // A software rasteriser always takes one shadow tap: without the loop
     // around it, a tenth of the frame at the highest level.
     const std::string common = software_ ? "#define SHADOW_ONE_TAP\n" : "";
@@ -192,7 +190,7 @@ unsigned WorldRenderer::texture(const std::string& name) {
     return tex ? tex : whiteTex_;
 }
 
-void WorldRenderer::render(int w, int h) {
+void WorldRenderer::render(int w, int h, float pixelRatio) {
     ++frame_;
     stats_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -228,8 +226,9 @@ void WorldRenderer::render(int w, int h) {
         q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMap);
         q.shadowTaps = std::min(q.shadowTaps, 1);
     }
-    int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
-    int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
+    const float scale = q.worldScale(pixelRatio);
+    int ww = std::max(1, int(std::lround(float(w) * scale)));
+    int wh = std::max(1, int(std::lround(float(h) * scale)));
     bool offscreen = q.msaa > 0 || ww != w || wh != h;
     // Scaled up by a draw of its own, the picture takes the veil there,
     // once per window pixel; otherwise every shader of the world does.

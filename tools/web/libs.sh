@@ -105,7 +105,7 @@ build() {
     local name=$1 dir=$2 sub=$3
     shift 3
     local stamp="$prefix/.$name.stamp" want
-    want=$(printf '%s\n' "$dir" "$(emcc --version | head -1)" "${common[@]}" "$@" | sha256sum | cut -c1-16)
+    want=$(printf '%s\n' "$dir" "$(emcc --version 2>/dev/null | sed -n 1p)" "${common[@]}" "$@" | sha256sum | cut -c1-16)
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
     log "building $name (emscripten, $jobs jobs)"
     local t0=$SECONDS b="$work/$name"
