@@ -8,9 +8,19 @@
 # A library whose source version and build options are unchanged since its
 # last build is not built again, so a second run takes a few seconds.
 #
+# SDL2's configure asks the compiler 159 questions about the C library, one
+# emcc link each (four minutes of a five-minute build). Their answers for
+# Debian's emscripten and SDL2 source package are kept in
+# tools/web/sdl2-checks.cmake and given to the configure when both versions
+# and SDL2's options are the ones they were recorded for; otherwise the
+# checks run in full and their answers are written beside the build
+# (DEPS_DIR/sdl2-checks.cmake) to copy over the kept file.
+# FreeType and Bullet, which need nothing of SDL2, build meanwhile.
+#
 # Usage: tools/web/libs.sh DEPS_DIR     (tools/web.sh calls it)
 # Environment: JOBS (parallel compile jobs, default: all cores).
 set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
 
 deps=$(realpath -m "$1")
 src="$deps/src"
@@ -101,16 +111,19 @@ source_dir() {
 
 # build NAME SOURCE_DIR CMAKE_SUBDIR OPTIONS...: configure, build, install,
 # unless the stamp says this source and these options are already installed.
+# PRESET (a CMake initial cache file, or empty) goes to the configure.
 build() {
     local name=$1 dir=$2 sub=$3
     shift 3
-    local stamp="$prefix/.$name.stamp" want
-    want=$(printf '%s\n' "$dir" "$(emcc --version 2>/dev/null | sed -n 1p)" "${common[@]}" "$@" | sha256sum | cut -c1-16)
+    local stamp="$prefix/.$name.stamp" want preset=() answers=""
+    if [ -n "${PRESET:-}" ]; then preset=(-C "$PRESET"); answers=$(sha256sum <"$PRESET"); fi
+    want=$(printf '%s\n' "$dir" "$(emcc --version 2>/dev/null | sed -n 1p)" "${common[@]}" "$@" "$answers" |
+           sha256sum | cut -c1-16)
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
     log "building $name (emscripten, $jobs jobs)"
     local t0=$SECONDS b="$work/$name"
     rm -rf "$b"
-    emcmake cmake -S "$dir/$sub" -B "$b" "${common[@]}" "$@" >"$b.configure.log" 2>&1 ||
+    emcmake cmake "${preset[@]}" -S "$dir/$sub" -B "$b" "${common[@]}" "$@" >"$b.configure.log" 2>&1 ||
         { tail -40 "$b.configure.log" >&2; return 1; }
     cmake --build "$b" -j"$jobs" >"$b.build.log" 2>&1 || { tail -40 "$b.build.log" >&2; return 1; }
     cmake --install "$b" >"$b.install.log" 2>&1 || { tail -40 "$b.install.log" >&2; return 1; }
@@ -125,12 +138,49 @@ image=$(source_dir libsdl2-image)
 mixer=$(source_dir libsdl2-mixer)
 bullet=$(source_dir bullet)
 
-build sdl2 "$sdl2" . "${sdl2_opts[@]}"
-build freetype "$freetype" . "${freetype_opts[@]}"
-build sdl2_ttf "$ttf" . "${ttf_opts[@]}"
+# What SDL2's configure checks are answered for: the toolchain's and SDL2's
+# Debian versions and SDL2's options.
+sdl2_key=$(printf '%s\n' "$(dpkg-query -W -f='${Version}' emscripten 2>/dev/null)" "${sdl2##*/}" \
+           "${common[@]/$prefix/PREFIX}" "${sdl2_opts[@]}" | sha256sum | cut -c1-16)
+kept="$here/sdl2-checks.cmake"
+
+# The answers of a full configure in the form the kept file has.
+record_sdl2_checks() {
+    local cache="$work/sdl2/CMakeCache.txt" out="$deps/sdl2-checks.cmake"
+    {
+        echo "# SDL2's configure checks as answered by Debian's emscripten: given to the"
+        echo "# configure by tools/web/libs.sh when the key (the toolchain's and SDL2's"
+        echo "# versions and SDL2's options) is the one it computes."
+        echo "# key: $sdl2_key"
+        awk '/^\/\/(Have symbol|Have include|Have library|Test) / { help = substr($0, 3); next }
+             help != "" && /:INTERNAL=/ { n = index($0, ":INTERNAL="); printf "set(%s \"%s\" CACHE INTERNAL \"%s\")\n", substr($0, 1, n - 1), substr($0, n + 10), help }
+             { help = "" }' "$cache"
+    } >"$out"
+    if ! cmp -s "$out" "$kept"; then
+        log "SDL2's configure checks ran in full; their answers are in $out (copy it over tools/web/sdl2-checks.cmake to skip them next time)"
+    fi
+}
+
+# FreeType and Bullet need nothing of SDL2: they build while SDL2 configures.
+# A failure on the way leaves no build of theirs running.
+trap 'kill $(jobs -p) 2>/dev/null || true' EXIT
+build freetype "$freetype" . "${freetype_opts[@]}" &
+freetype_job=$!
+build bullet "$bullet" . "${bullet_opts[@]}" &
+bullet_job=$!
+if [ -f "$kept" ] && grep -qx "# key: $sdl2_key" "$kept"; then
+    PRESET=$kept build sdl2 "$sdl2" . "${sdl2_opts[@]}"
+else
+    log "tools/web/sdl2-checks.cmake is not for this toolchain, SDL2 or its options: SDL2's configure checks run in full (minutes)"
+    before=$(cat "$prefix/.sdl2.stamp" 2>/dev/null || true)
+    build sdl2 "$sdl2" . "${sdl2_opts[@]}"
+    [ "$(cat "$prefix/.sdl2.stamp")" = "$before" ] || record_sdl2_checks
+fi
 build sdl2_image "$image" . "${image_opts[@]}"
 build sdl2_mixer "$mixer" . "${mixer_opts[@]}"
-build bullet "$bullet" . "${bullet_opts[@]}"
+wait "$freetype_job"
+build sdl2_ttf "$ttf" . "${ttf_opts[@]}"
+wait "$bullet_job"
 
 # Header-only libraries come from Debian's -dev packages as they are; the
 # prefix shows them to the compiler without the rest of /usr/include.
