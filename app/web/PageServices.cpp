@@ -12,6 +12,7 @@
 #include "engine/physics/VehicleController.h"
 #include "engine/backend/DesktopUrlOpener.h"
 #include "engine/ui/Widgets.h"
+#include "game/autopilot/Autopilot.h"
 #include "game/driving/VehicleManagerLocal.h"
 
 namespace app::web {
@@ -115,4 +116,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_bus() {
               std::to_string(glm::degrees(std::atan2(f.x, -f.z))) + " " +
               std::to_string(vc ? vc->forwardSpeed() : 0.0f);
     return g_probe.c_str();
+}
+
+// Every button that could be pressed now, a line each: "name x y w h" as
+// td_probe_rect gives them (the page's walk through the game asks it).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_buttons() {
+    g_probe.clear();
+    eng::Engine* engine = app::web::g_engine;
+    if (!engine || !engine->hasActiveScene()) return g_probe.c_str();
+    const eng::vec2 screen = engine->input().screenSize();
+    for (eng::ui::Button* b : engine->activeScene().findObjectsOfType<eng::ui::Button>()) {
+        if (!b->isActiveAndEnabled()) continue;
+        auto* rt = b->gameObject().getComponent<eng::ui::RectTransform>();
+        if (!rt) continue;
+        const eng::ui::Rect r = rt->screenRect(screen);
+        g_probe += b->gameObject().name() + " " + std::to_string(r.min.x) + " " + std::to_string(screen.y - r.max.y) +
+                   " " + std::to_string(r.max.x - r.min.x) + " " + std::to_string(r.max.y - r.min.y) + "\n";
+    }
+    return g_probe.c_str();
+}
+
+// The active scene's name ("" before the first).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_scene() {
+    g_probe.clear();
+    eng::Engine* engine = app::web::g_engine;
+    if (engine && engine->hasActiveScene()) g_probe = engine->activeScene().name();
+    return g_probe.c_str();
+}
+
+// The driver bot takes the controls of the level being played (on) or
+// gives them back, as on the desktop any input of the player's does.
+extern "C" EMSCRIPTEN_KEEPALIVE void td_autopilot(int on) {
+    if (app::web::g_engine) app::web::g_engine->system<game::autopilot::Autopilot>().setEnabled(on != 0);
 }

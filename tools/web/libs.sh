@@ -120,6 +120,7 @@ build() {
     want=$(printf '%s\n' "$dir" "$(emcc --version 2>/dev/null | sed -n 1p)" "${common[@]}" "$@" "$answers" |
            sha256sum | cut -c1-16)
     if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$want" ]; then return 0; fi
+    [ -z "${NOTE:-}" ] || log "$NOTE"
     log "building $name (emscripten, $jobs jobs)"
     local t0=$SECONDS b="$work/$name"
     rm -rf "$b"
@@ -171,9 +172,9 @@ bullet_job=$!
 if [ -f "$kept" ] && grep -qx "# key: $sdl2_key" "$kept"; then
     PRESET=$kept build sdl2 "$sdl2" . "${sdl2_opts[@]}"
 else
-    log "tools/web/sdl2-checks.cmake is not for this toolchain, SDL2 or its options: SDL2's configure checks run in full (minutes)"
     before=$(cat "$prefix/.sdl2.stamp" 2>/dev/null || true)
-    build sdl2 "$sdl2" . "${sdl2_opts[@]}"
+    NOTE="tools/web/sdl2-checks.cmake is not for this toolchain, SDL2 or its options: SDL2's configure checks run in full (minutes)" \
+        build sdl2 "$sdl2" . "${sdl2_opts[@]}"
     [ "$(cat "$prefix/.sdl2.stamp")" = "$before" ] || record_sdl2_checks
 fi
 build sdl2_image "$image" . "${image_opts[@]}"
