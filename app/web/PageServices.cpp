@@ -3,17 +3,11 @@
 #include <emscripten.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
 #include "engine/core/Engine.h"
-#include "engine/core/GameObject.h"
-#include "engine/physics/VehicleController.h"
 #include "engine/backend/DesktopUrlOpener.h"
-#include "engine/ui/Widgets.h"
-#include "game/autopilot/Autopilot.h"
-#include "game/driving/VehicleManagerLocal.h"
 
 namespace app::web {
 
@@ -26,7 +20,7 @@ EM_JS(int, td_open_tab, (const char* url), {
     return 1;
 });
 
-eng::Engine* g_engine = nullptr;
+GameSession* g_session = nullptr;
 
 // Web pages and store pages open in a new tab of the browser; anything else
 // is refused, as on the desktop.
@@ -68,8 +62,10 @@ std::string storeWebPage(std::string_view uri) {
     return "https://play.google.com/store/" + std::string(what) + std::string(rest);
 }
 
+GameSession* pageSession() { return g_session; }
+
 void installPageServices(GameSession& session) {
-    g_engine = &session.engine();
+    g_session = &session;
     session.setUrlOpener(std::make_unique<BrowserUrlOpener>(session.engine()));
 }
 
@@ -77,75 +73,5 @@ void installPageServices(GameSession& session) {
 
 // Called by the page with the phone's left-right tilt, -1 .. 1.
 extern "C" EMSCRIPTEN_KEEPALIVE void td_set_tilt(float value) {
-    if (app::web::g_engine) app::web::g_engine->input().setAxis("Tilt", std::clamp(value, -1.0f, 1.0f));
-}
-
-namespace {
-std::string g_probe;  // the last answer of a probe, kept until the next
-}
-
-// What the page's tests ask the running game (tools/web/test.mjs): where an
-// active object of the UI stands, as "x y w h" in device pixels from the
-// canvas' top left, or "" when there is none.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_rect(const char* name) {
-    g_probe.clear();
-    eng::Engine* engine = app::web::g_engine;
-    eng::GameObject* o = engine ? engine->find(name) : nullptr;
-    auto* rt = o && o->activeInHierarchy() ? o->getComponent<eng::ui::RectTransform>() : nullptr;
-    if (!rt) return g_probe.c_str();
-    const eng::vec2 screen = engine->input().screenSize();
-    const eng::ui::Rect r = rt->screenRect(screen);
-    // The UI's y grows upwards; the page's downwards.
-    g_probe = std::to_string(r.min.x) + " " + std::to_string(screen.y - r.max.y) + " " +
-              std::to_string(r.max.x - r.min.x) + " " + std::to_string(r.max.y - r.min.y);
-    return g_probe.c_str();
-}
-
-// The driven bus as "x z heading speed" (metres, degrees clockwise from
-// north, m/s), or "" outside a level.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_bus() {
-    g_probe.clear();
-    eng::Engine* engine = app::web::g_engine;
-    auto* controls = engine ? engine->findObjectOfType<game::VehicleManagerLocal>() : nullptr;
-    eng::GameObject* bus = controls ? controls->bus() : nullptr;
-    if (!bus) return g_probe.c_str();
-    const eng::vec3 p = bus->transform().position();
-    const eng::vec3 f = bus->transform().forward();
-    auto* vc = bus->getComponent<eng::VehicleController>();
-    g_probe = std::to_string(p.x) + " " + std::to_string(p.z) + " " +
-              std::to_string(glm::degrees(std::atan2(f.x, -f.z))) + " " +
-              std::to_string(vc ? vc->forwardSpeed() : 0.0f);
-    return g_probe.c_str();
-}
-
-// Every button that could be pressed now, a line each: "name x y w h" as
-// td_probe_rect gives them (the page's walk through the game asks it).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_buttons() {
-    g_probe.clear();
-    eng::Engine* engine = app::web::g_engine;
-    if (!engine || !engine->hasActiveScene()) return g_probe.c_str();
-    const eng::vec2 screen = engine->input().screenSize();
-    for (eng::ui::Button* b : engine->activeScene().findObjectsOfType<eng::ui::Button>()) {
-        if (!b->isActiveAndEnabled()) continue;
-        auto* rt = b->gameObject().getComponent<eng::ui::RectTransform>();
-        if (!rt) continue;
-        const eng::ui::Rect r = rt->screenRect(screen);
-        g_probe += b->gameObject().name() + " " + std::to_string(r.min.x) + " " + std::to_string(screen.y - r.max.y) +
-                   " " + std::to_string(r.max.x - r.min.x) + " " + std::to_string(r.max.y - r.min.y) + "\n";
-    }
-    return g_probe.c_str();
-}
-
-// The active scene's name ("" before the first).
-extern "C" EMSCRIPTEN_KEEPALIVE const char* td_probe_scene() {
-    g_probe.clear();
-    eng::Engine* engine = app::web::g_engine;
-    if (engine && engine->hasActiveScene()) g_probe = engine->activeScene().name();
-    return g_probe.c_str();
-}
-
-// The driver bot takes the controls of the level being played (on) or
-// gives them back, as on the desktop any input of the player's does.
-extern "C" EMSCRIPTEN_KEEPALIVE void td_autopilot(int on) {
-    if (app::web::g_engine) app::web::g_engine->system<game::autopilot::Autopilot>().setEnabled(on != 0);
+    if (app::GameSession* s = app::web::pageSession()) s->engine().input().setAxis("Tilt", std::clamp(value, -1.0f, 1.0f));
 }

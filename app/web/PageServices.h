@@ -9,6 +9,8 @@ namespace app::web {
 // right, from the page's device-orientation events), the player's log lines
 // on the console.
 void installPageServices(GameSession& session);
+// The session the page's services and probes serve (null before).
+GameSession* pageSession();
 
 // A store link ("market://...") as the store's page on the web; empty for
 // any other link.

@@ -2,99 +2,15 @@
 // SwiftShader) against the page served from this machine. tools/web.sh test
 // runs it; it prints one line a test and "N passed, M failed" at the end.
 //   node tools/web/test.mjs --site build/web/site --modules build/web/node/node_modules
-import { createRequire } from 'node:module';
-import { execFileSync } from 'node:child_process';
-import path from 'node:path';
-import zlib from 'node:zlib';
-import { serve } from './serve.mjs';
+import {
+  options, launch, openPage as open, waitFor, ready, controlRect, buttons, busState, probe, autopilot, until,
+  untilButton, untilScene, touch, centre, tapAt, decodePng, regionStats,
+} from './driver.mjs';
 
-const args = process.argv.slice(2);
-const opt = (name, fallback) => { const i = args.indexOf(name); return i >= 0 ? args[i + 1] : fallback; };
-const site = opt('--site', 'build/web/site');
-const modules = path.resolve(opt('--modules', 'build/web/node/node_modules'));
-const only = opt('--only', '');
-const { chromium } = createRequire(path.join(modules, 'resolve.js'))('playwright-core');
+const { site, modules, only, shots } = options(process.argv.slice(2));
+const { base, browser, close } = await launch({ site, modules });
+const openPage = (context, query, lines) => open(base, context, query, lines);
 
-// Users' browsers may live elsewhere: CHROMIUM, else chromium on PATH.
-function findChromium() {
-  if (process.env.CHROMIUM) return process.env.CHROMIUM;
-  for (const name of ['chromium', 'chromium-browser']) {
-    try { return execFileSync('sh', ['-c', `command -v ${name}`]).toString().trim(); } catch { /* next */ }
-  }
-  throw new Error('no chromium on PATH (set CHROMIUM to its path)');
-}
-
-// --- a PNG's pixels, for the coarse checks --------------------------------------
-function decodePng(buf) {
-  let at = 8, w = 0, h = 0, type = 0;
-  const idat = [];
-  while (at < buf.length) {
-    const len = buf.readUInt32BE(at), kind = buf.toString('ascii', at + 4, at + 8), body = buf.subarray(at + 8, at + 8 + len);
-    if (kind === 'IHDR') { w = body.readUInt32BE(0); h = body.readUInt32BE(4); type = body[9]; }
-    if (kind === 'IDAT') idat.push(body);
-    at += 12 + len;
-  }
-  const bpp = type === 6 ? 4 : 3, stride = w * bpp, raw = zlib.inflateSync(Buffer.concat(idat));
-  const px = Buffer.alloc(h * stride);
-  for (let y = 0; y < h; ++y) {
-    const f = raw[y * (stride + 1)], src = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
-    for (let x = 0; x < stride; ++x) {
-      const a = x >= bpp ? px[y * stride + x - bpp] : 0, b = y ? px[(y - 1) * stride + x] : 0;
-      const c = x >= bpp && y ? px[(y - 1) * stride + x - bpp] : 0;
-      let v = src[x];
-      if (f === 1) v += a; else if (f === 2) v += b; else if (f === 3) v += (a + b) >> 1;
-      else if (f === 4) { const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c); v += pa <= pb && pa <= pc ? a : (pb <= pc ? b : c); }
-      px[y * stride + x] = v & 255;
-    }
-  }
-  return { w, h, at: (x, y) => { const i = y * stride + x * bpp; return [px[i], px[i + 1], px[i + 2]]; } };
-}
-
-// Mean and spread of the brightness over a rectangle.
-function regionStats(img, x0, y0, w, h) {
-  let n = 0, sum = 0, sq = 0;
-  for (let y = Math.max(0, Math.floor(y0)); y < Math.min(img.h, y0 + h); y += 2)
-    for (let x = Math.max(0, Math.floor(x0)); x < Math.min(img.w, x0 + w); x += 2) {
-      const [r, g, b] = img.at(x, y), v = (r + g + b) / 3;
-      n++; sum += v; sq += v * v;
-    }
-  const mean = n ? sum / n : 0;
-  return { mean, spread: n ? Math.sqrt(Math.max(0, sq / n - mean * mean)) : 0 };
-}
-
-// --- the page -------------------------------------------------------------------
-const server = await serve({ root: site, port: 0, quiet: true });
-const base = `http://127.0.0.1:${server.address().port}/`;
-const launchArgs = ['--enable-unsafe-swiftshader', '--use-angle=swiftshader', '--disable-background-networking',
-  '--disable-component-update', '--disable-sync', '--no-first-run', '--autoplay-policy=no-user-gesture-required'];
-const browser = await chromium.launch({ executablePath: findChromium(), args: launchArgs });
-
-async function openPage(context, query, lines) {
-  const page = await context.newPage();
-  page.on('console', (m) => lines.push(m.text()));
-  page.on('pageerror', (e) => lines.push('pageerror: ' + e.message));
-  await page.goto(base + query);
-  return page;
-}
-async function waitFor(page, fn, arg, ms, what) {
-  try { return await page.waitForFunction(fn, arg, { timeout: ms, polling: 100 }); } catch { throw new Error(`${what} within ${ms / 1000} s`); }
-}
-const ready = (page) => waitFor(page, () => window.tdReadyMs !== undefined || window.tdFinished !== undefined, null, 30000, 'the game was not ready');
-// Where the game says an object of its UI stands, in CSS pixels ({} when absent).
-async function controlRect(page, name) {
-  return page.evaluate((n) => {
-    const text = Module.ccall('td_probe_rect', 'string', ['string'], [n]);
-    if (!text) return null;
-    const [x, y, w, h] = text.split(' ').map(Number), k = window.devicePixelRatio || 1;
-    return { x: x / k, y: y / k, w: w / k, h: h / k };
-  }, name);
-}
-const busState = (page) => page.evaluate(() => {
-  const t = Module.ccall('td_probe_bus', 'string', [], []);
-  if (!t) return null;
-  const [x, z, heading, speed] = t.split(' ').map(Number);
-  return { x, z, heading, speed };
-});
 async function runScript(context, name) {
   const lines = [];
   const page = await openPage(context, `?script=${name}`, lines);
@@ -105,17 +21,12 @@ async function runScript(context, name) {
   if (!/^\d+ passed, 0 failed$/.test(result)) throw new Error(`${name}: ${result}`);
   return { result, lines };
 }
-// A touch sequence through DevTools: every finger its own point.
-async function touch(cdp, type, points) {
-  await cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points.map((p) => ({ x: p.x, y: p.y, id: p.id, radiusX: 8, radiusY: 8, force: 1 })) });
-}
-const centre = (r) => ({ x: r.x + r.w / 2, y: r.y + r.h / 2 });
 // Into the level: the objectives card's OK, then the engine.
-async function intoLevel(page, tapAt) {
+async function intoLevel(page, press) {
   await waitFor(page, () => Module.ccall('td_probe_rect', 'string', ['string'], ['OK']) !== '', null, 20000, 'no objectives card');
-  await tapAt(centre(await controlRect(page, 'OK')));
+  await press(centre(await controlRect(page, 'OK')));
   await page.waitForTimeout(600);
-  await tapAt(centre(await controlRect(page, 'EngineButton')));
+  await press(centre(await controlRect(page, 'EngineButton')));
   await page.waitForTimeout(600);
 }
 
@@ -246,6 +157,80 @@ test('storage refused: the page says so and the game plays on', async () => {
   return `"${text}"`;
 });
 
+// A new player's game as the page plays it (the browser's animation frames,
+// every frame drawn): each screen by a finger on a phone's screen, the level
+// driven by the driver bot through its boarding and its drop-off, and each
+// screen's picture drawn on the way (not one flat colour).
+test('a new player from the splash to the results, by finger on a phone\'s screen (1600x720 device pixels)', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 360 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  const lines = [];
+  const page = await openPage(context, '', lines);
+  const cdp = await context.newCDPSession(page);
+  const seen = [];
+  // The screen drawn within ms (a fade may still be clearing it).
+  const drawn = async (what, ms = 15000) => {
+    let spread = 0;
+    await until(page, async () => {
+      const png = await page.screenshot();
+      spread = regionStats(decodePng(png), 0, 0, 1e9, 1e9).spread;
+      if (spread < 20) return false;
+      if (shots) (await import('node:fs')).writeFileSync(`${shots}/${String(seen.length).padStart(2, '0')}-${what.replace(/\W+/g, '-')}.png`, png);
+      return true;
+    }, ms, `${what}: the screen stayed one flat colour (brightness spread ${spread.toFixed(1)})`);
+    seen.push(what);
+  };
+  const tap = async (name, ms) => { await tapAt(page, cdp, centre(await untilButton(page, name, ms))); await page.waitForTimeout(300); };
+  await ready(page);
+  await drawn('the studio\'s clip');
+  await untilButton(page, 'Close', 30000);
+  await drawn('the house ad');
+  await tap('Close');
+  await untilScene(page, 'MainMenu');
+  await untilButton(page, 'Accept');
+  await drawn('the consent question');
+  await tap('Accept');
+  await drawn('the main menu');
+  await tap('Play');
+  // The house ad may stand in for an interstitial on the way.
+  await until(page, async () => {
+    if ((await probe(page, 'scene')) === 'LevelSelection') return true;
+    const close = (await buttons(page)).find((b) => b.name === 'Close');
+    if (close) { await tapAt(page, cdp, centre(close)); await page.waitForTimeout(300); }
+    return false;
+  }, 30000, 'no level selection after PLAY');
+  await drawn('the level selection');
+  await tap('Unlocked');
+  await tap('Next');
+  await untilScene(page, 'VehicleSelection');
+  await drawn('the garage');
+  await tap('Select');
+  await untilScene(page, 'Level', 60000);
+  await untilButton(page, 'OK');
+  await drawn('the level\'s objectives');
+  await autopilot(page, true);
+  await until(page, async () => (await probe(page, 'TargetObjectives.count')) >= 1, 400000, 'no boarding at the first stop');
+  await drawn('the boarding');
+  await until(page, async () => (await probe(page, 'GameConstantLocal.LevelCleared')) === true, 400000, 'no drop-off at the last stop');
+  // The player's own finger from here: the bot would tap on into the next screen.
+  await autopilot(page, false);
+  let adAfter = false;
+  await until(page, async () => {
+    if ((await probe(page, 'scene')) === 'Game Over') return true;
+    const close = (await buttons(page)).find((b) => b.name === 'Close');
+    if (close && !adAfter) {
+      adAfter = true;
+      await drawn('the house ad after the level');
+      await tapAt(page, cdp, centre(close));
+    }
+    return false;
+  }, 120000, 'no results after the level');
+  await drawn('the results');
+  const stopped = lines.find((l) => l.startsWith('pageerror') || l.startsWith('[web] the game stopped'));
+  await context.close();
+  if (stopped) throw new Error(stopped);
+  return seen.join(', ');
+});
+
 let passed = 0, failed = 0;
 for (const t of tests) {
   if (only && !t.name.includes(only)) continue;
@@ -259,7 +244,6 @@ for (const t of tests) {
     console.log(`FAIL ${t.name} (${((Date.now() - t0) / 1000).toFixed(1)} s): ${e.message}`);
   }
 }
-await browser.close();
-server.close();
+await close();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);
