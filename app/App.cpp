@@ -10,6 +10,7 @@
 #include "app/Inspector.h"
 #include "app/monkey/Monkey.h"
 #include "app/Options.h"
+#include "app/QuitSignal.h"
 #include "app/Window.h"
 #include "app/WindowDriver.h"
 #include "app/scenario/Runner.h"
@@ -58,13 +59,17 @@ int run(int argc, char** argv) {
         m.trace = options->trace;
         m.session = config;
         m.session.echoLog = false;  // the monkey prints the engine's lines itself
+        QuitSignal signals;
         return monkey::runMonkey(m, std::cout);
     }
     GameSession session(config);
     // The command line wins over the settings file.
     game::InputPath::set(options->input.empty() ? session.settings().inputPath : options->input);
 
-    if (options->walk) return walkScenes(session);
+    if (options->walk) {
+        QuitSignal signals;
+        return walkScenes(session);
+    }
     const Settings& settings = session.settings();
     WindowOptions window;
     window.window.width = options->windowWidth > 0 ? options->windowWidth : settings.windowWidth;
@@ -73,6 +78,7 @@ int run(int argc, char** argv) {
     window.audio.driver = settings.audioDevice;
     if (!options->script.empty()) {
         if (options->headless) {
+            QuitSignal signals;
             scenario::HeadlessDriver driver(session);
             return scenario::runScenario(session, options->script, driver);
         }

@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/Headless.h"
+#include "app/QuitSignal.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/Autoplay.h"
@@ -38,7 +39,15 @@ int runAutoplay(GameSession& session, const Options& options, const WindowOption
         watched.pauseOnFocusLoss = false;  // the bot drives on while you look elsewhere
         return runWindowed(session, watched);
     }
-    while (!autoplay.done() && !engine.quitRequested()) engine.frame(kHeadlessFrame);
+    QuitSignal signals;
+    while (!autoplay.done() && !engine.quitRequested()) {
+        if (QuitSignal::received()) {
+            engine.log().engine("app", "asked to quit by a signal");
+            std::cout << "stopped by a signal" << std::endl;
+            break;
+        }
+        engine.frame(kHeadlessFrame);
+    }
     return failures == 0 ? 0 : 1;
 }
 

@@ -1,7 +1,10 @@
 // The only file that includes CLI11: it is slow to compile.
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <iostream>
+#include <sstream>
+#include <string>
 
 #include "app/Options.h"
 
@@ -10,6 +13,41 @@
 #endif
 
 namespace app {
+
+namespace {
+
+// Whole numbers: 7 -> "7"; others in their shortest form.
+std::string plain(double v) {
+    std::ostringstream out;
+    out.precision(15);
+    out << v;
+    return out.str();
+}
+
+// A number from lo to hi, said in plain numbers when it is not: CLI11's own
+// ranges print a double's bounds with all their digits, and let a NaN
+// through (it compares false with both ends).
+CLI::Validator plainRange(double lo, double hi, bool whole) {
+    const std::string range = "from " + plain(lo) + " to " + plain(hi);
+    return CLI::Validator(
+        [lo, hi, whole, range](std::string& input) -> std::string {
+            const std::string wanted = (whole ? "a whole number " : "a number ") + range;
+            double v = 0;
+            std::size_t used = 0;
+            try {
+                v = std::stod(input, &used);
+            } catch (const std::exception&) {
+                used = 0;
+            }
+            if (used == 0 || used != input.size() || !std::isfinite(v) || v < lo || v > hi ||
+                (whole && v != std::floor(v)))
+                return "'" + input.substr(0, 40) + "' is not " + wanted;
+            return {};
+        },
+        std::string(whole ? "INT" : "FLOAT") + " in [" + plain(lo) + " - " + plain(hi) + "]");
+}
+
+}  // namespace
 
 std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     Options o;
@@ -44,7 +82,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
     cli.add_flag("--headless", o.headless, "Run without a window: fixed 1/60 s frames, no rendering (e.g. --headless --seconds 10)")->group(testing);
     cli.add_option("--script", o.script, "Play a scenario script (e.g. --script walk.scn)")->group(testing);
     cli.add_option("--seconds", o.seconds, "Headless run length in seconds without a script (e.g. --seconds 5)")
-        ->check(CLI::NonNegativeNumber)
+        ->check(plainRange(0, kMaxSeconds, false))
         ->group(testing);
     cli.add_flag("--inspector", o.inspector, "Show the read-only debug overlay from the start; F1 toggles it (e.g. --inspector)")
         ->group(testing);
@@ -56,7 +94,7 @@ std::optional<Options> parseCommandLine(int argc, char** argv, int& exitCode) {
                        ->needs(cli.get_option("--headless"))
                        ->group(testing);
     cli.add_option("--events", o.monkeyEvents, "Events of a monkey run, default 10000 (e.g. --events 200000)")
-        ->check(CLI::PositiveNumber)
+        ->check(plainRange(1, kMaxEvents, true))
         ->needs(monkey)
         ->group(testing);
     cli.add_flag("--trace", o.trace, "Print each monkey event as it is sent (e.g. --monkey 7 --trace)")->needs(monkey)->group(testing);

@@ -46,6 +46,11 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     if (logFile_.open(config_.dataDir)) logFile_.attach(log_);
     else log_.engine("app", logFile_.error());
     log_.engine("app", "data folder " + config_.dataDir + ", game data " + config_.assetsDir);
+    // Said now, not when the first level cannot find its city.
+    if (!fs::is_directory(config_.assetsDir, ec))
+        log_.engine("app", "the game data folder " + config_.assetsDir +
+                               (fs::exists(config_.assetsDir, ec) ? " is not a folder" : " does not exist") +
+                               ": the levels, the buses and the art are missing (see --assets-dir)");
     loadSettings();
     store_ = eng::openKeyStore((fs::path(config_.dataDir) / "store.db").string(), log_);
     assets_.root = config_.assetsDir;

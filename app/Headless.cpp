@@ -51,7 +51,12 @@ int walkScenes(GameSession& session) {
         eng::Scene& s = engine.activeScene();
         std::cout << "scene " << i << ": " << s.name() << " - \"" << titleOf(s) << "\", " << s.objectCount()
                   << " objects";
-        for (int f = 0; f < 60; ++f) session.frame(kHeadlessFrame);
+        for (int f = 0; f < 60 && !QuitSignal::received(); ++f) session.frame(kHeadlessFrame);
+        if (QuitSignal::received()) {
+            engine.log().engine("app", "asked to quit by a signal");
+            std::cout << std::endl;
+            return failures == 0 ? 0 : 1;
+        }
         std::cout << "; after 1 s: " << engine.activeScene().name() << std::endl;
     }
     return failures == 0 ? 0 : 1;

@@ -5,6 +5,12 @@
 
 namespace app {
 
+// Longest headless run (--seconds), about eleven days, and largest monkey
+// run (--events): far beyond any real use, and far from the ends of the
+// frame and event counters.
+inline constexpr double kMaxSeconds = 1e6;
+inline constexpr double kMaxEvents = 1e9;
+
 // Everything the command line can say. Parsed in CommandLine.cpp only.
 struct Options {
     // game

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -7,12 +9,15 @@
 #include <toml++/toml.h>
 
 #include "app/Settings.h"
+#include "engine/platform/SmallFile.h"
 
 namespace fs = std::filesystem;
 
 namespace app {
 
 namespace {
+
+constexpr std::size_t kMaxSettingsMessages = 20;
 
 // One key of the file: where it lives, what it means, its default as TOML,
 // and how a value is taken ("" when taken, else what was wrong with it).
@@ -191,9 +196,27 @@ std::string where(const std::string& file, const toml::source_region& at) {
     return file + ":" + std::to_string(at.begin.line);
 }
 
+// Every problem of the text, uncapped.
+Settings parseSettingsText(std::string_view text, const std::string& fileName, std::vector<std::string>& messages);
+
 }  // namespace
 
 Settings parseSettings(std::string_view text, const std::string& fileName, std::vector<std::string>& messages) {
+    const std::size_t before = messages.size();
+    Settings s = parseSettingsText(text, fileName, messages);
+    // A file of garbage must not bury the log: the first problems, then a count.
+    if (messages.size() - before > kMaxSettingsMessages) {
+        const std::size_t rest = messages.size() - before - kMaxSettingsMessages;
+        messages.resize(before + kMaxSettingsMessages);
+        messages.push_back(fileName + ": " + std::to_string(rest) + " more problem" + (rest == 1 ? "" : "s") +
+                           " not shown; each such setting has its default");
+    }
+    return s;
+}
+
+namespace {
+
+Settings parseSettingsText(std::string_view text, const std::string& fileName, std::vector<std::string>& messages) {
     Settings s;
     toml::table root;
     try {
@@ -227,6 +250,8 @@ Settings parseSettings(std::string_view text, const std::string& fileName, std::
     return s;
 }
 
+}  // namespace
+
 std::string defaultSettingsText() {
     std::string out =
         "# Transit Driver settings. Every key is shown at its default, commented out:\n"
@@ -252,7 +277,15 @@ std::string defaultSettingsFile() {
 
 Settings loadSettingsFile(const std::string& path, bool createIfMissing, std::vector<std::string>& messages) {
     std::error_code ec;
-    if (!fs::exists(path, ec)) {
+    eng::SmallFile file = eng::readSmallFile(path);
+    struct stat link {};
+    if (file.missing && ::lstat(path.c_str(), &link) == 0) {
+        // A link to nothing: writing the default file would go wherever it points.
+        messages.push_back("settings file " + path + " is a symbolic link to a file that does not exist; every "
+                           "setting has its default");
+        return Settings{};
+    }
+    if (file.missing) {
         if (createIfMissing) {
             fs::create_directories(fs::path(path).parent_path(), ec);
             std::ofstream out(path);
@@ -263,18 +296,11 @@ Settings loadSettingsFile(const std::string& path, bool createIfMissing, std::ve
         }
         return Settings{};
     }
-    if (fs::is_directory(path, ec)) {
-        messages.push_back("settings file " + path + " is a folder; every setting has its default");
+    if (!file.ok()) {
+        messages.push_back("settings file " + path + " " + file.error + "; every setting has its default");
         return Settings{};
     }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream buffer;
-    if (in.is_open()) buffer << in.rdbuf();
-    if (!in.is_open() || in.bad()) {
-        messages.push_back("cannot read the settings file " + path + "; every setting has its default");
-        return Settings{};
-    }
-    return parseSettings(buffer.str(), path, messages);
+    return parseSettings(file.text, path, messages);
 }
 
 }  // namespace app

@@ -1,5 +1,14 @@
 add_library(td_options INTERFACE)
 target_compile_options(td_options INTERFACE -Wall -Wextra)
+# GCC 12 at -O2 and above reports std::string's own copies, inlined into
+# ours, as out of bounds, overflowing, overreading or overlapping (a short
+# string's buffer on a path where the string is long). The reports point
+# into libstdc++, come and go with every inlining decision and are false.
+# Only these four, only for GCC 12.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  target_compile_options(td_options INTERFACE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread -Wno-restrict)
+endif()
 if(TD_WERROR)
   target_compile_options(td_options INTERFACE -Werror)
 endif()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config
+  build-essential cmake pkg-config lld
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libepoxy-dev libgl1-mesa-dev libglm-dev fonts-dejavu-core
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libcli11-dev

@@ -93,8 +93,8 @@ std::string checkInvariants(const GameSnapshot& before, const GameSnapshot& now,
         return "CurrentCash went from " + std::to_string(before.cash) + " to " + std::to_string(now.cash) +
                " in scene " + scene(before) + " -> " + scene(now) + " without a grant, purchase, payout or reward";
     if (now.levels < 0 || now.levels > 15) return "Levels is " + std::to_string(now.levels) + ", outside 0-15";
-    if (now.busSelected < 0 || now.busSelected > 5)
-        return "BusSelected is " + std::to_string(now.busSelected) + ", outside 0-5";
+    if (now.busSelected < 0 || now.busSelected >= game::kBusCount)
+        return "BusSelected is " + std::to_string(now.busSelected) + ", outside 0-" + std::to_string(game::kBusCount - 1);
     for (std::size_t b = 0; b < now.bus.size(); ++b)
         if (now.bus[b] != 0 && now.bus[b] != 1)
             return keys::Bus(int(b)) + " is " + std::to_string(now.bus[b]) + ", neither 0 nor 1";

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/level/BusTuning.h"
+
 namespace eng {
 class Engine;
 class KeyStore;
@@ -23,7 +25,7 @@ struct GameSnapshot {
     int startingReward = 0;
     int levels = 0;
     int busSelected = 0;
-    std::array<int, 6> bus{};
+    std::array<int, game::kBusCount> bus{};
     float satisfaction = 0.0f;
     double timeScale = 1.0;
     // Of the game-wide state, what a level payout is computed from.
@@ -40,7 +42,7 @@ struct GameSnapshot {
 std::int64_t levelPayout(int levelId, float satisfaction, int busSelected, float timer);
 
 // Bus prices of the garage, by index.
-inline constexpr std::array<int, 6> kBusPrices{0, 50000, 150000, 400000, 650000, 1000000};
+inline constexpr std::array<int, game::kBusCount> kBusPrices{0, 50000, 150000, 400000, 650000, 1000000};
 inline constexpr int kFirstRunGrant = 20000;
 inline constexpr int kMenuRewardedVideo = 3000;
 inline constexpr int kResultsRewardedVideo = 6200;

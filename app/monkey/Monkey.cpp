@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/Headless.h"
+#include "app/QuitSignal.h"
 #include "app/monkey/Invariants.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
@@ -141,7 +142,7 @@ public:
             ++tally_[k.name];
             if (config_.trace) out_ << "event " << event_ << ": " << k.name << std::endl;
             try {
-                if (!send(k.kind)) return violated();
+                if (!send(k.kind)) return stopped_ ? stoppedBySignal() : violated();
             } catch (const std::exception& e) {
                 violation_ = std::string("exception: ") + e.what();
                 return violated();
@@ -150,13 +151,8 @@ public:
         }
         gNote.event = -1;
         out_ << "monkey: seed " << config_.seed << ", " << config_.events << " events, " << frames_
-             << " frames, every invariant held\n  events:";
-        for (auto& [name, n] : tally_) out_ << ' ' << name << ' ' << n << ';';
-        out_ << "\n  coins moved by:";
-        for (auto& [why, n] : cashMoves_) out_ << ' ' << why << ' ' << n << ';';
-        out_ << "\n  scenes entered:";
-        for (auto& [name, n] : scenesEntered_) out_ << " \"" << name << "\" " << n << ';';
-        out_ << std::endl;
+             << " frames, every invariant held\n";
+        summary();
         return 0;
     }
 
@@ -209,6 +205,10 @@ private:
     // One frame, then the checks. False when one broke.
     bool frame() {
         if (!violation_.empty()) return false;
+        if (QuitSignal::received()) {
+            stopped_ = true;
+            return false;
+        }
         settleAdNetworks(engine());
         session_->frame(kHeadlessFrame);
         ++frames_;
@@ -227,6 +227,26 @@ private:
         for (long i = 0; i < n; ++i)
             if (!frame()) return false;
         return true;
+    }
+
+    void summary() {
+        out_ << "  events:";
+        for (auto& [name, n] : tally_) out_ << ' ' << name << ' ' << n << ';';
+        out_ << "\n  coins moved by:";
+        for (auto& [why, n] : cashMoves_) out_ << ' ' << why << ' ' << n << ';';
+        out_ << "\n  scenes entered:";
+        for (auto& [name, n] : scenesEntered_) out_ << " \"" << name << "\" " << n << ';';
+        out_ << std::endl;
+    }
+
+    // Asked to quit: the run so far held every invariant.
+    int stoppedBySignal() {
+        gNote.event = -1;
+        session_->log().engine("app", "asked to quit by a signal");
+        out_ << "monkey: seed " << config_.seed << ", stopped by a signal at event " << event_ << " of "
+             << config_.events << ", " << frames_ << " frames, every invariant held\n";
+        summary();
+        return 0;
     }
 
     int violated() {
@@ -392,6 +412,7 @@ private:
     long frames_ = 0;
     std::string kind_;
     std::string violation_;
+    bool stopped_ = false;
     int nextPointer_ = 1000;
     int engineLines_ = 0;
     std::map<std::string, long> tally_;

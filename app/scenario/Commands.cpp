@@ -14,16 +14,28 @@ namespace {
 
 constexpr double kFramesPerSecond = 60.0;
 constexpr double kDefaultUntil = 30.0;  // seconds
+// The longest wait a script may ask for, as the longest headless run:
+// anything beyond is a typo, and beyond an int of frames it would run none.
+constexpr double kLongestWait = 1e6;  // seconds
 
 int framesFor(double seconds) { return int(std::llround(seconds * kFramesPerSecond)); }
+
+// A time of a command, in seconds: 0 to kLongestWait.
+double secondsArg(const Command& c, std::size_t i, std::string_view what) {
+    const double s = numberArg(c, i, what);
+    if (s < 0) throw ScriptError(c.name + ": " + std::string(what) + " must not be negative");
+    if (!(s <= kLongestWait))
+        throw ScriptError(c.name + ": " + formatValue(eng::Value(s)) + " seconds is longer than a script may wait (" +
+                          std::to_string(int(kLongestWait)) + ")");
+    return s;
+}
 
 // `until COND within S`: where the condition ends and the limit.
 std::size_t conditionEnd(const Command& c, double& limit) {
     limit = kDefaultUntil;
     std::size_t n = c.argc();
     if (n >= 2 && !c.arg(n - 2).quoted && c.arg(n - 2).text == "within") {
-        limit = numberArg(c, n - 1, "the time limit");
-        if (limit < 0) throw ScriptError("the time limit must not be negative");
+        limit = secondsArg(c, n - 1, "the time limit");
         return n - 2;
     }
     return n;
@@ -114,7 +126,7 @@ void installStateCommands(Extensions& ext) {
         "wait", [](Run& run, const Command& c) { run.frames(framesFor(numberArg(c, 0, "the time"))); },
         [](const Extensions&, const Command& c) {
             c.expectArgs(1, "wait SECONDS");
-            if (numberArg(c, 0, "the time") < 0) throw ScriptError("wait: the time must not be negative");
+            secondsArg(c, 0, "the time");
         });
     ext.registerCommand(
         "frames", [](Run& run, const Command& c) { run.frames(std::get<int>(literal(c.arg(0)))); },

@@ -6,6 +6,10 @@
 
 namespace app::scenario {
 
+// Thrown by a headless driver's frame() once SIGTERM, SIGINT or SIGHUP has
+// come: the run stops after the frame it was in, as plain --headless does.
+struct StopSignalled {};
+
 // Runs the frames of a scenario: headless, or in a window that renders
 // each frame and can take screenshots.
 class FrameDriver {
@@ -19,7 +23,8 @@ public:
     virtual std::string screenshotProblem() const { return "screenshot is not available without a window"; }
 };
 
-// Fixed 1/60 s frames and no rendering.
+// Fixed 1/60 s frames and no rendering; a signal to quit ends the run
+// (StopSignalled) after the frame.
 class HeadlessDriver : public FrameDriver {
 public:
     explicit HeadlessDriver(GameSession& session) : session_(session) {}

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "engine/platform/SmallFile.h"
 #include "engine/ui/PointerDispatcher.h"
 
 namespace app::scenario {
@@ -48,6 +49,11 @@ public:
                 (*ext_.command(c.name))(*this, c);
             } catch (const ScriptError& e) {
                 return error(c.line, e.what());
+            } catch (const StopSignalled&) {
+                session_.log().engine("app", "asked to quit by a signal");
+                out_ << "stopped by a signal at " << file_ << ':' << c.line << ": " << passed_ << " passed, "
+                     << failed_ << " failed" << std::endl;
+                return failed_ == 0 ? 0 : 1;
             }
             if (stopRequested_) break;
         }
@@ -81,16 +87,15 @@ int runScenario(GameSession& session, const std::string& file, FrameDriver& driv
     if (extend) extend(ext);
     ScenarioRun run(session, driver, out, ext, file);
 
-    std::ifstream in(file, std::ios::binary);
-    if (!in) return run.error(0, "cannot read the script");
-    std::stringstream text;
-    text << in.rdbuf();
+    eng::SmallFile script = eng::readSmallFile(file);
+    if (script.missing) return run.error(0, "cannot read the script");
+    if (!script.ok()) return run.error(0, "the script " + script.error);
 
     // The whole script is checked before the game's first frame: a typo on
     // the last line costs no run.
     std::vector<Command> commands;
     try {
-        commands = parseScript(text.str());
+        commands = parseScript(script.text);
     } catch (const ReadError& e) {
         return run.error(e.line, e.what());
     }

@@ -103,6 +103,9 @@ void Command::expectArgs(std::size_t min, std::size_t max, std::string_view usag
 }
 
 std::vector<Command> parseScript(std::string_view source) {
+    // Some editors begin a UTF-8 file with a byte-order mark; it belongs to
+    // no command.
+    if (source.starts_with("\xEF\xBB\xBF")) source.remove_prefix(3);
     std::vector<Command> commands;
     int number = 0;
     std::size_t pos = 0;

@@ -365,7 +365,9 @@ Target resolveTarget(Run& run, const Extensions& ext, std::string_view name, con
     if (name == "time.scale") {
         Target t = readOnly([&engine] { return Value(engine.timeScale()); });
         t.set = [&engine](const Value& v) {
-            if (!isNumber(v) || toDouble(v) < 0) throw ScriptError("time.scale takes a number of 0 or more, not " + formatValue(v));
+            // Past 100 a frame's game time stops at the engine's bound anyway.
+            if (!isNumber(v) || !(toDouble(v) >= 0 && toDouble(v) <= 100))
+                throw ScriptError("time.scale takes a number from 0 to 100, not " + formatValue(v));
             engine.setTimeScale(toDouble(v));
         };
         return t;

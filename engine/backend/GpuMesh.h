@@ -12,6 +12,7 @@
 
 namespace eng {
 
+// A vertex in the world renderer's buffer layout.
 struct GpuVertex {
     float p[3];
     float n[3];

@@ -13,18 +13,14 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/GlUtil.h"
+#include "engine/platform/SmallFile.h"
 
 namespace eng {
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string readFile(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string readFile(const fs::path& p) { return readSmallFile(p.string()).text; }
 
 // The value of attribute name="..." in the SVG's root element.
 std::string attribute(const std::string& text, const std::string& name) {

@@ -47,9 +47,10 @@ public:
     virtual void onDestroy() {}
 
     // Runs the routine's body at once up to its first co_await; the routine
-    // belongs to this behaviour and ends with stopAllRoutines(), deactivation
-    // or destruction. Ignored (the routine is dropped) while inactive.
-    void startRoutine(Routine routine);
+    // belongs to this behaviour and ends with its handle's stop(),
+    // stopAllRoutines(), deactivation or destruction. Ignored (the routine is
+    // dropped, the handle empty) while inactive.
+    RoutineHandle startRoutine(Routine routine);
     void stopAllRoutines();
     int routineCount() const { return static_cast<int>(routines_.size()); }
 

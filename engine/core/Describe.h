@@ -23,6 +23,8 @@ using Value = std::variant<std::monostate, bool, int, float, double, std::string
 
 std::string valueToString(const Value& v);
 
+// A field as describe() hands it out: its kind and where it lives, or (for
+// an object or component reference) how to read what it points at.
 struct FieldRef {
     enum class Kind { Bool, Int, Float, Double, String, Vec2, Vec3, Object, Component };
     explicit FieldRef(Kind k, void* p = nullptr) : kind(k), ptr(p) {}
@@ -38,6 +40,10 @@ struct FieldRef {
     bool set(const Value& v) const;  // false when the kind does not take v
 };
 
+// What a script's describe() talks to: it calls field() for each public
+// field and op() for each operation, under the names the scenes and the
+// scenarios use. Finders (below), the inspector, the scenario runner and
+// the bindings of UI controls are Describers.
 class Describer {
 public:
     virtual ~Describer() = default;
@@ -82,6 +88,7 @@ struct FieldFinder : Describer {
     FieldRef result{FieldRef::Kind::Int};
 };
 
+// Finds one operation by name through a describe() call.
 struct OpFinder : Describer {
     explicit OpFinder(std::string_view wanted) : name(wanted) {}
     void field(std::string_view, FieldRef) override {}

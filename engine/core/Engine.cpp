@@ -76,7 +76,7 @@ void Engine::doLoad(const SceneEntry& scene, int index) {
     ++sceneLoads_;
     if (scene.build) scene.build(*active_);
     active_->flushAwake();
-    for (auto& s : systems_) s->sceneLoaded(*active_);
+    for (auto& s : systems_.all()) s->sceneLoaded(*active_);
     auto listeners = loadListeners_;
     for (auto& [id, fn] : listeners) fn(*active_);
 }
@@ -118,7 +118,8 @@ GameObject* Engine::find(std::string_view name) const {
 //     click; handlers run here.
 //  2. Start: awake of objects made since the last frame, then start() of
 //     each behaviour that became active and has not started.
-//  3. Physics: game time accumulates dt x timeScale; for each whole 0.02 s
+//  3. Physics: game time accumulates dt x timeScale (at most
+//     kMaxFrameGameTime a frame); for each whole 0.02 s
 //     step: fixedUpdate() of every active behaviour, the physics step, then
 //     trigger events (collected, deduplicated, diffed against the previous
 //     step, dispatched after the step). Steps are counted as integers so
@@ -138,11 +139,11 @@ void Engine::frame(double realDt) {
     ++frameCount_;
     realTime_ += realDt;
     unscaledDeltaTime_ = realDt;
-    deltaTime_ = realDt * timeScale_;
+    deltaTime_ = std::min(realDt * timeScale_, kMaxFrameGameTime);
     gameTime_ += deltaTime_;
 
     // 1
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->processInput();
+    for (std::size_t i = 0; i < systems_.all().size(); ++i) systems_.all()[i]->processInput();
     // 2
     persistent_->flushAwake();
     active_->flushAwake();

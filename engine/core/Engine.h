@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,7 +14,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Scene.h"
-#include "engine/core/TypeLookup.h"
+#include "engine/core/SystemRegistry.h"
 
 namespace eng {
 
@@ -36,6 +37,11 @@ public:
     virtual void sceneLoaded(Scene&) {}     // after a load, before its first frame
 };
 
+// The game's world, one per session: the build list and the scene loaded
+// from it, the persistent scene, the frame (input, physics steps, hooks,
+// routines; written out above Engine::frame), game time and its scale, the
+// stored keys and the device services. The host (window, headless runner,
+// test) makes one, sets the build list, loads a scene and calls frame().
 class Engine {
 public:
     static constexpr double kFixedStep = 0.02;  // seconds of game time per physics step
@@ -92,7 +98,9 @@ public:
     void frame(double realDt);
 
     double timeScale() const { return timeScale_; }
-    void setTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }
+    // 0 or more; not a number counts as 0. However large, a frame advances
+    // game time by kMaxFrameGameTime at most.
+    void setTimeScale(double s) { timeScale_ = s > 0 ? std::min(s, kMaxTimeScale) : 0.0; }
     double time() const { return gameTime_; }              // game time, seconds
     double fixedTime() const { return double(physicsSteps_) * kFixedStep; }
     double realTime() const { return realTime_; }
@@ -117,6 +125,10 @@ public:
     // Largest real time one frame may take into account: a stall does not
     // fire a burst of physics steps.
     static constexpr double kMaxFrameDelta = 0.25;
+    // Most game time one frame may advance, whatever the time scale: its
+    // physics catch-up is at most 50 steps.
+    static constexpr double kMaxFrameGameTime = 1.0;
+    static constexpr double kMaxTimeScale = 1e6;
 
 private:
     void applyPendingLoad();
@@ -133,8 +145,7 @@ private:
     std::uint64_t sceneLoads_ = 0;
     std::vector<std::pair<int, std::function<void(Scene&)>>> loadListeners_;
     int nextListenerId_ = 1;
-    std::vector<std::unique_ptr<EngineSystem>> systems_;
-    std::vector<const std::type_info*> systemTypes_;
+    SystemRegistry<EngineSystem> systems_;
 
     Input input_;
     RoutineScheduler routines_{*this};
@@ -164,18 +175,12 @@ T* Engine::findObjectOfType() const {
 
 template <class S>
 S& Engine::system() {
-    if (S* s = findSystem<S>()) return *s;
-    auto owned = std::make_unique<S>(*this);
-    S& ref = *owned;
-    systems_.push_back(std::move(owned));
-    systemTypes_.push_back(&typeid(S));
-    return ref;
+    return systems_.get<S>(*this);
 }
 
 template <class S>
 S* Engine::findSystem() const {
-    const std::ptrdiff_t i = findType(systemTypes_, typeid(S));
-    return i < 0 ? nullptr : static_cast<S*>(systems_[std::size_t(i)].get());
+    return systems_.find<S>();
 }
 
 }  // namespace eng

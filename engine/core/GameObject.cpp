@@ -55,8 +55,8 @@ void Behaviour::activeChanged(bool activeAndEnabled) {
     }
 }
 
-void Behaviour::startRoutine(Routine routine) {
-    engine().routines().start(*this, std::move(routine));
+RoutineHandle Behaviour::startRoutine(Routine routine) {
+    return engine().routines().start(*this, std::move(routine));
 }
 
 void Behaviour::stopAllRoutines() {

@@ -91,6 +91,10 @@ private:
     mutable bool inverseStale_ = true;
 };
 
+// A thing in a scene: a name, a tag, an active flag, a Transform, ordered
+// children and components (behaviours, colliders, renderers, UI), all
+// owned by it. Builders make them with Scene::createObject or addChild and
+// fill them with addComponent<T>(); scripts find them by name, tag or type.
 class GameObject {
 public:
     GameObject(Scene& scene, std::string name);

@@ -19,6 +19,7 @@ enum class PointerAction { Down, Move, Up };
 // device input hands the controls back to the player.
 enum class InputSource { Device, Script, Host };
 
+// One press, move or release of a pointer, as the host hands it to the UI.
 struct PointerEvent {
     int pointerId = 0;  // the mouse is 0; touch fingers and scripted pointers have their own ids
     PointerAction action = PointerAction::Down;

@@ -17,6 +17,9 @@ struct LogRecord {
     bool isGameLine() const { return subsystem.empty(); }
 };
 
+// Where every line of the game goes: the engine's tagged lines and the
+// scripts' plain ones reach each sink (the terminal, the log file, a test's
+// recorder).
 class Log {
 public:
     using Sink = std::function<void(const LogRecord&)>;

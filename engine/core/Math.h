@@ -14,6 +14,8 @@ using glm::vec2;
 using glm::vec3;
 using glm::vec4;
 
+// A colour of 0..1 components with alpha, as materials, vertices and UI
+// graphics take it.
 struct Color {
     float r = 1, g = 1, b = 1, a = 1;
     constexpr Color() = default;

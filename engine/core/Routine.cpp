@@ -38,16 +38,24 @@ RoutineScheduler::~RoutineScheduler() {
 
 std::size_t RoutineScheduler::pending() const { return live_; }
 
-void RoutineScheduler::start(Behaviour& owner, Routine routine) {
+void RoutineHandle::stop() {
+    if (scheduler_) scheduler_->stop(id_);
+}
+
+bool RoutineHandle::running() const { return scheduler_ && scheduler_->running(id_); }
+
+RoutineHandle RoutineScheduler::start(Behaviour& owner, Routine routine) {
     Routine::Handle h = routine.release();
-    if (!h) return;
+    if (!h) return {};
     if (!owner.gameObject().activeInHierarchy() || owner.destroyPending()) {
         h.destroy();  // an inactive object runs no routines
-        return;
+        return {};
     }
     auto& p = h.promise();
     p.owner = &owner;
     p.engine = &engine_;
+    p.id = nextId_++;
+    const RoutineHandle handle(this, p.id);
     p.slot = entries_.size();
     entries_.push_back(h);
     owner.routines_.push_back(h);
@@ -57,16 +65,44 @@ void RoutineScheduler::start(Behaviour& owner, Routine routine) {
     h.resume();
     running_.pop_back();
     if (h.done() || p.cancelled) finish(h);
+    return handle;
 }
 
-void RoutineScheduler::finish(Routine::Handle h) {
+Routine::Handle RoutineScheduler::live(std::uint64_t id) const {
+    if (id == 0) return {};
+    for (auto h : entries_)
+        if (h && h.promise().id == id) return h;
+    return {};
+}
+
+bool RoutineScheduler::running(std::uint64_t id) const {
+    Routine::Handle h = live(id);
+    return h && !h.promise().cancelled;
+}
+
+void RoutineScheduler::drop(Routine::Handle h) {
     auto& p = h.promise();
-    std::exception_ptr error = p.error;
     if (p.slot < entries_.size() && entries_[p.slot] == h) {
         entries_[p.slot] = {};
         --live_;
     }
     if (p.owner) std::erase(p.owner->routines_, h);
+}
+
+void RoutineScheduler::stop(std::uint64_t id) {
+    Routine::Handle h = live(id);
+    if (!h) return;
+    if (std::find(running_.begin(), running_.end(), h) != running_.end()) {
+        h.promise().cancelled = true;  // destroyed once it suspends
+        return;
+    }
+    drop(h);
+    h.destroy();
+}
+
+void RoutineScheduler::finish(Routine::Handle h) {
+    std::exception_ptr error = h.promise().error;
+    drop(h);
     h.destroy();
     if (error) std::rethrow_exception(error);
 }

@@ -8,6 +8,11 @@
 //   }
 //   startRoutine(successful(1.0f));
 //
+// startRoutine returns a RoutineHandle that stops that routine alone (a
+// blink chain replaced by a new one); stopAllRoutines() ends every routine
+// of the behaviour. A Routine that is made and never started never runs, so
+// dropping one is a mistake the compiler reports.
+//
 // Starting runs the body at once up to its first co_await. wait(s) resumes at
 // the first frame in which s seconds of game time have passed since the call;
 // wait(0) resumes at the next frame, never in the same one. Traps: a lambda
@@ -25,8 +30,11 @@ namespace eng {
 
 class Behaviour;
 class Engine;
+class RoutineScheduler;
 
-class Routine {
+// A coroutine's body, made by calling a function that returns Routine and
+// run once Behaviour::startRoutine takes it.
+class [[nodiscard]] Routine {
 public:
     struct promise_type {
         Behaviour* owner = nullptr;
@@ -34,6 +42,7 @@ public:
         double resumeAt = 0.0;           // game time
         std::uint64_t notBeforeFrame = 0;
         std::size_t slot = 0;            // index in the scheduler
+        std::uint64_t id = 0;            // what handles name it by
         bool cancelled = false;
         std::exception_ptr error;
 
@@ -58,6 +67,25 @@ private:
     Handle h_;
 };
 
+// A started routine, to stop it alone or ask whether it still runs. It names
+// the routine by a number never reused, so a handle outliving its routine
+// (ended, stopped, its owner gone) is harmless: stop() does nothing and
+// running() is false. Valid while the engine lives. Empty by default.
+class RoutineHandle {
+public:
+    RoutineHandle() = default;
+    void stop();
+    bool running() const;
+    explicit operator bool() const { return running(); }
+
+private:
+    friend class RoutineScheduler;
+    RoutineHandle(RoutineScheduler* scheduler, std::uint64_t id) : scheduler_(scheduler), id_(id) {}
+    RoutineScheduler* scheduler_ = nullptr;
+    std::uint64_t id_ = 0;
+};
+
+// What co_await wait(s) suspends on.
 struct WaitSeconds {
     double seconds;
     bool await_ready() const noexcept { return false; }
@@ -80,7 +108,9 @@ public:
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
 
-    void start(Behaviour& owner, Routine routine);
+    RoutineHandle start(Behaviour& owner, Routine routine);
+    void stop(std::uint64_t id);
+    bool running(std::uint64_t id) const;
     void stopAll(Behaviour& owner);
     void resumeDue();
     std::size_t pending() const;
@@ -88,11 +118,14 @@ public:
 private:
     void finish(Routine::Handle h);
     void compact();
+    Routine::Handle live(std::uint64_t id) const;
+    void drop(Routine::Handle h);  // out of the lists; not destroyed
 
     Engine& engine_;
     std::vector<Routine::Handle> entries_;  // null slots are reused by compaction
     std::vector<Routine::Handle> running_;  // stack: a routine may start another
     std::size_t live_ = 0;
+    std::uint64_t nextId_ = 1;
     bool iterating_ = false;
 };
 

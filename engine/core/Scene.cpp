@@ -150,7 +150,7 @@ void Scene::runUpdate() { forEachHook(hooks_.update, [](Behaviour& b) { b.update
 void Scene::runLateUpdate() { forEachHook(hooks_.lateUpdate, [](Behaviour& b) { b.lateUpdate(); }); }
 
 void Scene::physicsStep(float dt) {
-    for (std::size_t i = 0; i < systems_.size(); ++i) systems_[i]->physicsStep(dt);
+    for (std::size_t i = 0; i < systems_.all().size(); ++i) systems_.all()[i]->physicsStep(dt);
 }
 
 namespace {
@@ -196,7 +196,7 @@ void Scene::collectDestroyed() {
                 c->activeChanged(false);
             }
         }
-        for (Component* c : all) finalizeComponent(*c, *this, systems_);
+        for (Component* c : all) finalizeComponent(*c, *this, systems_.all());
         for (Component* c : all) unregisterComponent(c);
 
         for (Component* c : doomedComponents) {
@@ -233,13 +233,12 @@ void Scene::destroyAll() {
             c->activeChanged(false);
         }
     }
-    for (Component* c : all) finalizeComponent(*c, *this, systems_);
+    for (Component* c : all) finalizeComponent(*c, *this, systems_.all());
     hooks_ = {};
     pendingAwake_.clear();
     pendingStart_.clear();
     roots_.clear();
     systems_.clear();
-    systemTypes_.clear();
 }
 
 void Scene::adoptRoot(std::unique_ptr<GameObject> obj) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/core/GameObject.h"
-#include "engine/core/TypeLookup.h"
+#include "engine/core/SystemRegistry.h"
 
 namespace eng {
 
@@ -28,6 +28,10 @@ public:
     virtual void componentDestroyed(Component& /*c*/) {}
 };
 
+// One loaded scene: the root objects a builder made, the behaviours' hook
+// lists the frame walks, and the scene's systems (its physics world, its
+// UI). The engine owns the active scene and the persistent one; loading
+// another destroys the active one whole.
 class Scene {
 public:
     Scene(Engine& engine, std::string name, int buildIndex);
@@ -56,7 +60,7 @@ public:
     S& system();
     template <class S>
     S* findSystem() const;
-    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_; }
+    const std::vector<std::unique_ptr<SceneSystem>>& systems() const { return systems_.all(); }
 
     // Number of objects, for benchmarks and the inspector.
     std::size_t objectCount() const;
@@ -103,8 +107,7 @@ private:
     HookLists hooks_;
     std::vector<Component*> pendingAwake_;
     std::vector<Behaviour*> pendingStart_;
-    std::vector<std::unique_ptr<SceneSystem>> systems_;
-    std::vector<const std::type_info*> systemTypes_;
+    SystemRegistry<SceneSystem> systems_;
     bool hookListsDirty_ = false;
     // Counts every change that may make a behaviour run or stop running:
     // one comes or goes, starts, or turns on or off.
@@ -129,18 +132,12 @@ std::vector<T*> Scene::findObjectsOfType(bool includeInactive) const {
 
 template <class S>
 S& Scene::system() {
-    if (S* s = findSystem<S>()) return *s;
-    auto owned = std::make_unique<S>(*this);
-    S& ref = *owned;
-    systems_.push_back(std::move(owned));
-    systemTypes_.push_back(&typeid(S));
-    return ref;
+    return systems_.get<S>(*this);
 }
 
 template <class S>
 S* Scene::findSystem() const {
-    const std::ptrdiff_t i = findType(systemTypes_, typeid(S));
-    return i < 0 ? nullptr : static_cast<S*>(systems_[std::size_t(i)].get());
+    return systems_.find<S>();
 }
 
 }  // namespace eng

@@ -42,6 +42,7 @@ private:
     bool inWorld_ = false;
 };
 
+// A box of size (metres) centred at center in its object's frame.
 class BoxCollider : public Collider {
 public:
     std::string_view className() const override { return "BoxCollider"; }
@@ -49,6 +50,7 @@ public:
     void describe(Describer& d) override;
 };
 
+// A ball of radius (metres) centred at center in its object's frame.
 class SphereCollider : public Collider {
 public:
     std::string_view className() const override { return "SphereCollider"; }

@@ -14,6 +14,8 @@ namespace physics_detail {
 struct WorldImpl;
 }
 
+// What a ray met first: where, the surface's normal, how far along the ray
+// and which collider.
 struct RaycastHit {
     vec3 point{0.0f};
     vec3 normal{0.0f, 1.0f, 0.0f};

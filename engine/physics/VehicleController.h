@@ -13,6 +13,7 @@ struct WorldImpl;
 struct VehicleRec;
 }  // namespace physics_detail
 
+// One wheel of a vehicle: where it sits and what it does.
 struct WheelSettings {
     // Wheel centre with the bus standing loaded on level ground, in the
     // vehicle's frame (origin on the road under the bus, forward -Z).

@@ -10,6 +10,7 @@
 
 namespace eng::sqlite {
 
+// Owners of SQLite's handles, closed or finalised when they go.
 struct CloseDb {
     void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
 };

@@ -13,6 +13,7 @@ namespace eng {
 // it goes.
 inline constexpr std::array<const char*, 3> kStoreCompanions = {"-wal", "-shm", "-journal"};
 
+// What moveAside did.
 struct MovedAside {
     std::string to;                       // the new name; empty when nothing moved
     std::vector<std::string> companions;  // the suffixes moved along with it

@@ -13,6 +13,7 @@
 
 namespace eng {
 
+// A mesh's vertex: position, normal, texture coordinates and a colour.
 struct Vertex {
     vec3 position{0.0f};
     vec3 normal{0.0f, 1.0f, 0.0f};
@@ -20,6 +21,9 @@ struct Vertex {
     Color color = Color::white();  // multiplied with the material colour
 };
 
+// Triangles in a model's own space, shared by every renderer that draws them
+// (MeshPtr); built by MeshBuilder or the primitives below, never changed once
+// handed to a renderer.
 struct Mesh {
     std::string name;
     std::vector<Vertex> vertices;

@@ -9,6 +9,8 @@
 
 namespace eng {
 
+// How a mesh's surface is drawn: its colour, an optional texture, its glow
+// and flat or smooth shading.
 struct Material {
     Color color = Color::white();
     std::string texture;      // image under data/textures, empty for none

@@ -19,6 +19,8 @@
 
 namespace eng::ui {
 
+// An axis-aligned rectangle: in canvas units or screen pixels, as said where
+// it is used.
 struct Rect {
     vec2 min{0.0f}, max{0.0f};
     vec2 size() const { return max - min; }
@@ -100,6 +102,9 @@ public:
     bool raycastTarget = true;
 };
 
+// A rectangle of UI art (a sprite from data/ui, nine-sliced when its art says
+// so) or of plain colour, optionally filled in part (bars, dials) or cut to
+// cover its rectangle.
 class Image : public Graphic {
 public:
     std::string_view className() const override { return "Image"; }
@@ -119,6 +124,8 @@ public:
     void describe(Describer& d) override;
 };
 
+// A line or block of text in its rectangle, wrapped to its width; the size
+// is in canvas units. Pointers pass through it unless asked otherwise.
 class Text : public Graphic {
 public:
     std::string_view className() const override { return "Text"; }
@@ -160,6 +167,8 @@ public:
     bool interactable = true;
 };
 
+// A control that is clicked: a press and a release on it (or the d-pad's A,
+// or a bound key) calls its onClick bindings, then its listeners.
 class Button : public Selectable {
 public:
     std::string_view className() const override { return "Button"; }
@@ -172,6 +181,7 @@ public:
     void describe(Describer& d) override;
 };
 
+// A control that is on or off; a click flips it and raises onValueChanged.
 class Toggle : public Selectable {
 public:
     std::string_view className() const override { return "Toggle"; }
@@ -182,6 +192,8 @@ public:
     void describe(Describer& d) override;
 };
 
+// A control that holds a value in minValue..maxValue, moved by dragging its
+// handle along it (or the arrows on the focused slider).
 class Slider : public Selectable {
 public:
     std::string_view className() const override { return "Slider"; }
@@ -236,6 +248,7 @@ private:
     GameObject* list_ = nullptr;
 };
 
+// What an EventTrigger's callback learns of the pointer event.
 struct PointerEventData {
     int pointerId = 0;
     vec2 position{0.0f};       // screen pixels

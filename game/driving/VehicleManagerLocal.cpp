@@ -157,8 +157,8 @@ void VehicleManagerLocal::onClickTurnLeftIndicator() {
     if (!turnLeftIndicatorLightsStatus) {
         show(turnLeftIndicatorLights, true);
         turnLeftIndicatorLightsStatus = true;
-        ++leftChain_;
-        startRoutine(TurnLeftIndicator(1.0f));
+        leftBlink_.stop();
+        leftBlink_ = startRoutine(TurnLeftIndicator(1.0f));
     } else {
         show(turnLeftIndicatorLights, false);
         turnLeftIndicatorLightsStatus = false;
@@ -172,8 +172,8 @@ void VehicleManagerLocal::onClickTurnRightIndicator() {
     if (!turnRightIndicatorLightsStatus) {
         show(turnRightIndicatorLights, true);
         turnRightIndicatorLightsStatus = true;
-        ++rightChain_;
-        startRoutine(TurnRightIndicator(1.0f));
+        rightBlink_.stop();
+        rightBlink_ = startRoutine(TurnRightIndicator(1.0f));
     } else {
         show(turnRightIndicatorLights, false);
         turnRightIndicatorLightsStatus = false;
@@ -210,22 +210,20 @@ eng::Routine VehicleManagerLocal::RvrsUup(float w) {
 }
 
 eng::Routine VehicleManagerLocal::TurnLeftIndicator(float w) {
-    const int chain = leftChain_;
     co_await eng::wait(w);
-    if (turnLeftIndicatorLightsStatus && chain == leftChain_) {
+    if (turnLeftIndicatorLightsStatus) {
         play(indicator);
         if (turnLeftIndicatorLights) turnLeftIndicatorLights->setActive(!turnLeftIndicatorLights->activeSelf());
-        startRoutine(TurnLeftIndicator(0.8f));
+        leftBlink_ = startRoutine(TurnLeftIndicator(0.8f));
     }
 }
 
 eng::Routine VehicleManagerLocal::TurnRightIndicator(float w) {
-    const int chain = rightChain_;
     co_await eng::wait(w);
-    if (turnRightIndicatorLightsStatus && chain == rightChain_) {
+    if (turnRightIndicatorLightsStatus) {
         play(indicator);
         if (turnRightIndicatorLights) turnRightIndicatorLights->setActive(!turnRightIndicatorLights->activeSelf());
-        startRoutine(TurnRightIndicator(0.8f));
+        rightBlink_ = startRoutine(TurnRightIndicator(0.8f));
     }
 }
 

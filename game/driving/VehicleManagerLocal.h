@@ -76,11 +76,12 @@ private:
     eng::Routine TurnRightIndicator(float w);
 
     int reportedIndex_ = -1000000;
-    // Each switch-on starts a blink chain of its own and ends the side's
+    // Each switch-on starts a blink chain of its own and stops the side's
     // older one: two chains would flip the same lamps, out of step or
-    // cancelling each other out (a lamp stuck dark, ticking twice).
-    int leftChain_ = 0;
-    int rightChain_ = 0;
+    // cancelling each other out (a lamp stuck dark, ticking twice). Each
+    // step of a chain starts the next and keeps its handle here.
+    eng::RoutineHandle leftBlink_;
+    eng::RoutineHandle rightBlink_;
 };
 
 }  // namespace game

@@ -9,6 +9,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/platform/Assets.h"
+#include "engine/platform/SmallFile.h"
+#include "game/level/DataFile.h"
 
 namespace game {
 
@@ -21,10 +23,7 @@ struct Refusal {
     std::string what;
 };
 
-std::string shown(const json& v) {
-    std::string s = v.dump();
-    return s.size() > 40 ? s.substr(0, 37) + "..." : s;
-}
+std::string shown(const json& v) { return shownValue(v); }
 
 std::string numberText(double x) {
     std::ostringstream o;
@@ -86,7 +85,7 @@ BusTuning readBus(const Node& b) {
     if (style == "city") t.look.style = BusStyle::City;
     else if (style == "coach") t.look.style = BusStyle::Coach;
     else if (style == "double") t.look.style = BusStyle::DoubleDeck;
-    else throw Refusal{b.path + ".style", "expected \"city\", \"coach\" or \"double\", found \"" + style + "\""};
+    else throw Refusal{b.path + ".style", "expected \"city\", \"coach\" or \"double\", found " + shownText(style)};
     t.look.colour = b.at("colour").colour();
     t.look.trim = b.at("trim").colour();
     t.look.length = b.at("lengthM").number(6, 20);
@@ -157,15 +156,9 @@ BusTuningLoad parseBusTunings(std::string_view text, std::string_view fileName) 
     const std::string file(fileName);
     json doc;
     try {
-        doc = json::parse(text.begin(), text.end());
-    } catch (const json::parse_error& e) {
-        out.error = file + ": not valid JSON near byte " + std::to_string(e.byte);
-        return out;
-    } catch (const json::exception& e) {
-        // A number too large for a double ("9E898") is out_of_range, not a parse_error.
-        std::string what = e.what();
-        if (auto p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        out.error = file + ": not valid JSON: " + what;
+        doc = parseJsonText(text, file);
+    } catch (const DataError& e) {
+        out.error = e.what();
         return out;
     }
     try {
@@ -181,15 +174,13 @@ BusTuningLoad parseBusTunings(std::string_view text, std::string_view fileName) 
 }
 
 BusTuningLoad loadBusTunings(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+    eng::SmallFile f = eng::readSmallFile(path);
+    if (!f.ok()) {
         BusTuningLoad out;
-        out.error = path + ": cannot be read";
+        out.error = path + ": " + (f.missing ? std::string("cannot be read") : f.error);
         return out;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return parseBusTunings(text.str(), path);
+    return parseBusTunings(f.text, path);
 }
 
 const BusTuningLoad& busTunings(eng::Engine& engine) {

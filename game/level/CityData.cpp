@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include <nlohmann/json.hpp>
+
 namespace game {
 
 using eng::vec3;
@@ -155,7 +157,7 @@ CityData parseCity(const nlohmann::json& file, const std::string& shownName) {
         CityStop stop;
         stop.id = s["id"].string();
         if (stop.id.empty()) s["id"].fail("is empty");
-        if (c.stopIndex(stop.id) >= 0) s["id"].fail("\"" + stop.id + "\" is used by an earlier stop too");
+        if (c.stopIndex(stop.id) >= 0) s["id"].fail(shownText(stop.id) + " is used by an earlier stop too");
         stop.name = s["name"].string();
         stop.place = parsePlace(s["place"], c, c.junctionClearance);
         claim(stop.place, c.bayLength, s["place"]);

@@ -1,17 +1,71 @@
 #include "game/level/DataFile.h"
 
 #include <cmath>
-#include <fstream>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/platform/SmallFile.h"
 
 namespace game {
 
+namespace {
+
+constexpr std::size_t kShownChars = 60;
+constexpr int kShownDepth = 4;
+
+void show(const nlohmann::json& v, int depth, std::string& out) {
+    using T = nlohmann::json::value_t;
+    const bool isArray = v.type() == T::array;
+    if (!isArray && v.type() != T::object) {
+        out += v.is_string() ? shownText(v.get_ref<const std::string&>()) : v.dump();
+        return;
+    }
+    if (v.empty() || depth >= kShownDepth) {
+        out += v.empty() ? (isArray ? "[]" : "{}") : (isArray ? "[...]" : "{...}");
+        return;
+    }
+    out += isArray ? '[' : '{';
+    bool first = true;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        if (!first) out += ", ";
+        first = false;
+        // Stop once the line is long enough: the rest is never visited.
+        if (out.size() > kShownChars) {
+            out += "...";
+            break;
+        }
+        if (!isArray) out += shownText(it.key()) + ": ";
+        show(*it, depth + 1, out);
+    }
+    out += isArray ? ']' : '}';
+}
+
+std::string cut(std::string s) {
+    if (s.size() <= kShownChars + 3) return s;
+    s.resize(kShownChars);
+    return s + "...";
+}
+
+}  // namespace
+
+std::string shownValue(const nlohmann::json& value) {
+    std::string out;
+    show(value, 0, out);
+    return cut(std::move(out));
+}
+
+std::string shownText(std::string_view text) {
+    // A cut may fall inside a character: the dump replaces what is left of it.
+    const nlohmann::json j = std::string(text.substr(0, kShownChars + 4));
+    return cut(j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
 nlohmann::json readJsonFile(const std::string& filePath, const std::string& shownName) {
-    std::ifstream in(filePath, std::ios::binary);
-    if (!in) throw DataError(shownName, {}, "cannot be read (missing or not allowed); it belongs in the data folder");
-    std::stringstream text;
-    text << in.rdbuf();
-    return parseJsonText(text.str(), shownName);
+    eng::SmallFile f = eng::readSmallFile(filePath);
+    if (f.missing) throw DataError(shownName, {}, "cannot be read (missing or not allowed); it belongs in the data folder");
+    if (!f.ok()) throw DataError(shownName, {}, f.error + "; the data folder needs the game's own file in its place");
+    return parseJsonText(f.text, shownName);
 }
 
 nlohmann::json parseJsonText(std::string_view text, const std::string& shownName) {
@@ -77,7 +131,8 @@ void JsonNode::onlyKeys(std::initializer_list<std::string_view> known) const {
         if (!ok) {
             std::string list;
             for (std::string_view k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-            throw DataError(file_, path_.empty() ? it.key() : path_ + "." + it.key(),
+            const std::string key = it.key().size() <= 40 ? it.key() : shownText(it.key());
+            throw DataError(file_, path_.empty() ? key : path_ + "." + key,
                             "is not a known setting (known here: " + list + ")");
         }
     }
@@ -120,7 +175,7 @@ std::string JsonNode::word(std::initializer_list<std::string_view> words) const 
         if (s == w) return s;
         list += (list.empty() ? "\"" : ", \"") + std::string(w) + "\"";
     }
-    fail("is \"" + s + "\", should be one of " + list);
+    fail("is " + shownText(s) + ", should be one of " + list);
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 namespace game {
 
@@ -25,6 +25,13 @@ private:
     std::string file_;
     std::string path_;
 };
+
+// How every message about a data file shows a value from it: as JSON, at
+// most a few levels deep ("[[[[...]]]]") and about 60 characters long, so a
+// huge or deeply nested value costs a short line, never the game.
+std::string shownValue(const nlohmann::json& value);
+// A text from the file (a name, a key) in quotes, cut the same way.
+std::string shownText(std::string_view text);
 
 // Reads and parses a file; throws DataError when it is missing or not JSON.
 nlohmann::json readJsonFile(const std::string& filePath, const std::string& shownName);

@@ -1,5 +1,6 @@
 #include "game/level/GamePlay.h"
 
+#include <cstdint>
 #include <string>
 
 #include "engine/core/Engine.h"
@@ -56,7 +57,7 @@ eng::GameObject* GamePlay::selectedBus() {
 }
 
 eng::GameObject* GamePlay::startPointOf(int levelId) {
-    if (eng::GameObject* p = positionManager->child(std::size_t(levelId - 1)); levelId >= 1 && p) return p;
+    if (eng::GameObject* p = levelId >= 1 ? positionManager->child(std::size_t(levelId - 1)) : nullptr) return p;
     engine().log().engine("level", "level " + std::to_string(levelId) + " has no start point (" +
                                        std::to_string(positionManager->childCount()) +
                                        " levels): starting at the first one");
@@ -108,7 +109,8 @@ eng::Routine GamePlay::successful(float w) {
     co_await eng::wait(w);
     eng::KeyStore& store = engine().store();
     const int levels = store.getInt(keys::Levels);
-    if (G::LevelId == levels + 1) store.setInt(keys::Levels, levels + 1);
+    // In 64 bits: a stored count at the top of an int has no level after it.
+    if (std::int64_t(G::LevelId) == std::int64_t(levels) + 1) store.setInt(keys::Levels, levels + 1);
     leaveLevel();
 }
 

@@ -1,5 +1,7 @@
 #include "game/level/LevelData.h"
 
+#include <nlohmann/json.hpp>
+
 #include "game/level/Timer.h"
 
 namespace game {
@@ -39,7 +41,8 @@ std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string&
                 if (obj.stop < 0) {
                     std::string known;
                     for (const CityStop& s : city.stops) known += (known.empty() ? "" : ", ") + s.id;
-                    o["stop"].fail("names the unknown stop \"" + id + "\" (the city has: " + known + ")");
+                    if (known.size() > 300) known = known.substr(0, 300) + "...";
+                    o["stop"].fail("names the unknown stop " + shownText(id) + " (the city has: " + known + ")");
                 }
                 obj.passengers = o.integer("passengers", 0, 8, 3);
                 if (obj.kind == ObjectiveKind::DropOff && !boarded)

@@ -7,7 +7,8 @@ namespace game {
 void TargetObjectives::awake() { count = 0; }
 
 void TargetObjectives::start() {
-    currentLevel = GameConstantLocal::LevelId - 1;
+    const int level = GameConstantLocal::LevelId;
+    currentLevel = level >= 1 ? level - 1 : -1;
     if (currentLevel < 0 || currentLevel >= int(gameObject().childCount())) return;
     eng::GameObject* group = gameObject().child(std::size_t(currentLevel));
     group->setActive(true);

@@ -32,6 +32,7 @@
 #include "game/ads/AdsManagerVN.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/state/Keys.h"
+#include "tests/support/BusData.h"
 #include "tests/support/SqlitePragma.h"
 #include "tests/support/TempFolder.h"
 
@@ -51,7 +52,7 @@ Progress progressOf(const eng::KeyStore& store) {
     Progress p;
     std::vector<std::string> names{std::string(keys::CurrentCash), std::string(keys::StartingReward),
                                    std::string(keys::Levels), std::string(keys::BusSelected)};
-    for (int b = 0; b <= 5; ++b) names.push_back(keys::Bus(b));
+    for (int b = 0; b < testing_support::busCountOfData(); ++b) names.push_back(keys::Bus(b));
     const auto all = store.entries();
     for (const auto& n : names)
         if (auto it = all.find(n); it != all.end()) p[n] = it->second;

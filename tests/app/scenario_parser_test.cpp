@@ -65,9 +65,10 @@ TEST(ScenarioLexer, TypesValuesByTheirForm) {
         {{"5", false}, 5},          {{"-3", false}, -3},         {{"+7", false}, 7},
         {{"2.5", false}, 2.5},      {{".5", false}, 0.5},        {{"1.", false}, 1.0},
         {{"-0.25", false}, -0.25},  {{"true", false}, true},     {{"false", false}, false},
-        {{"7", true}, std::string("7")}, {{"true", true}, std::string("true")},
     };
     for (const Case& c : cases) EXPECT_EQ(literal(c.token), c.expected) << c.token.text;
+    // Quoted, a value is text whatever it looks like.
+    for (const char* quoted : {"7", "true"}) EXPECT_EQ(literal(Token{quoted, true}), eng::Value(std::string(quoted)));
     for (const char* bad : {"abc", "1.2.3", ".", "1e5", "--1", "0x10", "1,5"}) {
         EXPECT_FALSE(isValue(Token{bad, false})) << bad;
         EXPECT_THROW(literal(Token{bad, false}), ScriptError) << bad;
@@ -113,7 +114,7 @@ TEST(ScenarioRunner, ScriptErrorsNameTheLineAndExitWith2) {
         {"set pref.Flag true", "ERROR f.scn:1: stored keys hold integers, decimals or strings, not true"},
         {"set GameConstantLocal.LevelId \"2\"", "ERROR f.scn:1: GameConstantLocal.LevelId is an integer; it does not take \"2\""},
         {"set scene \"MainMenu\"", "ERROR f.scn:1: scene is read only"},
-        {"set time.scale -1", "ERROR f.scn:1: time.scale takes a number of 0 or more, not -1"},
+        {"set time.scale -1", "ERROR f.scn:1: time.scale takes a number from 0 to 100, not -1"},
         {"expect scene == 1", "ERROR f.scn:1: cannot compare scene (a string) with 1 (an integer)"},
         {"expect Nobody.field == 1", "ERROR f.scn:1: no active instance of Nobody"},
         {"expect VornGameScript.nope == 1", "ERROR f.scn:1: unknown target VornGameScript.nope: VornGameScript has no field nope"},
@@ -138,6 +139,40 @@ TEST(ScenarioRunner, ScriptErrorsNameTheLineAndExitWith2) {
         EXPECT_EQ(f.run(script), 2) << script;
         EXPECT_EQ(f.output, std::string(expected) + "\n") << script;
     }
+}
+
+// Numbers far beyond anything a script can mean are refused on their line,
+// before they reach a cast or a loop that would hang the run.
+TEST(ScenarioRunner, AbsurdTimesAndTimeScalesAreScriptErrors) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"set time.scale 100000000", "ERROR f.scn:1: time.scale takes a number from 0 to 100, not 100000000"},
+        {"set time.scale 10000000000000000000000000000000000000000.0",
+         "ERROR f.scn:1: time.scale takes a number from 0 to 100, not 1e+40"},
+        {"set time.scale 100.5", "ERROR f.scn:1: time.scale takes a number from 0 to 100, not 100.5"},
+        {"wait 100000000000000000000.0",
+         "ERROR f.scn:1: wait: 1e+20 seconds is longer than a script may wait (1000000)"},
+        {"wait 1000000.5", "ERROR f.scn:1: wait: 1000000.5 seconds is longer than a script may wait (1000000)"},
+        {"until scene == \"x\" within 40000000",
+         "ERROR f.scn:1: until: 40000000 seconds is longer than a script may wait (1000000)"},
+        {"until scene == \"x\" within -1", "ERROR f.scn:1: until: the time limit must not be negative"},
+    };
+    for (auto [script, expected] : cases) {
+        ScenarioFixture f;
+        EXPECT_EQ(f.run(script), 2) << script;
+        EXPECT_EQ(f.output, std::string(expected) + "\n") << script;
+        EXPECT_EQ(f.session->engine().frameCount(), 0u) << script;
+    }
+    ScenarioFixture f;
+    EXPECT_EQ(f.run("set time.scale 100\nexpect time.scale == 100\nwait 0.5\n"), 0) << f.output;
+}
+
+// An editor's byte-order mark before the first command is not part of it.
+TEST(ScenarioRunner, AByteOrderMarkBeginsNoCommand) {
+    ScenarioFixture f;
+    EXPECT_EQ(f.run("\xEF\xBB\xBF" "expect scene.index >= 0\n"), 0) << f.output;
+    EXPECT_EQ(f.output, "1 passed, 0 failed\n");
+    ScenarioFixture g;
+    EXPECT_EQ(g.run("echo a\n\xEF\xBB\xBF" "wait 1\n"), 2) << "only at the start of the file";
 }
 
 TEST(ScenarioRunner, ChecksTheWholeScriptBeforeTheFirstFrame) {

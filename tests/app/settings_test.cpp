@@ -167,3 +167,15 @@ TEST(Settings, DocsListEveryKey) {
 }
 
 }  // namespace
+
+// A file of garbage gives the first problems and a count of the rest, not a
+// log buried in lines.
+TEST(Settings, ProblemsOfOneFileAreCappedWithACountOfTheRest) {
+    std::string text = "[window]\n";
+    for (int i = 0; i < 5000; ++i) text += "nonsense" + std::to_string(i) + " = 1\n";
+    const std::vector<std::string> messages = problems(text);
+    ASSERT_EQ(messages.size(), 21u);
+    EXPECT_EQ(messages[0], "s.toml:2: window.nonsense0: unknown setting; ignored");
+    EXPECT_EQ(messages[20], "s.toml: 4980 more problems not shown; each such setting has its default");
+    EXPECT_EQ(problems(text.substr(0, text.find("nonsense20 "))).size(), 20u) << "twenty are shown whole";
+}

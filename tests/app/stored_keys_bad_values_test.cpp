@@ -20,6 +20,7 @@
 #include "game/ads/AdsManagerVN.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/state/Keys.h"
+#include "tests/support/BusData.h"
 #include "tests/support/TempFolder.h"
 
 namespace {
@@ -40,11 +41,11 @@ std::string outOfRange(const std::string& key, const Value& value) {
     if (key == keys::CurrentCash || key == keys::OtherGames) return intIn(0, INT_MAX);
     if (key == keys::StartingReward || key == keys::PolicyStatus) return intIn(0, 1);
     if (key == keys::Levels) return intIn(0, 15);
-    if (key == keys::BusSelected) return intIn(0, 5);
+    if (key == keys::BusSelected) return intIn(0, testing_support::busCountOfData() - 1);
     if (key == keys::GraphicLevel) return intIn(0, 4);
     if (key == keys::ControlType) return intIn(0, 2);
     if (key == keys::RateUs) return intIn(0, 4);
-    for (int b = 0; b <= 5; ++b)
+    for (int b = 0; b < testing_support::busCountOfData(); ++b)
         if (key == keys::Bus(b)) return intIn(0, 1);
     if (key == keys::MasterVolume) {
         const float* v = std::get_if<float>(&value);

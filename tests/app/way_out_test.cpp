@@ -43,3 +43,76 @@ TEST(WayOut, ASignalToQuitClosesTheStoreCleanlyAndExitsWith0) {
         EXPECT_EQ(eng::openKeyStore(store, log)->getInt("CurrentCash"), 777);
     }
 }
+
+namespace {
+
+// The store file of the game's temporary data folder under tmp, once it
+// has one with its write-ahead log beside it; empty until then.
+std::string playingStoreUnder(const std::string& tmp) {
+    std::error_code ec;
+    for (const auto& e : std::filesystem::directory_iterator(tmp, ec)) {
+        const std::string store = e.path().string() + "/store.db";
+        if (std::filesystem::exists(store + "-wal", ec)) return store;
+    }
+    return {};
+}
+
+bool isEmptyFolder(const std::string& dir) {
+    std::error_code ec;
+    return std::filesystem::is_empty(dir, ec) && !ec;
+}
+
+}  // namespace
+
+// Every headless way of running the game quits on SIGTERM as plain
+// --headless does: the frame ends, the store closes with its write-ahead
+// log folded in, a temporary data folder goes, and the exit code is 0.
+TEST(WayOut, SigtermEndsEveryHeadlessModeCleanly) {
+    testing_support::TempFolder scripts;
+    const std::string longScript = scripts.file("long.scn");
+    testing_support::writeBytes(longScript, "wait 100000\n");
+    struct Mode {
+        const char* name;
+        std::vector<std::string> args;
+        bool testRun;  // without --data-dir it plays in a temporary folder
+    };
+    const Mode modes[] = {
+        {"headless", {"--headless"}, false},
+        {"script", {"--headless", "--script", longScript}, true},
+        {"monkey", {"--headless", "--monkey", "5", "--events", "100000000"}, true},
+        {"autoplay", {"--autoplay", "--all-levels", "--headless"}, true},
+    };
+    for (const Mode& m : modes) {
+        for (bool ownFolder : {true, false}) {
+            if (!ownFolder && !m.testRun) continue;  // it would play on the player's own saves
+            SCOPED_TRACE(std::string(m.name) + (ownFolder ? ", own data folder" : ", temporary data folder"));
+            testing_support::TempFolder dir;
+            const std::string data = dir.file("data"), tmp = dir.file("tmp"), config = dir.file("config");
+            std::filesystem::create_directories(tmp);
+            std::vector<std::string> args = m.args;
+            if (ownFolder) args.insert(args.end(), {"--data-dir", data});
+            pid_t pid = testing_support::spawnGameWith(args, {"TMPDIR=" + tmp, "XDG_CONFIG_HOME=" + config});
+            ASSERT_GT(pid, 0);
+            testing_support::KillOnExit guard(pid);
+            std::string store;
+            for (int i = 0; i < 20000 && store.empty(); ++i) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                if (ownFolder && std::filesystem::exists(data + "/store.db-wal")) store = data + "/store.db";
+                if (!ownFolder) store = playingStoreUnder(tmp);
+            }
+            ASSERT_FALSE(store.empty()) << "the game never opened its store";
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(pid, SIGTERM);
+            const int status = testing_support::waitWithGuard(pid);
+            guard.pid = -1;
+            ASSERT_NE(status, -1) << "still running long after the signal";
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+            if (ownFolder) {
+                EXPECT_FALSE(std::filesystem::exists(store + "-wal"));
+                EXPECT_EQ(testing_support::sqlitePragma(store, "integrity_check"), "ok");
+            } else {
+                EXPECT_TRUE(isEmptyFolder(tmp)) << "the temporary data folder was left behind";
+            }
+        }
+    }
+}

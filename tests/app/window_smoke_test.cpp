@@ -1,6 +1,10 @@
 // Every scene of the game draws a real picture in a window.
 #include <fstream>
 
+extern "C" {
+#include <libavcodec/avcodec.h>
+}
+
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "tests/app/window_support.h"
@@ -32,7 +36,7 @@ TEST_F(WindowSmoke, TheLevelSceneShowsTheBusBelowTheSky) {
     session->start();
     ASSERT_TRUE(engine().loadSceneNow(4));
     frames(40);
-    if (!eng::Camera::main(engine())) GTEST_SKIP() << "the level scene has no 3D view yet";
+    ASSERT_NE(eng::Camera::main(engine()), nullptr) << "the level scene has no main camera";
     Pixels p = grab();
     keep("level-bus");
     // The chase camera looks at the bus from behind and above: the lower
@@ -47,7 +51,14 @@ TEST_F(WindowSmoke, TheIntroMoviePlaysInTheWindowAndHoldsTheGame) {
     open(640, 360);
     session->start();
     frames(30);  // half a second of the movie
-    if (!session->movies().isPlaying()) GTEST_SKIP() << "the intro movie does not play here (see the log)";
+    // The intro is H.264: a machine whose FFmpeg has no decoder for it
+    // cannot play it, and says so in the log. Anywhere else it must play.
+    if (!session->movies().isPlaying() && !avcodec_find_decoder(AV_CODEC_ID_H264))
+        GTEST_SKIP() << "this FFmpeg has no H.264 decoder";
+    std::string said;
+    for (const std::string& l : logLines)
+        if (l.find("movie") != std::string::npos) said += "\n  " + l;
+    ASSERT_TRUE(session->movies().isPlaying()) << "the intro movie does not play:" << said;
     EXPECT_EQ(engine().activeScene().name(), "Splash");
     Pixels p = grab();
     keep("intro-movie");

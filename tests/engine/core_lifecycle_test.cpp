@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -175,6 +177,31 @@ TEST(Lifecycle, TimeScaleZeroStopsPhysicsStepsNotFrames) {
     f.engine.setTimeScale(1);
     f.frames(60);  // one second: exactly 50 steps, however the frames sum
     EXPECT_EQ(c->fixedSteps, 50);
+}
+
+// However fast game time is asked to run, one frame catches up a bounded
+// number of physics steps: a huge time scale slows the game, never hangs it.
+TEST(Lifecycle, AFrameCatchesUpABoundedGameTimeAtAnyTimeScale) {
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        double scale;
+        double gameSeconds;  // after two frames of 1/60 s
+    };
+    for (Case k : {Case{1e8, 2 * Engine::kMaxFrameGameTime}, Case{1e300, 2 * Engine::kMaxFrameGameTime},
+                   Case{inf, 2 * Engine::kMaxFrameGameTime}, Case{nan, 0.0}, Case{-inf, 0.0},
+                   Case{2.0, 4.0 / 60.0}}) {
+        SCOPED_TRACE(k.scale);
+        EngineFixture f;
+        Counter* c = nullptr;
+        f.addScene("A", [&](Scene& s) { c = &s.createObject("c").addComponent<Counter>(); });
+        f.engine.loadSceneNow(0);
+        f.engine.setTimeScale(k.scale);
+        EXPECT_TRUE(f.engine.timeScale() >= 0 && std::isfinite(f.engine.timeScale())) << f.engine.timeScale();
+        f.frames(2);
+        EXPECT_NEAR(f.engine.time(), k.gameSeconds, 1e-9);
+        EXPECT_EQ(c->fixedSteps, int(std::floor(k.gameSeconds / Engine::kFixedStep + 1e-6)));
+        EXPECT_EQ(c->updates, 2);
+    }
 }
 
 TEST(Lifecycle, DeferredDestroyAndSceneLoad) {

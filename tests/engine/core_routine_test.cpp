@@ -37,6 +37,14 @@ struct Waiter : Behaviour {
         co_await wait(0);
         resumedAt.push_back(999);  // never: stopped
     }
+    Routine stopsItselfByHandle() {
+        co_await wait(0);
+        self.stop();
+        resumedAt.push_back(engine().frameCount());  // the current step runs on
+        co_await wait(0);
+        resumedAt.push_back(999);  // never: stopped
+    }
+    RoutineHandle self;
     std::vector<std::uint64_t> resumedAt;
 };
 
@@ -118,6 +126,48 @@ TEST(Routine, EndsWithStopAllDeactivationAndDestruction) {
         f.frames(5);
         EXPECT_EQ(f.w->resumedAt, (std::vector<std::uint64_t>{2}));
     }
+}
+
+TEST(Routine, AHandleStopsItsRoutineAlone) {
+    F f;
+    RoutineHandle first = f.w->startRoutine(f.w->waitOnce(0.5));
+    RoutineHandle second = f.w->startRoutine(f.w->waitOnce(0.5));
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(second.running());
+    first.stop();
+    EXPECT_FALSE(first.running());
+    EXPECT_TRUE(second.running()) << "the other routine of the same behaviour runs on";
+    EXPECT_EQ(f.w->routineCount(), 1);
+    f.frames(40);
+    EXPECT_EQ(f.w->resumedAt.size(), 1u) << "only the second one resumed";
+    EXPECT_FALSE(second.running()) << "an ended routine";
+    first.stop();  // stopping again, or after the end, is harmless
+    second.stop();
+    EXPECT_EQ(f.engine.routines().pending(), 0u);
+    EXPECT_FALSE(RoutineHandle{}.running());
+    RoutineHandle{}.stop();
+
+    // From inside its own step: that step runs on, the routine ends when it suspends.
+    f.w->resumedAt.clear();
+    f.w->self = f.w->startRoutine(f.w->stopsItselfByHandle());
+    f.frames(5);
+    ASSERT_EQ(f.w->resumedAt.size(), 1u);
+    EXPECT_NE(f.w->resumedAt[0], 999u);
+    EXPECT_FALSE(f.w->self.running());
+
+    // stopAllRoutines() ends what handles name too; a new routine is not
+    // mistaken for an old one.
+    RoutineHandle a = f.w->startRoutine(f.w->waitOnce(1));
+    f.w->stopAllRoutines();
+    EXPECT_FALSE(a.running());
+    RoutineHandle b = f.w->startRoutine(f.w->waitOnce(1));
+    a.stop();
+    EXPECT_TRUE(b.running());
+
+    // An inactive owner starts nothing: the handle is empty.
+    f.w->gameObject().setActive(false);
+    EXPECT_FALSE(b.running()) << "deactivation ended it";
+    EXPECT_FALSE(f.w->startRoutine(f.w->waitOnce(0)).running());
 }
 
 TEST(Routine, FrameDiesWithItsOwner) {

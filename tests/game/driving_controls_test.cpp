@@ -48,7 +48,7 @@ struct ControlsRig {
             s.find("Ground")->transform().setPosition({0, -0.5f, 0});
             GameObject& list = s.createObject("Buses");
             vml = &list.addComponent<VehicleManagerLocal>();
-            for (int b = 0; b < 6; ++b) game::buildBus(list, b, tunings()[std::size_t(b)]).setActive(false);
+            for (int b = 0; b < int(tunings().size()); ++b) game::buildBus(list, b, tunings()[std::size_t(b)]).setActive(false);
             hint = &s.createObject("Start Engine Hint");
             hint->setActive(false);
             engineImage = &s.createObject("Engine Image");
@@ -106,7 +106,7 @@ TEST(BusControls, SetUpActivatesTheSelectedBusAndFindsItsLamps) {
         EXPECT_EQ(GameConstantLocal::Race, 1);
         EXPECT_FALSE(GameConstantLocal::raceDown);
         EXPECT_FALSE(r.vml->engineStart);
-        for (int b = 0; b < 6; ++b) EXPECT_EQ(r.vml->gameObject().child(std::size_t(b))->activeSelf(), b == 2);
+        for (int b = 0; b < int(tunings().size()); ++b) EXPECT_EQ(r.vml->gameObject().child(std::size_t(b))->activeSelf(), b == 2);
         EXPECT_EQ(r.vml->headLights, r.lamp(bc::HeadLights));
         EXPECT_EQ(r.vml->brakeLights, r.lamp(bc::BrakeLights));
         EXPECT_EQ(r.vml->reverseLights, r.lamp(bc::ReverseLights));
@@ -335,5 +335,5 @@ TEST(BusControls, ASelectedIndexWithoutABusIsReportedAndIgnored) {
     ASSERT_EQ(r.engineLines.size(), 1u) << "reported once";
     EXPECT_NE(r.engineLines[0].find("\"BusSelected\" is 9"), std::string::npos) << r.engineLines[0];
     EXPECT_EQ(GameConstantLocal::Race, -1);
-    for (int b = 0; b < 6; ++b) EXPECT_FALSE(r.vml->gameObject().child(std::size_t(b))->activeSelf());
+    for (int b = 0; b < int(tunings().size()); ++b) EXPECT_FALSE(r.vml->gameObject().child(std::size_t(b))->activeSelf());
 }

@@ -4,6 +4,7 @@
 #include "game/frontend/BusRotator.h"
 #include "game/frontend/VehicleSelection.h"
 #include "tests/game/frontend_support.h"
+#include "tests/support/BusData.h"
 
 using namespace eng;
 using frontend_test::Game;
@@ -16,7 +17,7 @@ struct Garage : Game {
     bool busShown(int n) { return at("Buses/Bus " + std::to_string(n)).activeSelf(); }
     int onShow() {
         int found = -1;
-        for (int n = 0; n < 6; ++n)
+        for (int n = 0; n < testing_support::busCountOfData(); ++n)
             if (busShown(n)) {
                 EXPECT_EQ(found, -1) << "one bus at a time";
                 found = n;
@@ -57,7 +58,7 @@ TEST(Garage, BrowsingShowsEachBusWithItsPriceAndBars) {
     Garage g;
     g.load("VehicleSelection");
     const auto& buses = game::VehicleSelection::kBuses;
-    for (int n = 1; n < 6; ++n) {
+    for (int n = 1; n < testing_support::busCountOfData(); ++n) {
         g.next();
         SCOPED_TRACE("bus " + std::to_string(n));
         EXPECT_EQ(g.store.getInt("BusSelected"), n) << "browsing stores the bus at once";

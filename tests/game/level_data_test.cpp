@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "game/level/CityRoutes.h"
 #include "game/level/LevelData.h"
 #include "game/level/Timer.h"

@@ -65,22 +65,33 @@ inline GameRun runGameHeadless(const std::string& dataDir, double seconds = 2.0)
     return runShell(headlessGameLine(dataDir, seconds));
 }
 
-// Starts the game binary on dataDir with args, its output going where the
-// test's goes; -1 when it cannot be started.
-inline pid_t spawnGame(const std::string& dataDir, std::vector<std::string> args) {
-    args.insert(args.begin(), {TD_GAME_BINARY, "--data-dir", dataDir});
+// Starts the game binary with args and the test's environment, where env
+// ("NAME=value") takes the place of the same names; its output goes where
+// the test's goes. -1 when it cannot be started.
+inline pid_t spawnGameWith(std::vector<std::string> args, std::vector<std::string> env) {
+    args.insert(args.begin(), TD_GAME_BINARY);
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
-    std::vector<std::string> env{"XDG_CONFIG_HOME=" + configBeside(dataDir)};
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("XDG_CONFIG_HOME=", 0) != 0) env.emplace_back(*e);
+    const std::vector<std::string> given = env;
+    for (char** e = environ; *e; ++e) {
+        const std::string var(*e);
+        bool replaced = false;
+        for (const std::string& g : given) replaced = replaced || var.substr(0, var.find('=') + 1) == g.substr(0, g.find('=') + 1);
+        if (!replaced) env.push_back(var);
+    }
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = -1;
     if (posix_spawn(&pid, TD_GAME_BINARY, nullptr, nullptr, argv.data(), envp.data()) != 0) pid = -1;
     return pid;
+}
+
+// The game on dataDir with args, its settings beside the data folder.
+inline pid_t spawnGame(const std::string& dataDir, std::vector<std::string> args) {
+    args.insert(args.begin(), {"--data-dir", dataDir});
+    return spawnGameWith(std::move(args), {"XDG_CONFIG_HOME=" + configBeside(dataDir)});
 }
 
 // The exit status, or -1 when the game is still running after the guard
@@ -96,5 +107,19 @@ inline int waitWithGuard(pid_t pid, std::chrono::seconds guard = std::chrono::se
     waitpid(pid, nullptr, 0);
     return -1;
 }
+
+// Kills and reaps a child the test leaves early (a failed assertion), so
+// no game outlives its test.
+struct KillOnExit {
+    pid_t pid;
+    explicit KillOnExit(pid_t p) : pid(p) {}
+    ~KillOnExit() {
+        if (pid <= 0) return;
+        ::kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
+    KillOnExit(const KillOnExit&) = delete;
+    KillOnExit& operator=(const KillOnExit&) = delete;
+};
 
 }  // namespace testing_support

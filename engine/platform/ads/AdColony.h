@@ -16,6 +16,7 @@ class AdScreen;
 class MainThreadQueue;
 
 enum class AdOrientation { Portrait, Landscape, All };
+// Options of the whole app, given once at configure time.
 struct AppOptions {
     AdOrientation adOrientation = AdOrientation::All;
     std::string userId;
@@ -25,6 +26,7 @@ struct AdOptions {
     bool showPrePopup = false;
     bool showPostPopup = false;
 };
+// A zone as configured: its id and whether its ads reward the player.
 struct Zone {
     std::string identifier;
     bool rewarded = false;

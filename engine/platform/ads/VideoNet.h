@@ -13,6 +13,7 @@ class AdScreen;
 class MainThreadQueue;
 
 enum class ShowResult { Failed, Skipped, Finished };
+// How a showing reports back: the callback gets how the player left it.
 struct ShowOptions {
     std::function<void(ShowResult)> resultCallback;
 };
