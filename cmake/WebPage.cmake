@@ -33,9 +33,20 @@ target_link_options(transit-driver PRIVATE
   "SHELL:--preload-file ${TD_FONT_DIR}/DejaVuSans.ttf@${TD_FONT_DIR}/DejaVuSans.ttf"
   "SHELL:--preload-file ${TD_FONT_DIR}/DejaVuSans-Bold.ttf@${TD_FONT_DIR}/DejaVuSans-Bold.ttf")
 
-# The page's own files beside the build's.
+# The packed files are read at the link: a changed one links again.
+file(GLOB_RECURSE TD_WEB_PACKED_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/data/*"
+  "${CMAKE_SOURCE_DIR}/tests/scenarios/*" "${CMAKE_SOURCE_DIR}/tests/web/*")
+set_property(TARGET transit-driver APPEND PROPERTY LINK_DEPENDS ${TD_WEB_PACKED_FILES})
+
+# The page's own files beside the build's, each copied again when it changes.
 file(GLOB TD_WEB_PAGE_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/app/web/page/*")
 list(APPEND TD_WEB_PAGE_FILES "${CMAKE_SOURCE_DIR}/data/transit-driver.svg")
-add_custom_command(TARGET transit-driver POST_BUILD
-  COMMAND ${CMAKE_COMMAND} -E copy ${TD_WEB_PAGE_FILES} "${TD_WEB_SITE}/"
-  COMMENT "the page's files into ${TD_WEB_SITE}")
+set(TD_WEB_PAGE_COPIES)
+foreach(file ${TD_WEB_PAGE_FILES})
+  get_filename_component(name "${file}" NAME)
+  add_custom_command(OUTPUT "${TD_WEB_SITE}/${name}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${file}" "${TD_WEB_SITE}/${name}"
+    DEPENDS "${file}")
+  list(APPEND TD_WEB_PAGE_COPIES "${TD_WEB_SITE}/${name}")
+endforeach()
+add_custom_target(web_page ALL DEPENDS ${TD_WEB_PAGE_COPIES})

@@ -9,6 +9,8 @@
 #   tools/web.sh build                     builds only
 #   tools/web.sh test                      builds, then runs the browser tests in
 #                                          headless chromium; exits 0 only when all pass
+#   tools/web.sh bench [--runs N]          builds, then measures the download, the start
+#                                          and the level's frame in headless chromium
 #
 # Environment: JOBS (compile jobs, default: all cores), TD_WEB_BUILD (the build
 # folder, default build/web).
@@ -17,14 +19,16 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 out=$(realpath -m "${TD_WEB_BUILD:-$root/build/web}")
 mode=serve
+runs=3
 host=127.0.0.1
 port=8080
 while [ $# -gt 0 ]; do
   case "$1" in
-    build|test|serve) mode=$1 ;;
+    build|test|bench|serve) mode=$1 ;;
+    --runs) runs=$2; shift ;;
     --port) port=$2; shift ;;
     --host) host=$2; shift ;;
-    -h|--help) sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "tools/web.sh: unknown argument $1 (see tools/web.sh --help)" >&2; exit 2 ;;
   esac
   shift
@@ -41,7 +45,7 @@ cannot() {
 # --- what the browser build needs from Debian --------------------------------
 packages=(emscripten node-acorn cmake ninja-build dpkg-dev
           libglm-dev nlohmann-json3-dev libtomlplusplus-dev libcli11-dev libstb-dev fonts-dejavu-core)
-[ "$mode" = test ] && packages+=(chromium)
+[ "$mode" = test ] || [ "$mode" = bench ] && packages+=(chromium)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
 missing=()
 for p in "${packages[@]}"; do
@@ -78,7 +82,7 @@ cmake --build "$out/game" -j"$JOBS" >"$out/game.build.log" 2>&1 ||
 echo "[web] built in $((SECONDS - t0)) s: $out/site"
 
 # --- the test driver's node module ---------------------------------------------
-if [ "$mode" = test ]; then
+if [ "$mode" = test ] || [ "$mode" = bench ]; then
   command -v chromium >/dev/null 2>&1 || cannot "chromium is not installed"
   mkdir -p "$out/node"
   if ! cmp -s tools/web/package-lock.json "$out/node/package-lock.json" || [ ! -d "$out/node/node_modules" ]; then
@@ -86,6 +90,7 @@ if [ "$mode" = test ]; then
     (cd "$out/node" && npm ci --no-audit --no-fund --loglevel=error >/dev/null) ||
       cannot "npm could not install the test driver's module (playwright-core)"
   fi
+  [ "$mode" = bench ] && exec node tools/web/bench.mjs --site "$out/site" --modules "$out/node/node_modules" --runs "$runs"
   exec node tools/web/test.mjs --site "$out/site" --modules "$out/node/node_modules"
 fi
 

@@ -83,6 +83,7 @@
       var ms = Math.round(performance.now() - started);
       console.log('[web] ready in ' + ms + ' ms');
       window.tdReadyMs = ms;
+      window.tdReadyAt = performance.now();  // from the navigation's start
       progress(1);
       loading.classList.add('done');
       Module.canvas.focus();
