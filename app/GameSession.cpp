@@ -6,6 +6,7 @@
 
 #include "game/ads/AdsManagerVN.h"
 #include "game/scenes/BuildList.h"
+#include "game/scenes/FrontendScenes.h"
 
 #ifndef TD_SOURCE_DATA_DIR
 #define TD_SOURCE_DATA_DIR "data"
@@ -43,8 +44,12 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     std::error_code ec;
     fs::create_directories(config_.dataDir, ec);
     if (ec) log_.engine("app", "cannot create the data folder " + config_.dataDir + ": " + ec.message());
-    if (logFile_.open(config_.dataDir)) logFile_.attach(log_);
-    else log_.engine("app", logFile_.error());
+    // Before anything in the folder is touched: a second copy rotating the
+    // first one's log or writing its saves would undo what it did.
+    const bool inUse = !folderLock_.tryLock(config_.dataDir) && folderLock_.error().empty();
+    if (!inUse && logFile_.open(config_.dataDir)) logFile_.attach(log_);
+    else if (!inUse) log_.engine("app", logFile_.error());
+    if (!folderLock_.error().empty()) log_.engine("app", folderLock_.error() + "; another copy of the game could share these saves");
     log_.engine("app", "data folder " + config_.dataDir + ", game data " + config_.assetsDir);
     // Said now, not when the first level cannot find its city.
     if (!fs::is_directory(config_.assetsDir, ec))
@@ -52,7 +57,17 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
                                (fs::exists(config_.assetsDir, ec) ? " is not a folder" : " does not exist") +
                                ": the levels, the buses and the art are missing (see --assets-dir)");
     loadSettings();
-    store_ = eng::openKeyStore((fs::path(config_.dataDir) / "store.db").string(), log_);
+    const std::string storePath = (fs::path(config_.dataDir) / "store.db").string();
+    if (inUse) {
+        const std::string who = folderLock_.owner() > 0 ? " (process " + std::to_string(folderLock_.owner()) + ")" : "";
+        const std::string problem = "saves are not being written: another copy of the game" + who + " is using " +
+                                    config_.dataDir;
+        log_.engine("app", problem + "; this copy plays on what the saves hold now without writing them, and "
+                                     "logs to the terminal only");
+        store_ = eng::readKeyStoreIntoMemory(storePath, log_, problem, eng::SaveTrouble::InUse);
+    } else {
+        store_ = eng::openKeyStore(storePath, log_);
+    }
     assets_.root = config_.assetsDir;
     engine_ = std::make_unique<eng::Engine>(log_, *store_);
     engine_->provide<eng::Assets>(&assets_);
@@ -64,6 +79,7 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     engine_->provide<eng::MoviePlayer>(movies_.get());
     configureAdNetworks();
     engine_->setBuildList(game::buildList());
+    game::installSaveNotice(*engine_);
 }
 
 void GameSession::loadSettings() {

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
 #include "engine/platform/Device.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/platform/KeyStore.h"
 #include "engine/platform/MoviePlayer.h"
 #include "engine/platform/ads/AdPlatform.h"
@@ -27,7 +28,9 @@ struct SessionConfig {
 
 // One run of the game: its log, its store, its engine with the build list,
 // and the device services. The front doors (window, headless, scenario
-// runner) drive its frames.
+// runner) drive its frames. A session owns its data folder: a second one on
+// the same folder (another copy of the game) reads the saves as they stand,
+// plays without writing them or the log file, and tells the player so.
 class GameSession {
 public:
     explicit GameSession(SessionConfig config);
@@ -61,6 +64,7 @@ private:
     void configureAdNetworks();
     SessionConfig config_;
     eng::Log log_;
+    eng::FolderLock folderLock_;  // released last, once the store is closed
     LogFile logFile_;
     Settings settings_;
     std::unique_ptr<eng::KeyStore> store_;

@@ -21,6 +21,13 @@ set(_san -fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointe
   target_link_options(td_options INTERFACE ${_san})
 endif()
 
+# Linked by each program (not the libraries): the sanitizers' defaults of
+# the project, compiled into the program itself.
+add_library(td_program INTERFACE)
+if(TD_SANITIZE)
+  target_sources(td_program INTERFACE ${CMAKE_SOURCE_DIR}/app/SanitizerDefaults.cpp)
+endif()
+
 if(TD_TSAN)
   target_compile_options(td_options INTERFACE -fsanitize=thread -fno-omit-frame-pointer)
   target_link_options(td_options INTERFACE -fsanitize=thread)

@@ -8,6 +8,8 @@
 
 #include "engine/core/Engine.h"
 #include "engine/backend/DesktopUrlOpener.h"
+#include "game/scenes/FrontendScenes.h"
+#include "game/state/SaveNotice.h"
 
 namespace app::web {
 
@@ -67,6 +69,8 @@ GameSession* pageSession() { return g_session; }
 void installPageServices(GameSession& session) {
     g_session = &session;
     session.setUrlOpener(std::make_unique<BrowserUrlOpener>(session.engine()));
+    // The saves live in the browser's storage: the notice says so, not "the disk".
+    game::installSaveNotice(session.engine()).where = game::SaveNotice::Where::Browser;
 }
 
 }  // namespace app::web

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/platform/KeyStore.h"
+
 namespace eng {
 
 Engine::Engine(Log& log, KeyStore& store)
@@ -128,7 +130,8 @@ GameObject* Engine::find(std::string_view name) const {
 //  5. Timed routines whose wait is over resume.
 //  6. lateUpdate() (cameras).
 //  7. Deferred work: destroys and scene loads asked for this frame; nothing
-//     changes the hierarchy while it is being walked.
+//     changes the hierarchy while it is being walked. A store that keeps
+//     writes in memory tries the disk again every kStoreRetryInterval.
 //  8. Render (the host's, after frame() returns): the world, the UI canvas,
 //     the screen fader, the scene-fade overlay.
 // With time scale 0: no physics steps, waits and fades stand still; frames,
@@ -172,6 +175,10 @@ void Engine::frame(double realDt) {
     persistent_->collectDestroyed();
     active_->collectDestroyed();
     applyPendingLoad();
+    if (realTime_ >= nextStoreRetry_) {
+        nextStoreRetry_ = realTime_ + kStoreRetryInterval;
+        if (!store_->persistent()) store_->retry();
+    }
     input_.endFrame();
 }
 

@@ -129,6 +129,9 @@ public:
     // physics catch-up is at most 50 steps.
     static constexpr double kMaxFrameGameTime = 1.0;
     static constexpr double kMaxTimeScale = 1e6;
+    // How often a store that keeps writes in memory (a full disk) tries the
+    // disk again, in real seconds.
+    static constexpr double kStoreRetryInterval = 2.0;
 
 private:
     void applyPendingLoad();
@@ -154,6 +157,7 @@ private:
     double realTime_ = 0.0;
     double deltaTime_ = 0.0;
     double unscaledDeltaTime_ = 0.0;
+    double nextStoreRetry_ = 0.0;  // real time
     std::uint64_t frameCount_ = 0;
     std::uint64_t physicsSteps_ = 0;
     bool inFixedStep_ = false;

@@ -23,6 +23,12 @@ std::string MemoryKeyStore::getString(std::string_view key, std::string_view fal
     return v ? *v : std::string(fallback);
 }
 
+std::optional<KeyStore::Value> MemoryKeyStore::value(std::string_view key) const {
+    auto it = values_.find(key);
+    if (it == values_.end()) return std::nullopt;
+    return it->second;
+}
+
 bool MemoryKeyStore::hasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
 
 void MemoryKeyStore::setInt(std::string_view key, int value) { values_.insert_or_assign(std::string(key), value); }

@@ -4,9 +4,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <filesystem>
@@ -16,6 +18,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/KeyStore.h"
+#include "engine/platform/KeyStoreWaitingForRoom.h"
 #include "engine/platform/Sqlite.h"
 #include "engine/platform/SqliteKeyStore.h"
 #include "engine/platform/StoreFiles.h"
@@ -43,11 +46,13 @@ sqlite::Db openDatabase(const std::string& path, int& rc) {
     return db;
 }
 
-// Why the store at file cannot be written, or empty when it can be.
-std::string whyReadOnly(const std::string& file, const std::string& folder, bool exists) {
-    auto because = [](const std::string& what) {
+// Why the store at file cannot be written, or empty when it can be;
+// readOnly tells a read-only file or folder from other failures.
+std::string whyReadOnly(const std::string& file, const std::string& folder, bool exists, bool& readOnly) {
+    auto because = [&readOnly](const std::string& what) {
         int e = errno;
-        if (e == EACCES || e == EPERM || e == EROFS) return what + " is read-only";
+        readOnly = e == EACCES || e == EPERM || e == EROFS;
+        if (readOnly) return what + " is read-only";
         return what + ": " + std::strerror(e);
     };
     // The write-ahead log and its index are new files beside the store.
@@ -70,6 +75,17 @@ Head headOf(const std::string& path) {
     return n == sizeof head && std::memcmp(head, kMagic, sizeof head) == 0 ? Head::Database : Head::Other;
 }
 
+// Less than a megabyte left where the store lives (or above it, while the
+// folder is still to be made): a failure to write there is a full disk.
+bool diskIsFull(const std::string& folder) {
+    for (fs::path p = folder; !p.empty(); p = p.parent_path()) {
+        struct statvfs sv {};
+        if (::statvfs(p.c_str(), &sv) == 0) return std::uint64_t(sv.f_bavail) * sv.f_frsize < (std::uint64_t(1) << 20);
+        if (p == p.parent_path()) break;
+    }
+    return false;
+}
+
 std::string listed(const std::vector<std::string>& suffixes) {
     std::string text;
     for (const auto& s : suffixes) text += (text.empty() ? "" : ", ") + s;
@@ -87,7 +103,9 @@ public:
         if (!ec) path_ = absolute.lexically_normal().string();
         folder_ = fs::path(path_).parent_path().string();
         fs::create_directories(folder_, ec);
-        if (ec) return inMemory({}, kNotWritten + "cannot make the folder " + folder_ + ": " + ec.message());
+        if (ec)
+            return inMemory({}, kNotWritten + "cannot make the folder " + folder_ + ": " + ec.message(),
+                            SaveTrouble::Failed, {}, Complete::Yes);
 
         struct stat sb;
         bool exists = ::stat(path_.c_str(), &sb) == 0;
@@ -98,7 +116,9 @@ public:
         if (exists && ::access(path_.c_str(), R_OK) != 0)
             return inMemory({}, kNotWritten + path_ + " cannot be read: " + std::strerror(errno));
         if (exists && sb.st_size > 0 && headOf(path_) == Head::Other) return replace("it is not a database");
-        if (std::string why = whyReadOnly(path_, folder_, exists); !why.empty()) return fromCopy(why, exists);
+        bool readOnly = false;
+        if (std::string why = whyReadOnly(path_, folder_, exists, readOnly); !why.empty())
+            return fromCopy(why, exists, readOnly ? SaveTrouble::ReadOnly : SaveTrouble::Failed);
         return openHere(true);
     }
 
@@ -122,7 +142,7 @@ private:
                 return inMemory({}, kNotWritten + path_ + " is left as it is: " + r.reason);
             case StoreReading::Kind::Failed:
                 db.reset();
-                return fromCopy("cannot read " + path_ + ": " + r.reason, true);
+                return fromCopy("cannot read " + path_ + ": " + r.reason, true, SaveTrouble::Failed);
             case StoreReading::Kind::Store:
             case StoreReading::Kind::Empty:
                 break;
@@ -138,8 +158,9 @@ private:
             rc = SQLITE_OK;
         }
         if (rc != SQLITE_OK)
-            return inMemory(std::move(r.entries), kNotWritten + "cannot write to " + path_ + ": " +
-                                                      sqlite::errorText(db.get(), rc));
+            return inMemory(std::move(r.entries),
+                            kNotWritten + "cannot write to " + path_ + ": " + sqlite::errorText(db.get(), rc),
+                            SaveTrouble::Failed, {}, Complete::Yes);
         journal.reset();
         if (mode != "wal")
             log_.engine("store", path_ + " cannot keep a write-ahead log (journal mode " + mode +
@@ -155,7 +176,8 @@ private:
         if (r.kind == StoreReading::Kind::Empty) {
             std::string reason;
             if (!createStoreTables(db.get(), reason))
-                return inMemory({}, kNotWritten + "cannot write to " + path_ + ": " + reason);
+                return inMemory({}, kNotWritten + "cannot write to " + path_ + ": " + reason, SaveTrouble::Failed, {},
+                                Complete::Yes);
         }
         return std::make_unique<SqliteKeyStore>(std::move(db), path_, std::move(r.entries), log_);
     }
@@ -170,29 +192,45 @@ private:
         log_.engine("store", what + "; moved it aside to " + moved.to + with + "; the game starts with an empty store");
         // A side file left behind would be read as part of the new store.
         if (!moved.error.empty()) return inMemory({}, kNotWritten + moved.error);
-        return openHere(false);
+        std::unique_ptr<KeyStore> fresh = openHere(false);
+        if (fresh->persistent()) fresh->reportSaveState(SaveTrouble::MovedAside, moved.to);
+        return fresh;
     }
 
     // Reads what there is into memory, from a copy: SQLite would otherwise
     // try to create its side files next to a store it cannot write.
-    std::unique_ptr<KeyStore> fromCopy(const std::string& why, bool exists) {
+    std::unique_ptr<KeyStore> fromCopy(const std::string& why, bool exists, SaveTrouble trouble) {
         std::string problem = kNotWritten + why;
-        if (!exists) return inMemory({}, problem);
+        const std::string detail = trouble == SaveTrouble::ReadOnly ? why : std::string();
+        if (!exists) return inMemory({}, problem, trouble, detail, Complete::Yes);
         TemporaryCopy copy(path_);
-        if (!copy.ok()) return inMemory({}, problem + "; nothing could be read from it: " + copy.error());
+        if (!copy.ok())
+            return inMemory({}, problem + "; nothing could be read from it: " + copy.error(), trouble, detail);
         int rc = SQLITE_OK;
         sqlite::Db db = openDatabase(copy.path(), rc);
         if (rc != SQLITE_OK)
-            return inMemory({}, problem + "; nothing could be read from it: " + sqlite::errorText(db.get(), rc));
+            return inMemory({}, problem + "; nothing could be read from it: " + sqlite::errorText(db.get(), rc),
+                            trouble, detail);
         StoreReading r = readStore(db.get(), path_, log_);
         if (r.kind == StoreReading::Kind::Store || r.kind == StoreReading::Kind::Empty)
-            return inMemory(std::move(r.entries), problem);
-        return inMemory({}, problem + "; nothing could be read from it: " + r.reason);
+            return inMemory(std::move(r.entries), problem, trouble, detail, Complete::Yes);
+        return inMemory({}, problem + "; nothing could be read from it: " + r.reason, trouble, detail);
     }
 
-    std::unique_ptr<KeyStore> inMemory(std::map<std::string, KeyStore::Value> entries, const std::string& problem) {
+    // Whether entries are all the file holds (read whole, or there is no
+    // file yet): only then may they be written back once there is room.
+    enum class Complete { No, Yes };
+
+    std::unique_ptr<KeyStore> inMemory(std::map<std::string, KeyStore::Value> entries, const std::string& problem,
+                                       SaveTrouble trouble = SaveTrouble::Failed, const std::string& detail = {},
+                                       Complete complete = Complete::No) {
+        if (complete == Complete::Yes && diskIsFull(folder_)) {
+            log_.engine("store", problem + "; the disk is full: the game keeps its values in memory and writes them "
+                                           "once there is room");
+            return std::make_unique<KeyStoreWaitingForRoom>(path_, std::move(entries), problem, log_);
+        }
         log_.engine("store", problem);
-        return std::make_unique<MemoryKeyStore>(entries, problem);
+        return std::make_unique<MemoryKeyStore>(entries, problem, trouble, detail);
     }
 
     std::string path_;
@@ -201,6 +239,32 @@ private:
 };
 
 }  // namespace
+
+std::unique_ptr<KeyStore> readKeyStoreIntoMemory(const std::string& path, Log& log, const std::string& problem,
+                                                 SaveTrouble trouble) {
+    std::map<std::string, KeyStore::Value> entries;
+    try {
+        sqlite3* raw = nullptr;
+        // Read-only and without creating anything: the file is another's.
+        int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_EXRESCODE,
+                                 nullptr);
+        sqlite::Db db(raw);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(raw, 2000);
+            sqlite3_db_config(raw, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+            StoreReading r = readStore(raw, path, log);
+            if (r.kind == StoreReading::Kind::Store) entries = std::move(r.entries);
+            else if (r.kind != StoreReading::Kind::Empty)
+                log.engine("store", "the saves in " + path + " could not be read: " + r.reason);
+        } else if (std::error_code ec; std::filesystem::exists(path, ec)) {
+            log.engine("store", "the saves in " + path + " could not be read: " + sqlite::errorText(raw, rc));
+        }
+    } catch (const std::exception& e) {
+        entries.clear();
+        log.engine("store", std::string("the saves in ") + path + " could not be read: " + e.what());
+    }
+    return std::make_unique<MemoryKeyStore>(entries, problem, trouble);
+}
 
 std::unique_ptr<KeyStore> openKeyStore(const std::string& path, Log& log) {
     try {

@@ -1,5 +1,6 @@
 #include "engine/platform/SqliteKeyStore.h"
 
+#include <cerrno>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -62,6 +63,43 @@ StoreReading notAStore(std::string reason) {
     return r;
 }
 
+// Every key of the table into out; values that do not fit their type (an
+// integer beyond 32 bits, a blob) are left out and reported, naming the key.
+Query readKeys(sqlite3* db, const std::string& path, Log& log, std::map<std::string, KeyStore::Value>& out) {
+    return eachRow(db, "SELECT name, value FROM keys", [&](sqlite3_stmt* st) {
+        std::string name = columnText(st, 0);
+        switch (sqlite3_column_type(st, 1)) {
+            case SQLITE_INTEGER: {
+                sqlite3_int64 v = sqlite3_column_int64(st, 1);
+                if (v >= INT_MIN && v <= INT_MAX) {
+                    out.emplace(std::move(name), static_cast<int>(v));
+                    return;
+                }
+                log.engine("store", "key " + quoted(name) + " in " + path + " holds " + std::to_string(v) +
+                                        ", beyond a 32-bit integer; it reads as absent until written again");
+                return;
+            }
+            case SQLITE_FLOAT: {
+                double v = sqlite3_column_double(st, 1);
+                if (!std::isfinite(v) || std::fabs(v) <= FLT_MAX) {
+                    out.emplace(std::move(name), static_cast<float>(v));
+                    return;
+                }
+                log.engine("store", "key " + quoted(name) + " in " + path + " holds " + std::to_string(v) +
+                                        ", beyond a 32-bit float; it reads as absent until written again");
+                return;
+            }
+            case SQLITE_TEXT:
+                out.emplace(std::move(name), columnText(st, 1));
+                return;
+            default:
+                log.engine("store", "key " + quoted(name) + " in " + path +
+                                        " holds binary data, not a number or text; it reads as absent until "
+                                        "written again");
+        }
+    });
+}
+
 }  // namespace
 
 StoreReading readStore(sqlite3* db, const std::string& path, Log& log) {
@@ -98,38 +136,7 @@ StoreReading readStore(sqlite3* db, const std::string& path, Log& log) {
         return notAStore("an unknown layout (version " + std::to_string(version) + ", " +
                          std::to_string(objects) + " tables or indexes)");
 
-    q = eachRow(db, "SELECT name, value FROM keys", [&](sqlite3_stmt* st) {
-        std::string name = columnText(st, 0);
-        switch (sqlite3_column_type(st, 1)) {
-            case SQLITE_INTEGER: {
-                sqlite3_int64 v = sqlite3_column_int64(st, 1);
-                if (v >= INT_MIN && v <= INT_MAX) {
-                    r.entries.emplace(std::move(name), static_cast<int>(v));
-                    return;
-                }
-                log.engine("store", "key " + quoted(name) + " in " + path + " holds " + std::to_string(v) +
-                                        ", beyond a 32-bit integer; it reads as absent until written again");
-                return;
-            }
-            case SQLITE_FLOAT: {
-                double v = sqlite3_column_double(st, 1);
-                if (!std::isfinite(v) || std::fabs(v) <= FLT_MAX) {
-                    r.entries.emplace(std::move(name), static_cast<float>(v));
-                    return;
-                }
-                log.engine("store", "key " + quoted(name) + " in " + path + " holds " + std::to_string(v) +
-                                        ", beyond a 32-bit float; it reads as absent until written again");
-                return;
-            }
-            case SQLITE_TEXT:
-                r.entries.emplace(std::move(name), columnText(st, 1));
-                return;
-            default:
-                log.engine("store", "key " + quoted(name) + " in " + path +
-                                        " holds binary data, not a number or text; it reads as absent until "
-                                        "written again");
-        }
-    });
+    q = readKeys(db, path, log, r.entries);
     if (q.rc != SQLITE_OK) return failedWith(q);
     r.kind = StoreReading::Kind::Store;
     return r;
@@ -153,10 +160,21 @@ SqliteKeyStore::SqliteKeyStore(sqlite::Db db, std::string path, std::map<std::st
                               "ON CONFLICT (name) DO UPDATE SET value = excluded.value",
                               &rc);
     if (upsert_) erase_ = sqlite::prepare(db_.get(), "DELETE FROM keys WHERE name = ?1", &rc);
-    if (!erase_) fail("could not prepare the writes of " + path_ + ": " + sqlite::errorText(db_.get(), rc));
+    if (!erase_) {
+        giveUp("saves are not being written: could not prepare the writes of " + path_ + ": " +
+                   sqlite::errorText(db_.get(), rc),
+               SaveTrouble::Failed);
+        return;
+    }
+    eachRow(db_.get(), "PRAGMA data_version", [this](sqlite3_stmt* st) { dataVersion_ = sqlite3_column_int64(st, 0); });
 }
 
 SqliteKeyStore::~SqliteKeyStore() {
+    // A last try: the room may be there by now.
+    if (state_ == State::Waiting && !flush() && state_ == State::Waiting)
+        log_.engine("store", std::to_string(waiting_.size()) + " change" + (waiting_.size() == 1 ? "" : "s") +
+                                 " kept in memory could not be written to " + path_ +
+                                 " before the game closed: the disk is still full");
     upsert_.reset();
     erase_.reset();
     db_.reset();  // the last connection copies the write-ahead log into the file
@@ -191,6 +209,11 @@ std::string SqliteKeyStore::getString(std::string_view key, std::string_view fal
 
 bool SqliteKeyStore::hasKey(std::string_view key) const { return find(key) != nullptr; }
 
+std::optional<KeyStore::Value> SqliteKeyStore::value(std::string_view key) const {
+    const Value* v = find(key);
+    return v ? std::optional<Value>(*v) : std::nullopt;
+}
+
 std::map<std::string, KeyStore::Value> SqliteKeyStore::entries() const {
     std::map<std::string, Value> all(cache_.begin(), cache_.end());
     for (const auto& [key, value] : pending_) {
@@ -221,11 +244,18 @@ void SqliteKeyStore::deleteKey(std::string_view key) { write(key, std::nullopt);
 void SqliteKeyStore::write(std::string_view key, std::optional<Value> value) {
     // Outside a transaction each statement commits on its own; inside one it
     // joins the open transaction. Either way memory follows the file.
-    if (db_) {
-        std::string error = writeRow(key, value);
-        if (!error.empty()) fail("could not write to " + path_ + ": " + error);
+    const bool toFile = depth_ > 0 ? open_ : state_ == State::Writing;
+    if (toFile) {
+        const int rc = writeRow(key, value);
+        if (rc != SQLITE_DONE) failed();
     }
     remember(key, std::move(value));
+    if (depth_ == 0 && state_ == State::Waiting) {
+        // With the keys waiting before it, so the file never holds a later
+        // change without an earlier one.
+        waiting_.insert(std::string(key));
+        if (!toFile) flush();
+    }
 }
 
 void SqliteKeyStore::remember(std::string_view key, std::optional<Value> value) {
@@ -238,7 +268,7 @@ void SqliteKeyStore::remember(std::string_view key, std::optional<Value> value) 
     }
 }
 
-std::string SqliteKeyStore::writeRow(std::string_view key, const std::optional<Value>& value) {
+int SqliteKeyStore::writeRow(std::string_view key, const std::optional<Value>& value) {
     sqlite3_stmt* st = value ? upsert_.get() : erase_.get();
     sqlite3_bind_text(st, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (value) {
@@ -247,56 +277,159 @@ std::string SqliteKeyStore::writeRow(std::string_view key, const std::optional<V
         if (auto* s = std::get_if<std::string>(&*value))
             sqlite3_bind_text(st, 2, s->data(), static_cast<int>(s->size()), SQLITE_STATIC);
     }
-    int rc = sqlite3_step(st);
-    std::string error = rc == SQLITE_DONE ? std::string() : sqlite::errorText(db_.get(), rc);
+    const int rc = sqlite3_step(st);
+    if (rc != SQLITE_DONE) noteFailure(rc);
     sqlite3_reset(st);
     sqlite3_clear_bindings(st);
-    return error;
+    return rc;
 }
 
-bool SqliteKeyStore::run(const char* sql) {
-    if (!db_) return true;
-    int rc = sqlite::exec(db_.get(), sql);
-    if (rc == SQLITE_OK) return true;
-    fail("could not write to " + path_ + ": " + sqlite::errorText(db_.get(), rc));
-    return false;
+int SqliteKeyStore::exec(const char* sql) {
+    const int rc = db_ ? sqlite::exec(db_.get(), sql) : SQLITE_MISUSE;
+    if (rc != SQLITE_OK) noteFailure(rc);
+    return rc;
 }
 
-void SqliteKeyStore::fail(std::string_view what) {
-    problem_ = "saves are not being written: " + std::string(what);
+void SqliteKeyStore::noteFailure(int rc) {
+    failure_ = {rc, db_ ? sqlite3_system_errno(db_.get()) : 0, sqlite::errorText(db_.get(), rc)};
+}
+
+namespace {
+
+// What a failed write means for the player: room to wait for, a file that
+// will not take writes, or something else.
+SaveTrouble troubleOf(int rc, int sys) {
+    const int primary = rc & 0xff;
+    if (primary == SQLITE_FULL) return SaveTrouble::DiskFull;
+    if (primary == SQLITE_IOERR && (sys == ENOSPC || sys == EDQUOT || sys == EFBIG)) return SaveTrouble::DiskFull;
+    if (primary == SQLITE_READONLY || sys == EROFS || sys == EACCES || sys == EPERM) return SaveTrouble::ReadOnly;
+    return SaveTrouble::Failed;
+}
+
+}  // namespace
+
+void SqliteKeyStore::failed() {
+    const std::string error = failure_.text;
+    const SaveTrouble trouble = troubleOf(failure_.rc, failure_.systemError);
+    if (db_ && !sqlite3_get_autocommit(db_.get())) sqlite::exec(db_.get(), "ROLLBACK");
+    open_ = false;
+    const std::string problem = "saves are not being written: could not write to " + path_ + ": " + error;
+    if (trouble != SaveTrouble::DiskFull) {
+        giveUp(problem, trouble);
+        return;
+    }
+    if (state_ == State::Waiting) return;  // still full: said already
+    state_ = State::Waiting;
+    problem_ = problem;
+    log_.engine("store", problem_ + "; the game keeps its values in memory and writes them once there is room");
+    reportSaveState(SaveTrouble::DiskFull);
+}
+
+void SqliteKeyStore::giveUp(const std::string& problem, SaveTrouble trouble) {
+    problem_ = problem;
     log_.engine("store", problem_ + "; from now on the game keeps its values in memory only");
     if (db_ && !sqlite3_get_autocommit(db_.get())) sqlite::exec(db_.get(), "ROLLBACK");
+    open_ = false;
+    state_ = State::MemoryOnly;
+    waiting_.clear();
     upsert_.reset();
     erase_.reset();
     db_.reset();
+    reportSaveState(trouble);
+}
+
+bool SqliteKeyStore::flush() {
+    if (state_ != State::Waiting || depth_ > 0) return state_ == State::Writing;
+    int rc = exec("BEGIN IMMEDIATE");
+    for (auto it = waiting_.begin(); rc == SQLITE_OK && it != waiting_.end(); ++it) {
+        auto v = cache_.find(*it);
+        rc = writeRow(*it, v == cache_.end() ? std::nullopt : std::optional<Value>(v->second));
+        if (rc == SQLITE_DONE) rc = SQLITE_OK;
+    }
+    if (rc == SQLITE_OK) rc = exec("COMMIT");
+    if (rc != SQLITE_OK) {
+        failed();
+        return false;
+    }
+    const std::size_t n = waiting_.size();
+    waiting_.clear();
+    state_ = State::Writing;
+    problem_.clear();
+    log_.engine("store", "saving again: there is room, and the " + std::to_string(n) + " change" +
+                             (n == 1 ? "" : "s") + " kept in memory meanwhile are written to " + path_);
+    reportSaveState(SaveTrouble::NoTrouble);
+    return true;
+}
+
+bool SqliteKeyStore::retry() { return flush(); }
+
+void SqliteKeyStore::readChangesOfOthers() {
+    // The version moves only when another connection commits; then the
+    // cache is read again so the transaction starts from the file.
+    long long now = dataVersion_;
+    eachRow(db_.get(), "PRAGMA data_version", [&now](sqlite3_stmt* st) { now = sqlite3_column_int64(st, 0); });
+    if (now == dataVersion_) return;
+    std::map<std::string, Value> fresh;
+    if (readKeys(db_.get(), path_, log_, fresh).rc != SQLITE_OK) return;
+    cache_ = {fresh.begin(), fresh.end()};
+    dataVersion_ = now;
 }
 
 void SqliteKeyStore::transaction(const std::function<void()>& writes) {
     // A nested call is a savepoint of the outer transaction: an exception
     // that it lets out undoes its own writes, and the outer decides the rest.
     const bool outer = depth_ == 0;
-    run(outer ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+    if (outer && state_ == State::Writing) {
+        const int rc = exec("BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK) {
+            open_ = true;
+            readChangesOfOthers();
+        } else {
+            failed();
+        }
+    }
+    bool savepoint = false;
+    if (!outer && open_) {
+        const int rc = exec("SAVEPOINT nested");
+        if (rc == SQLITE_OK) savepoint = true;
+        else failed();
+    }
     Pending before = outer ? Pending{} : pending_;
     ++depth_;
     try {
         writes();
     } catch (...) {
         --depth_;
-        if (db_) run(outer ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested");
+        if (open_) exec(outer ? "ROLLBACK" : "ROLLBACK TO nested; RELEASE nested");
+        if (outer) open_ = false;
         pending_ = std::move(before);
         throw;
     }
     --depth_;
     if (!outer) {
-        run("RELEASE nested");
+        if (savepoint && open_) {
+            const int rc = exec("RELEASE nested");
+            if (rc != SQLITE_OK) failed();
+        }
         return;
     }
-    // Committed, or the store has just gone memory-only: memory takes the
-    // writes together in both cases.
-    run("COMMIT");
+    bool committed = false;
+    if (open_) {
+        const int rc = exec("COMMIT");
+        open_ = false;
+        if (rc == SQLITE_OK) committed = true;
+        else failed();
+    }
+    // Committed, or kept in memory: memory takes the writes together in
+    // both cases, and a full disk gets them all at once later.
     Pending done = std::move(pending_);
     pending_.clear();
-    for (auto& [key, value] : done) remember(key, std::move(value));
+    const bool wasWaiting = state_ == State::Waiting;
+    for (auto& [key, value] : done) {
+        if (!committed && wasWaiting) waiting_.insert(key);
+        remember(key, std::move(value));
+    }
+    if (!committed && wasWaiting && !done.empty()) flush();
 }
 
 }  // namespace eng

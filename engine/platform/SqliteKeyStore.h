@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -36,9 +37,12 @@ StoreReading readStore(sqlite3* db, const std::string& path, Log& log);
 bool createStoreTables(sqlite3* db, std::string& reason);
 
 // The store on an open SQLite database in WAL mode. Reads come from memory;
-// each write goes to the file first and reaches memory once committed. When
-// a write fails (disk full), the failure is logged once and the store goes
-// on in memory only: the value is kept, persistent() turns false.
+// each write goes to the file first and reaches memory once committed.
+// When a write fails, the value is kept in memory, persistent() turns false
+// and the failure is logged once. A full disk (or a file that may not grow)
+// is waited out: what is played meanwhile stays in memory and is written in
+// one transaction at the next write or retry() once there is room. Any
+// other failure leaves the store in memory for the rest of the run.
 class SqliteKeyStore final : public KeyStore {
 public:
     SqliteKeyStore(sqlite::Db db, std::string path, std::map<std::string, Value> entries, Log& log);
@@ -55,19 +59,34 @@ public:
     void setString(std::string_view key, std::string_view value) override;
     void deleteKey(std::string_view key) override;
     void transaction(const std::function<void()>& writes) override;
+    std::optional<Value> value(std::string_view key) const override;
     std::map<std::string, Value> entries() const override;
-    bool persistent() const override { return db_ != nullptr; }
+    bool persistent() const override { return state_ == State::Writing; }
     std::string problem() const override { return problem_; }
+    bool retry() override;
 
 private:
+    enum class State {
+        Writing,     // every write goes to the file
+        Waiting,     // the disk is full: writes wait in memory (waiting_) for room
+        MemoryOnly,  // the file is given up for this run
+    };
     // A pending write: the new value, or nullopt for a deleted key.
     using Pending = std::map<std::string, std::optional<Value>, std::less<>>;
 
     const Value* find(std::string_view key) const;
     void write(std::string_view key, std::optional<Value> value);
-    std::string writeRow(std::string_view key, const std::optional<Value>& value);  // the error, or empty
-    bool run(const char* sql);
-    void fail(std::string_view what);
+    // SQLite's result code; a failure is noted (noteFailure) before the
+    // statement is reset, which would clear the system's error number.
+    int writeRow(std::string_view key, const std::optional<Value>& value);
+    int exec(const char* sql);
+    void noteFailure(int rc);
+    // The write noted last failed: roll back what is open, then wait for
+    // room or give the file up, logging the change of state once.
+    void failed();
+    void giveUp(const std::string& problem, SaveTrouble trouble);
+    bool flush();               // writes every waiting key in one transaction
+    void readChangesOfOthers();  // inside BEGIN IMMEDIATE
     void remember(std::string_view key, std::optional<Value> value);
 
     sqlite::Db db_;  // null once the store lives in memory only
@@ -78,6 +97,16 @@ private:
     std::map<std::string, Value, std::less<>> cache_;
     Pending pending_;  // writes of the open transaction, seen by reads inside it
     int depth_ = 0;    // nesting of transaction()
+    bool open_ = false;  // an SQL transaction is open for the outermost transaction()
+    State state_ = State::Writing;
+    std::set<std::string, std::less<>> waiting_;  // keys whose value in memory is not on disk yet
+    long long dataVersion_ = -1;  // PRAGMA data_version when the cache last matched the file
+    struct Failure {
+        int rc = SQLITE_OK;
+        int systemError = 0;  // errno behind an I/O error
+        std::string text;
+    };
+    Failure failure_;  // the last failed call
     std::string problem_;
 };
 

@@ -43,9 +43,11 @@ void OtherGames::otherGames() {
 }
 
 void OtherGames::NextGame() {
-    const int i = current();
-    const int next = i + 1 == int(otherGamesData.size()) ? 0 : i + 1;
-    engine().store().setInt(keys::OtherGames, next);
+    eng::KeyStore& store = engine().store();
+    store.transaction([&] {
+        const int i = current();
+        store.setInt(keys::OtherGames, i + 1 == int(otherGamesData.size()) ? 0 : i + 1);
+    });
     IconActivation();
 }
 

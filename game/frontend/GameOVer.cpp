@@ -37,6 +37,7 @@ void GameOVer::showCash() {
 }
 
 void GameOVer::start() {
+    checkStoredCoins(engine().store(), engine().log());
     AdsManagerVN::ShowBanner();
     if (eng::GameObject* music = engine().find("MenuSound")) {
         menuSound = music;
@@ -118,16 +119,20 @@ void GameOVer::updateScores() {
 
 void GameOVer::rateUsPopUp() {
     eng::KeyStore& store = engine().store();
-    int r = store.getInt(keys::RateUs);
-    if (r < 0) {
-        // Counting down from below 0 would never ask again nor stop.
-        engine().log().engine("rating", "stored RateUs " + std::to_string(r) + " is not 0..4; read as 0");
-        r = 0;
-    }
-    if (r > 3) return;
-    if (r == 0) store.setInt(keys::RateUs, 1);
-    else if (r == 1) show(rateUsScreen);
-    else store.setInt(keys::RateUs, r - 1);
+    bool ask = false;
+    store.transaction([&] {
+        int r = store.getInt(keys::RateUs);
+        if (r < 0) {
+            // Counting down from below 0 would never ask again nor stop.
+            engine().log().engine("rating", "stored RateUs " + std::to_string(r) + " is not 0..4; read as 0");
+            r = 0;
+        }
+        if (r > 3) return;
+        if (r == 0) store.setInt(keys::RateUs, 1);
+        else if (r == 1) ask = true;
+        else store.setInt(keys::RateUs, r - 1);
+    });
+    if (ask) show(rateUsScreen);
 }
 
 void GameOVer::update() {

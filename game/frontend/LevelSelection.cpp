@@ -23,8 +23,11 @@ eng::GameObject* LevelSelection::unlockedFace(int level) const {
 void LevelSelection::start() {
     AdsManagerVN::ShowBanner();
 
-    int cleared = engine().store().getInt(keys::Levels);
-    if (cleared < 0 || cleared > kLevels) {
+    eng::KeyStore& store = engine().store();
+    int cleared = 0;
+    store.transaction([&] {
+        cleared = store.getInt(keys::Levels);
+        if (cleared >= 0 && cleared <= kLevels) return;
         // Stored back: the level scene unlocks the next level only when the
         // one cleared is "Levels" + 1, which a count below 0 never meets.
         engine().log().engine("progress", "stored Levels " + std::to_string(cleared) +
@@ -32,8 +35,8 @@ void LevelSelection::start() {
                                               std::to_string(std::clamp(cleared, 0, kLevels)) +
                                               " is used and stored");
         cleared = std::clamp(cleared, 0, kLevels);
-        engine().store().setInt(keys::Levels, cleared);
-    }
+        store.setInt(keys::Levels, cleared);
+    });
     // Once every level is cleared there is no level 16: the last one stays
     // preselected.
     unlocked_ = std::min(cleared + 1, kLevels);

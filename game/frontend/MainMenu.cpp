@@ -27,13 +27,50 @@ constexpr std::string_view kMoreGames = "market://search?q=pub:Vorn+Games";
 // by the nearest one (full volume for one that is not a number).
 float storedMasterVolume(eng::Engine& engine) {
     eng::KeyStore& store = engine.store();
-    float v = store.getFloat(keys::MasterVolume);
-    if (std::isfinite(v) && v >= 0.0f && v <= 1.0f) return v;
-    float used = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
-    engine.log().engine("settings", "stored MasterVolume " + std::to_string(v) + " is outside 0..1; " +
-                                        std::to_string(used) + " is used and stored");
-    store.setFloat(keys::MasterVolume, used);
+    float used = 0.0f;
+    store.transaction([&] {
+        const float v = store.getFloat(keys::MasterVolume);
+        used = v;
+        if (std::isfinite(v) && v >= 0.0f && v <= 1.0f) return;
+        used = std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 1.0f;
+        engine.log().engine("settings", "stored MasterVolume " + std::to_string(v) + " is outside 0..1; " +
+                                            std::to_string(used) + " is used and stored");
+        store.setFloat(keys::MasterVolume, used);
+    });
     return used;
+}
+
+std::string shown(const eng::KeyStore::Value& v) {
+    if (const int* i = std::get_if<int>(&v)) return std::to_string(*i);
+    if (const float* f = std::get_if<float>(&v)) return "the decimal " + std::to_string(*f);
+    const std::string& s = std::get<std::string>(v);
+    return "the text \"" + s.substr(0, 40) + (s.size() > 40 ? "...\"" : "\"");
+}
+
+// The first-run grant: 20000 coins and full volume, once. A store that
+// holds coins has had its first run, whatever "StartingReward" says (a
+// text, a decimal, a value beyond 32 bits read as absent): it is not
+// granted again over the player's coins, and the flag is set right.
+void firstRunGrant(eng::Engine& engine) {
+    eng::KeyStore& store = engine.store();
+    store.transaction([&] {
+        const auto flag = store.value(keys::StartingReward);
+        const int* done = flag ? std::get_if<int>(&*flag) : nullptr;
+        if (done && *done != 0) return;
+        if (store.hasKey(keys::CurrentCash)) {
+            engine.log().engine("coins", "stored StartingReward is " + (flag ? shown(*flag) : std::string("missing")) +
+                                             " beside stored coins: not a first run, so no coins are granted; "
+                                             "StartingReward is stored as 1");
+            store.setInt(keys::StartingReward, 1);
+            return;
+        }
+        if (flag && !done)
+            engine.log().engine("coins", "stored StartingReward is " + shown(*flag) +
+                                             ", not 0 or 1, and no coins are stored: the first-run grant is made");
+        store.setInt(keys::StartingReward, 1);
+        store.setInt(keys::CurrentCash, 20000);
+        store.setFloat(keys::MasterVolume, 1.0f);
+    });
 }
 }  // namespace
 
@@ -54,20 +91,16 @@ void MainMenu::start() {
         applyQuality(q);
     }
 
-    if (store.getInt(keys::StartingReward) == 0) {
-        store.transaction([&store] {
-            store.setInt(keys::StartingReward, 1);
-            store.setInt(keys::CurrentCash, 20000);
-            store.setFloat(keys::MasterVolume, 1.0f);
-        });
-    }
+    checkStoredCoins(store, engine().log());
+    firstRunGrant(engine());
 
-    int ct = store.getInt(keys::ControlType);
-    if (ct < 0 || ct >= kControlTypes) {
+    store.transaction([&] {
+        const int ct = store.getInt(keys::ControlType);
+        if (ct >= 0 && ct < kControlTypes) return;
         engine().log().engine("settings", "stored ControlType " + std::to_string(ct) +
                                               " is not 0..2; control type 0 is shown and stored");
         store.setInt(keys::ControlType, 0);
-    }
+    });
     if (controlButton) show(controlButton->child(std::size_t(shownControlType())));
 
     if (graphicLevel) {
@@ -155,11 +188,15 @@ int MainMenu::shownControlType() const {
 
 void MainMenu::onClickControlType() {
     click(ButtonSound);
-    int ct = shownControlType();
-    if (controlButton) hide(controlButton->child(std::size_t(ct)));
-    ct = (ct + 1) % kControlTypes;
-    engine().store().setInt(keys::ControlType, ct);
-    if (controlButton) show(controlButton->child(std::size_t(ct)));
+    int from = 0, to = 0;
+    eng::KeyStore& store = engine().store();
+    store.transaction([&] {
+        from = shownControlType();
+        to = (from + 1) % kControlTypes;
+        store.setInt(keys::ControlType, to);
+    });
+    if (controlButton) hide(controlButton->child(std::size_t(from)));
+    if (controlButton) show(controlButton->child(std::size_t(to)));
 }
 
 void MainMenu::SetGraphicsQuality(int level) { applyQuality(qualityForDropdown(level)); }

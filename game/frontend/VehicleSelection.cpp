@@ -6,6 +6,7 @@
 #include "game/frontend/BusRotator.h"
 #include "game/frontend/FrontendUi.h"
 #include "game/navigation/SceneFlow.h"
+#include "game/state/Coins.h"
 #include "game/state/Keys.h"
 
 namespace game {
@@ -23,14 +24,17 @@ void VehicleSelection::showCash() {
 void VehicleSelection::start() {
     engine().setTimeScale(1.0);
     eng::KeyStore& store = engine().store();
-    int bus = selected();
-    if (bus < 0 || bus >= busCount()) {
+    checkStoredCoins(store, engine().log());
+    int bus = 0;
+    store.transaction([&] {
+        bus = selected();
+        if (bus >= 0 && bus < busCount()) return;
         // The level scene reads the same index: put it back on a bus that exists.
         engine().log().engine("garage", "stored BusSelected " + std::to_string(bus) + " names no bus 0.." +
                                             std::to_string(busCount() - 1) + "; bus 0 is shown and selected");
         store.setInt(keys::BusSelected, 0);
         bus = 0;
-    }
+    });
     if (Buses) show(Buses->child(std::size_t(bus)));
     showCash();
     store.setInt(keys::Bus(0), 1);
@@ -41,11 +45,14 @@ void VehicleSelection::start() {
 
 void VehicleSelection::browse(int step) {
     eng::KeyStore& store = engine().store();
-    int from = selected();
-    int to = from + step;
     if (!Buses) return;
+    int from = 0, to = 0;
+    store.transaction([&] {
+        from = selected();
+        to = from + step;
+        store.setInt(keys::BusSelected, to);
+    });
     hide(Buses->child(std::size_t(from)));
-    store.setInt(keys::BusSelected, to);
     if (eng::GameObject* bus = Buses->child(std::size_t(to))) {
         show(bus);
         if (auto* r = bus->getComponent<BusRotator>()) r->isRotation = true;
@@ -89,19 +96,12 @@ void VehicleSelection::OnClickBuyYes() {
     engine().log().platform("buy yes");
     click(buttonClick);
     hide(confirmationScreen);
-    eng::KeyStore& store = engine().store();
-    const int cash = store.getInt(keys::CurrentCash);
-    if (cash < busPriceInt) {
+    // The coins and the bus change hands together or not at all, against
+    // the balance on disk.
+    if (!buyBus(engine().store(), selected(), busPriceInt)) {
         show(insufficientCash);
         return;
     }
-    const int bus = selected();
-    const int price = busPriceInt;
-    // The coins and the bus change hands together or not at all.
-    store.transaction([&store, bus, cash, price] {
-        store.setInt(keys::Bus(bus), 1);
-        store.setInt(keys::CurrentCash, cash - price);
-    });
     showCash();
     unLocker();
     show(Buses);

@@ -108,9 +108,11 @@ void GamePlay::satisfactionBarHandeler() {
 eng::Routine GamePlay::successful(float w) {
     co_await eng::wait(w);
     eng::KeyStore& store = engine().store();
-    const int levels = store.getInt(keys::Levels);
-    // In 64 bits: a stored count at the top of an int has no level after it.
-    if (std::int64_t(G::LevelId) == std::int64_t(levels) + 1) store.setInt(keys::Levels, levels + 1);
+    store.transaction([&store] {
+        const int levels = store.getInt(keys::Levels);
+        // In 64 bits: a stored count at the top of an int has no level after it.
+        if (std::int64_t(G::LevelId) == std::int64_t(levels) + 1) store.setInt(keys::Levels, levels + 1);
+    });
     leaveLevel();
 }
 

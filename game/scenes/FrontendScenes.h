@@ -8,6 +8,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 
+namespace eng {
+class Engine;
+}
+
 namespace game {
 
 struct MainMenuSceneSettings {
@@ -35,5 +39,10 @@ eng::GameObject& buildGarageBusModel(eng::GameObject& parent, int busIndex);
 
 // The screen on a card of the menus' look: title, problem, MAIN MENU.
 void buildDataErrorScene(eng::Scene& scene, const std::string& title, const std::string& problem);
+
+// The card that tells the player when progress is not being saved, among
+// the objects that outlive scene loads, above every scene's own UI; once.
+class SaveNotice;
+SaveNotice& installSaveNotice(eng::Engine& engine);
 
 }  // namespace game

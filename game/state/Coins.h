@@ -1,7 +1,12 @@
 #pragma once
 
+// The coin balance ("CurrentCash"): every change is a read-modify-write
+// inside one transaction that reads the balance from the store, so a
+// balance another connection wrote meanwhile is added to, never written over.
+
 namespace eng {
 class KeyStore;
+class Log;
 }
 
 namespace game {
@@ -10,5 +15,15 @@ namespace game {
 // sum stops at the ends of a 32-bit balance: a save holding a huge balance
 // must not wrap to a negative one on the next reward.
 int addCoins(eng::KeyStore& store, int amount);
+
+// Takes price from the balance and grants bus ("Bus" + bus = 1) together,
+// when the balance holds the price; false, and nothing written, when not.
+bool buyBus(eng::KeyStore& store, int bus, int price);
+
+// A balance no play can leave (negative, a decimal, a text: a broken or
+// hand-edited save) is put right, stored and logged: a decimal or a text
+// of a whole number counts as that number, anything else as 0. Returns the
+// balance.
+int checkStoredCoins(eng::KeyStore& store, eng::Log& log);
 
 }  // namespace game

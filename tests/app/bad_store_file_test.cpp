@@ -166,6 +166,8 @@ TEST(BadStoreFile, AFullDiskLeavesTheStoreAsItWas) {
     auto said = run.lines("[store]");
     ASSERT_EQ(said.size(), 1u) << run.output;
     EXPECT_THAT(said[0], HasSubstr("saves are not being written"));
+    EXPECT_THAT(said[0], HasSubstr("the disk is full: the game keeps its values in memory and writes them once there is room"));
+    EXPECT_EQ(run.lines("[save] Progress can't be saved: the disk is full").size(), 1u) << run.output;
     EXPECT_EQ(integrity(out + "/store.db"), "ok");
     eng::Log log;
     auto reopened = eng::openKeyStore(out + "/store.db", log);

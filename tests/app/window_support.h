@@ -68,6 +68,7 @@ protected:
         config.dataDir = dataDir;
         config.assetsDir = assetsDir;
         config.echoLog = std::getenv("TD_TEST_ECHO_LOG") != nullptr;
+        if (prepareDataDir) prepareDataDir(dataDir);
         session = std::make_unique<app::GameSession>(config);
         session->log().addSink([this](const eng::LogRecord& r) { logLines.emplace_back(r.text); });
         app::WindowOptions o;
@@ -132,6 +133,7 @@ protected:
     std::string assetsDir = TD_SOURCE_DATA_DIR;  // set before open()
     bool movies = false;                // play the intro movie (set before open())
     bool pauseOnFocusLoss = false;      // the window's focus comes and goes under Xvfb
+    std::function<void(const std::string&)> prepareDataDir;  // runs on the new data folder (set before open())
     std::vector<std::string> logLines;
     std::string dataDir;
     std::unique_ptr<app::GameSession> session;

@@ -6,8 +6,10 @@
 
 #include "engine/backend/UiText.h"
 #include "engine/backend/UiRenderer.h"
+#include "engine/platform/FolderLock.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
+#include "game/state/SaveNotice.h"
 #include "tests/app/window_support.h"
 
 namespace window_test {
@@ -193,6 +195,46 @@ TEST_F(WindowUi, ATextsGlyphsLandWhereItsAlignmentPutsThem) {
         EXPECT_NEAR(float(y0 + y1) * 0.5f, r.center().y, 8.0f);
         EXPECT_LT(x1 - x0, int(r.max.x - r.min.x) / 2);
     }
+}
+
+// A second copy of the game on the same saves: its window shows the save
+// notice over the menu, on the menus' card, and the card's OK takes it away.
+TEST_F(WindowUi, TheSaveNoticeIsDrawnOverTheSceneAndItsOkClosesIt) {
+    FolderLock firstCopy;
+    prepareDataDir = [&firstCopy](const std::string& dir) { ASSERT_TRUE(firstCopy.tryLock(dir)); };
+    open(1280, 720);
+    ASSERT_EQ(session->store().saveState().trouble, SaveTrouble::InUse);
+    session->store().setInt("PolicyStatus", 1);  // no consent panel behind the card
+    engine().loadSceneNow("MainMenu");
+    frames(3);
+    auto* notice = engine().persistentScene().findObjectsOfType<game::SaveNotice>().front();
+    ASSERT_TRUE(notice->card->activeInHierarchy());
+    keep("save_notice_in_use");
+    GameObject& frame = *notice->card->child(0);
+    const Rect r = frame.getComponent<RectTransform>()->screenRect(screen());
+    const auto withCard = grab().mean(int(r.min.x), int(r.min.y), int(r.max.x), int(r.max.y));
+
+    auto& dispatcher = engine().system<PointerDispatcher>();
+    GameObject* ok = frame.findChild("Ok");
+    ASSERT_NE(ok, nullptr);
+    const vec2 at = ok->getComponent<RectTransform>()->screenRect(screen()).center();
+    EXPECT_EQ(dispatcher.pressTargetAt(at), ok) << "the card is on top";
+    for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)}) {  // a tap, as a finger's
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 5;
+        e.tfinger.x = at.x / float(window->width());
+        e.tfinger.y = 1.0f - at.y / float(window->height());
+        e.tfinger.pressure = 1.0f;
+        e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
+        ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        frames(1);
+    }
+    frames(2);
+    EXPECT_FALSE(notice->card->activeInHierarchy());
+    const auto without = grab().mean(int(r.min.x), int(r.min.y), int(r.max.x), int(r.max.y));
+    EXPECT_GT(distance(withCard, without), 40.0f) << "the card drew over the menu";
 }
 
 TEST_F(WindowUi, AMissingSpriteDrawsAPlainRectangleAndIsReportedOnce) {

@@ -159,6 +159,10 @@ TEST(StoreDurability, AKilledWriterLosesNoWriteThatReturned) {
     }
 }
 
+// A write that fails for good (here a file that may not grow: SQLite says
+// "disk I/O error" and nothing more) is kept in memory and said once, and
+// the store stays in memory for the run. (A full disk is waited out
+// instead: FullDisk.*.)
 TEST(StoreDurability, AWriteThatFailsIsKeptInMemoryAndReportedOnce) {
     StoreFile f;
     auto store = f.open();
@@ -170,6 +174,7 @@ TEST(StoreDurability, AWriteThatFailsIsKeptInMemoryAndReportedOnce) {
         store->setInt("CurrentCash", 60);
     }
     EXPECT_FALSE(store->persistent());
+    EXPECT_EQ(store->saveState().trouble, SaveTrouble::Failed);
     EXPECT_THAT(store->problem(), StartsWith("saves are not being written: could not write to " + f.path + ": "));
     ASSERT_EQ(f.storeLines.size(), 1u);
     EXPECT_THAT(f.storeLines[0], HasSubstr(store->problem()));
@@ -177,6 +182,7 @@ TEST(StoreDurability, AWriteThatFailsIsKeptInMemoryAndReportedOnce) {
     EXPECT_EQ(store->getInt("CurrentCash"), 60);
     store->setInt("Levels", 2);
     EXPECT_EQ(store->getInt("Levels"), 2);
+    EXPECT_FALSE(store->retry());
     EXPECT_EQ(f.storeLines.size(), 1u);
 
     store.reset();

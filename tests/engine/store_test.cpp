@@ -179,3 +179,28 @@ TEST_P(StoreTransaction, ANestedCallThatThrowsUndoesOnlyItsOwnWrites) {
     });
     EXPECT_EQ(nextRun().entries(), (Entries{{"a", 1}, {"c", 3}}));
 }
+
+// Two connections on one file (two copies of the game, were the data folder
+// not locked): a transaction starts from what the other committed, so a
+// read-modify-write adds to the other's change instead of writing over it.
+TEST(Store, ATransactionStartsFromWhatAnotherConnectionCommitted) {
+    testing_support::StoreFile file;
+    auto a = file.open();
+    a->setInt("CurrentCash", 100);
+    auto b = file.open();
+    EXPECT_EQ(b->getInt("CurrentCash"), 100);
+
+    b->setInt("CurrentCash", 700);
+    b->setInt("Bus2", 1);
+    EXPECT_EQ(a->getInt("CurrentCash"), 100) << "a plain read is from memory";
+    a->transaction([&] {
+        EXPECT_EQ(a->getInt("CurrentCash"), 700);
+        EXPECT_EQ(a->getInt("Bus2"), 1);
+        a->setInt("CurrentCash", a->getInt("CurrentCash") + 50);
+    });
+    EXPECT_EQ(a->getInt("CurrentCash"), 750);
+    b->transaction([&] { b->setInt("CurrentCash", b->getInt("CurrentCash") + 1); });
+    a.reset();
+    b.reset();
+    EXPECT_EQ(file.open()->entries(), (Entries{{"Bus2", 1}, {"CurrentCash", 751}}));
+}

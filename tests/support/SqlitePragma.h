@@ -1,6 +1,7 @@
 #pragma once
 
-// Asks a database something as another program would: one row of a PRAGMA.
+// Asks a database something as another program would: one row of a PRAGMA,
+// or a statement run.
 
 #include <sqlite3.h>
 
@@ -22,6 +23,16 @@ inline std::string sqlitePragma(const std::string& path, const char* pragma) {
     }
     sqlite3_close(db);
     return result;
+}
+
+// Runs sql on the database as another program would; "" or SQLite's error.
+inline std::string sqliteExec(const std::string& path, const std::string& sql) {
+    sqlite3* db = nullptr;
+    std::string error;
+    if (sqlite3_open(path.c_str(), &db) != SQLITE_OK) error = "cannot open";
+    else if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr) != SQLITE_OK) error = sqlite3_errmsg(db);
+    sqlite3_close(db);
+    return error;
 }
 
 }  // namespace testing_support

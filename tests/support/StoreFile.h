@@ -3,6 +3,7 @@
 // A store file in a folder of its own that does not exist yet, as on a first
 // run, with the store's log lines collected.
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,5 +28,18 @@ struct StoreFile {
     eng::Log log;
     std::vector<std::string> storeLines;
 };
+
+// A store file at path holding entries, as an earlier run of the game left it.
+inline void plantStore(const std::string& path, const std::map<std::string, eng::KeyStore::Value>& entries) {
+    eng::Log log;
+    auto store = eng::openKeyStore(path, log);
+    store->transaction([&] {
+        for (const auto& [key, value] : entries) {
+            if (const int* i = std::get_if<int>(&value)) store->setInt(key, *i);
+            else if (const float* f = std::get_if<float>(&value)) store->setFloat(key, *f);
+            else store->setString(key, std::get<std::string>(value));
+        }
+    });
+}
 
 }  // namespace testing_support

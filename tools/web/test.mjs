@@ -128,7 +128,20 @@ test('coins earned, then a reload: the same coins', async () => {
   return `${earned} coins before and after`;
 });
 
-test('storage refused: the page says so and the game plays on', async () => {
+// The game's save notice: its message once it is up, and its OK pressed.
+async function saveNotice(page, press) {
+  const text = await until(page, async () => {
+    const t = await probe(page, 'SaveNotice.message.text');
+    return typeof t === 'string' && t ? t : null;
+  }, 20000, 'no save notice');
+  const ok = await controlRect(page, 'Ok');
+  if (!ok) throw new Error('the save notice has no OK');
+  await press(centre(ok));
+  await page.waitForTimeout(300);
+  return text;
+}
+
+test('storage full: the game says so and plays on', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   await context.addInitScript(() => {
     Storage.prototype.setItem = function () { throw new DOMException('The quota has been exceeded.', 'QuotaExceededError'); };
@@ -136,9 +149,9 @@ test('storage refused: the page says so and the game plays on', async () => {
   const lines = [];
   const page = await openPage(context, '?level=1', lines);
   await ready(page);
-  await intoLevel(page, (p) => page.mouse.click(p.x, p.y));
-  await waitFor(page, () => !document.getElementById('notice').hidden, null, 20000, 'no notice on the page');
-  const text = await page.evaluate(() => document.getElementById('notice-text').textContent);
+  const press = (p) => page.mouse.click(p.x, p.y);
+  const text = await saveNotice(page, press);
+  await intoLevel(page, press);
   const first = await busState(page);
   const race = centre(await controlRect(page, 'RacePedal'));
   await page.mouse.move(race.x, race.y);
@@ -151,9 +164,40 @@ test('storage refused: the page says so and the game plays on', async () => {
   }
   await page.mouse.up();
   await context.close();
-  if (!/storage/.test(text)) throw new Error(`the notice says "${text}"`);
+  if (!/storage for this site is full/.test(text)) throw new Error(`the notice says "${text}"`);
   if (lines.some((l) => l.startsWith('pageerror'))) throw new Error('the page stopped: ' + lines.find((l) => l.startsWith('pageerror')));
   if (!first || !later || Math.hypot(later.x - first.x, later.z - first.z) < 0.5) throw new Error('the bus does not drive after the refusal');
+  return `"${text}"`;
+});
+
+test('a second tab plays without writing the saves, and says so; a reload is not a second tab', async () => {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
+  await context.addInitScript(() => {
+    window.tdStoreWrites = 0;
+    const set = Storage.prototype.setItem;
+    Storage.prototype.setItem = function (key, value) {
+      if (key === 'transit-driver/store') window.tdStoreWrites++;
+      return set.call(this, key, value);
+    };
+  });
+  const first = await openPage(context, '?level=1', []);
+  await ready(first);
+  // The page going away still holds the saves' lock for a moment.
+  await first.reload();
+  await ready(first);
+  const reloadWrites = await first.evaluate(() => window.tdStoreWrites);
+  const second = await openPage(context, '?level=1', []);
+  await ready(second);
+  const press = (p) => second.mouse.click(p.x, p.y);
+  const text = await saveNotice(second, press);
+  await intoLevel(second, press);
+  const writes = await second.evaluate(() => window.tdStoreWrites);
+  const firstSaid = await probe(first, 'SaveNotice.message.text');
+  await context.close();
+  if (!/another tab/.test(text)) throw new Error(`the second tab's notice says "${text}"`);
+  if (writes !== 0) throw new Error(`the second tab wrote the saves ${writes} times`);
+  if (typeof firstSaid === 'string' && firstSaid) throw new Error(`the first tab was told "${firstSaid}"`);
+  if (reloadWrites < 1) throw new Error('the reloaded tab did not write the saves (taken for a second tab)');
   return `"${text}"`;
 });
 

@@ -1,7 +1,7 @@
 // The page around the game's canvas: the loading bar over the download of
-// the code and the data, the first touch (full screen on a phone, sound,
-// the tilt's permission), the tilt itself, and the notices the game gives
-// the player outside the canvas.
+// the code and the data, the saves' lock (one tab writes them), the first
+// touch (full screen on a phone, sound, the tilt's permission) and the tilt
+// itself.
 'use strict';
 
 (function () {
@@ -17,15 +17,6 @@
     loading.classList.add('failed');
     say(text);
   }
-
-  function notice(text) {
-    var box = document.getElementById('notice');
-    document.getElementById('notice-text').textContent = text.charAt(0).toUpperCase() + text.slice(1);
-    box.hidden = false;
-  }
-  document.getElementById('notice-close').addEventListener('click', function () {
-    document.getElementById('notice').hidden = true;
-  });
 
   // Both downloads share one bar; a server that does not say a file's size
   // moves the bar when that file is in.
@@ -91,7 +82,6 @@
     onGameFinished: function (code) {
       window.tdFinished = code;
     },
-    onStoreTrouble: notice,
     onAbort: function (what) { fail('The game stopped: ' + what); }
   };
   window.addEventListener('error', function (e) { if (!window.tdFinished) fail('The game stopped: ' + e.message); });
@@ -100,8 +90,31 @@
   var probe = document.createElement('canvas');
   if (!probe.getContext('webgl2')) { fail('This browser cannot draw the game (no WebGL 2).'); return; }
 
+  // One tab at a time writes the saves: the lock is held until the tab
+  // closes, and a second tab is told by the game that it plays without
+  // saving. A reload's page can still hold it for a moment as it goes, so
+  // the lock is waited for while the game downloads (two seconds at most)
+  // before another tab is taken to have it. Browsers without the lock
+  // manager (or a page not served over https or from this machine) go on
+  // without it.
+  function holdTheSaves() {
+    if (!navigator.locks || !navigator.locks.request || typeof AbortController !== 'function') return Promise.resolve();
+    return new Promise(function (resolve) {
+      var wait = new AbortController();
+      var timer = setTimeout(function () { wait.abort(); }, 2000);
+      navigator.locks.request('transit-driver/store', { signal: wait.signal }, function () {
+        clearTimeout(timer);
+        resolve();
+        return new Promise(function () {});
+      }).catch(function (e) {
+        if (e && e.name === 'AbortError') Module.tdSavesInUse = true;
+        resolve();
+      });
+    });
+  }
+
   say('Loading');
-  Promise.all([download('transit-driver.wasm', 'wasm'), download('transit-driver.data', 'data')])
+  Promise.all([download('transit-driver.wasm', 'wasm'), download('transit-driver.data', 'data'), holdTheSaves()])
     .then(function (got) {
       Module.wasmBinary = got[0];
       data = got[1];
