@@ -26,7 +26,7 @@ struct PadButtonKey {
 };
 
 // Face buttons and the rest (the d-pad drives the menu focus instead).
-inline constexpr std::array<PadButtonKey, 9> kPadButtons{{
+inline constexpr std::array<PadButtonKey, 10> kPadButtons{{
     {SDL_CONTROLLER_BUTTON_A, "E"},              // engine start / stop
     {SDL_CONTROLLER_BUTTON_Y, "G"},              // gear lever: forward / reverse
     {SDL_CONTROLLER_BUTTON_X, "L"},              // headlights
@@ -36,6 +36,7 @@ inline constexpr std::array<PadButtonKey, 9> kPadButtons{{
     {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Z"},      // left indicator
     {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "C"},     // right indicator
     {SDL_CONTROLLER_BUTTON_START, "Escape"},     // pause
+    {SDL_CONTROLLER_BUTTON_BACK, "V"},           // camera view: chase, high chase, driver's seat
 }};
 
 // The stick or a trigger counts as a held key beyond this deflection.

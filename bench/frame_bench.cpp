@@ -21,7 +21,10 @@
 #include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/backend/WorldRenderer.h"
+#include "game/driving/CameraViews.h"
+#include "game/level/BusColliderController.h"
 #include "game/level/GamePlay.h"
+#include "game/level/TargetObjectives.h"
 #include "game/content/Models.h"
 
 namespace {
@@ -143,5 +146,67 @@ BENCHMARK(LevelFrame)
     ->Iterations(120)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// The same frames in each driving view, and in a stop's boarding shot (the
+// cut-scene camera on the door, the passengers walking in): 0 chase, 1 high
+// chase, 2 the driver's seat with its two mirrors, 3 the boarding shot. The
+// same targets as LevelFrame.
+void LevelView(benchmark::State& state) {
+    Stage& s = stage();
+    if (!s.window || !s.window->ok() || s.demo) {
+        state.SkipWithError("no window or no level scene: run under xvfb-run (or on a desktop)");
+        return;
+    }
+    eng::Engine& engine = s.session->engine();
+    const int quality = int(state.range(0));
+    const int view = int(state.range(1));
+    engine.loadSceneNow(4);  // afresh: the boarding shot leaves the first stop served
+    s.window->frame(1.0 / 60.0);
+    auto* gp = engine.findObjectOfType<game::GamePlay>();
+    if (!gp) {
+        state.SkipWithError("the level scene did not load");
+        return;
+    }
+    gp->onClickObjectiveok();
+    engine.system<eng::QualitySettings>().set(quality, true);
+    for (int i = 0; i < 30; ++i) s.window->frame(1.0 / 60.0);
+    if (view < game::CameraViews::kViews) {
+        if (gp->cameraViews) gp->cameraViews->show(view);
+    } else {
+        // Into the first stop's bay, as the scenario runner's teleport does,
+        // then on to the boarding shot with the picture clear of its fade.
+        eng::GameObject* bus = gp->vehicleManager->child(0);
+        eng::Transform* stand = gp->targetObjectiveScript->Objective();
+        auto* bcc = bus->getComponent<game::BusColliderController>();
+        bus->transform().setPosition(stand->position());
+        bus->transform().setRotation(stand->rotation());
+        for (int i = 0; i < 60 * 20 && !(bcc->busPassengersViewCam && bcc->busPassengersViewCam->enabled()); ++i)
+            s.window->frame(1.0 / 60.0);
+        for (int i = 0; i < 54; ++i) s.window->frame(1.0 / 60.0);  // the fade clears
+    }
+    for (int i = 0; i < 10; ++i) s.window->frame(1.0 / 60.0);
+
+    std::vector<double> frames;
+    const double cpu0 = cpuMs();
+    for (auto _ : state) {
+        double ms = timeMs([&] { s.window->frame(1.0 / 60.0); });
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1000.0);
+    }
+    state.counters["median_ms"] = median(frames);
+    state.counters["cpu_ms"] = frames.empty() ? 0.0 : (cpuMs() - cpu0) / double(frames.size());
+    state.counters["draws"] = double(s.window->world().stats().drawCalls);
+    state.counters["triangles"] = double(s.window->world().stats().triangles);
+    static const char* names[] = {"chase", "high chase", "driver's seat and mirrors", "boarding shot"};
+    state.SetLabel(std::string(quality == 0 ? "target <= 16.7 ms" : "target <= 33 ms") + "; " + names[view]);
+    if (gp->cameraViews) gp->cameraViews->show(0);
+}
+// Boarding: 60 frames, from the clear picture to the next fade.
+BENCHMARK(LevelView)
+    ->ArgsProduct({{0, 4}, {0, 1, 2}})
+    ->Iterations(120)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(LevelView)->Args({0, 3})->Args({4, 3})->Iterations(60)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,10 +1,12 @@
-// `teleport objective|start|obstacle`: moves the driven bus in the level
-// scene, for scenarios that test what happens at a place rather than the
-// drive there.
+// `teleport objective|start|obstacle|X Z DEGREES`: moves the driven bus in
+// the level scene, for scenarios that test what happens at a place rather
+// than the drive there (X Z: metres east and south, DEGREES clockwise from
+// north).
 
 #include <cmath>
 #include <limits>
 
+#include "app/scenario/Builtins.h"
 #include "app/scenario/Extensions.h"
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -21,7 +23,7 @@ namespace app::scenario {
 
 namespace {
 
-constexpr const char* kUsage = "teleport objective|start|obstacle";
+constexpr const char* kUsage = "teleport objective|start|obstacle|X Z DEGREES";
 
 eng::GameObject& drivenBus(Run& run, game::GamePlay*& gp) {
     gp = run.engine().findObjectOfType<game::GamePlay>();
@@ -99,7 +101,10 @@ void installLevelCommands(Extensions& ext) {
             game::GamePlay* gp = nullptr;
             eng::GameObject& bus = drivenBus(run, gp);
             const std::string& where = c.arg(0).text;
-            if (where == "objective") {
+            if (c.args.size() == 3) {
+                const float x = float(numberArg(c, 0, "X")), z = float(numberArg(c, 1, "Z")), deg = float(numberArg(c, 2, "DEGREES"));
+                place(bus, {x, 0.3f, z}, glm::angleAxis(glm::radians(-deg), eng::vec3(0, 1, 0)));
+            } else if (where == "objective") {
                 eng::Transform* target = gp->targetObjectiveScript ? gp->targetObjectiveScript->Objective() : nullptr;
                 if (!target) throw ScriptError("teleport objective: the level has no objective");
                 place(bus, target->position(), target->rotation());
@@ -114,6 +119,12 @@ void installLevelCommands(Extensions& ext) {
             run.frames(1);
         },
         [](const Extensions&, const Command& c) {
+            if (c.args.size() == 3) {
+                numberArg(c, 0, "X");
+                numberArg(c, 1, "Z");
+                numberArg(c, 2, "DEGREES");
+                return;
+            }
             c.expectArgs(1, kUsage);
             const std::string& w = c.arg(0).text;
             if (w != "objective" && w != "start" && w != "obstacle")

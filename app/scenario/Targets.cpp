@@ -130,7 +130,16 @@ eng::Component& theInstance(eng::Engine& engine, const std::string& cls, bool ob
     auto found = instancesOf(engine, cls, false);
     if (found.empty() && objectPath) {
         found = instancesOf(engine, cls, true);
+        // Of several inactive ones, the one hidden itself under an active
+        // parent (the selected bus's arrow, not the parked buses' ones).
+        if (found.size() > 1) {
+            std::erase_if(found, [](const eng::Component* c) {
+                const eng::GameObject* parent = c->gameObject().parent();
+                return parent && !parent->activeInHierarchy();
+            });
+        }
         if (found.size() > 1) throw NotReady("no active instance of " + cls + ", and " + std::to_string(found.size()) + " inactive ones");
+        if (found.empty()) throw NotReady("no active instance of " + cls + ", and several inactive ones under inactive objects");
     }
     if (found.empty()) throw NotReady("no active instance of " + cls);
     if (found.size() > 1) throw NotReady(std::to_string(found.size()) + " active instances of " + cls);

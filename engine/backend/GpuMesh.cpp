@@ -12,7 +12,9 @@ namespace {
 
 std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
-void setupVertexLayout() {
+}  // namespace
+
+void gpuVertexLayout() {
     constexpr GLsizei stride = sizeof(GpuVertex);
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, p)));
@@ -25,8 +27,6 @@ void setupVertexLayout() {
     glEnableVertexAttribArray(4);
     glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
 }
-
-}  // namespace
 
 GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
     GpuVertex g{};
@@ -70,7 +70,7 @@ void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uin
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
-    setupVertexLayout();
+    gpuVertexLayout();
     glBindVertexArray(0);
     count = int(idx.size());
 }

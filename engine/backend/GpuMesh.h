@@ -22,6 +22,8 @@ struct GpuVertex {
 };
 
 GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow);
+// Points attributes 0 to 4 of the bound vertex array at the bound buffer of GpuVertex.
+void gpuVertexLayout();
 
 // The world positions of a triangle (by its first index) and the normals
 // it is drawn with. Flat-shaded triangles whose vertex normals are not

@@ -17,6 +17,7 @@
 #include "engine/render/Bounds.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Environment.h"
+#include "engine/render/InstancedRenderer.h"
 #include "engine/backend/GlUtil.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/QualitySettings.h"
@@ -83,6 +84,18 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
                                                     fastFs.c_str());
     }
     depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
+    {
+        const std::string inst = common + "#define INSTANCED\n";
+        const std::string vs = withDefines(shaders::kLitVs, inst), fastVs = withDefines(shaders::kLitFastVs, inst);
+        const std::string fs = withDefines(shaders::kLitFs, inst), fastFs = withDefines(shaders::kLitFastFs, inst);
+        const std::string unshadowedFs = withDefines(shaders::kLitFs, inst + "#define NO_SHADOW\n");
+        const std::string depthVs = withDefines(shaders::kDepthVs, "#define INSTANCED\n");
+        litInstanced_ = std::make_unique<gl::Program>(log, "lit (instanced)", vs.c_str(), fs.c_str());
+        litInstancedUnshadowed_ =
+            std::make_unique<gl::Program>(log, "lit (instanced, no shadows)", vs.c_str(), unshadowedFs.c_str());
+        litFastInstanced_ = std::make_unique<gl::Program>(log, "lit (instanced, per vertex)", fastVs.c_str(), fastFs.c_str());
+        depthInstanced_ = std::make_unique<gl::Program>(log, "depth (instanced)", depthVs.c_str(), shaders::kDepthFs);
+    }
     sky_ = std::make_unique<gl::Program>(log, "sky", shaders::kSkyVs, shaders::kSkyFs);
     upscale_ = std::make_unique<gl::Program>(log, "upscale", shaders::kUpscaleVs, shaders::kUpscaleFs);
     upscaleCopy_ = std::make_unique<gl::Program>(log, "upscale copy", shaders::kUpscaleVs, shaders::kUpscaleCopyFs);
@@ -90,7 +103,8 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
     ok_ = lit_[0]->ok() && lit_[1]->ok() && litUnshadowed_[0]->ok() && litUnshadowed_[1]->ok() &&
           litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() && upscaleCopy_->ok() &&
-          depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok();
+          depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok() && litInstanced_->ok() &&
+          litInstancedUnshadowed_->ok() && litFastInstanced_->ok() && depthInstanced_->ok();
     statics_ = std::make_unique<StaticAreas>([this](const std::string& name) { return texture(name); });
     target_ = std::make_unique<gl::Target>();
     resolve_ = std::make_unique<gl::Target>();
@@ -104,6 +118,7 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
     glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
     glGenSamplers(1, &nearestSampler_);
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
@@ -128,6 +143,10 @@ WorldRenderer::~WorldRenderer() {
     for (unsigned f : {shadowFbo_, staticShadowFbo_})
         if (f) glDeleteFramebuffers(1, &f);
     if (quadVbo_) glDeleteBuffers(1, &quadVbo_);
+    for (auto& [r, a] : instancedArrays_)
+        for (unsigned v : {a.nearVao, a.farVao})
+            if (v) glDeleteVertexArrays(1, &v);
+    if (instanceVbo_) glDeleteBuffers(1, &instanceVbo_);
     if (quadVao_) glDeleteVertexArrays(1, &quadVao_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (nearestSampler_) glDeleteSamplers(1, &nearestSampler_);
@@ -275,32 +294,36 @@ void WorldRenderer::render(int w, int h, float pixelRatio) {
         shading_[t] = q.pixelLighting ? lit_[t].get() : litFast_[t].get();
         shading_[2 + t] = q.pixelLighting && shadows ? litUnshadowed_[t].get() : shading_[t];
     }
+    instancedShading_ = !q.pixelLighting ? litFastInstanced_.get() : shadows ? litInstanced_.get() : litInstancedUnshadowed_.get();
     lightVP_ = lightVP;
     shadowsOn_ = shadows;
-    for (int i = 0; i < 4; ++i) {
-        if (i >= 2 && shading_[i] == shading_[i - 2]) continue;
-        const gl::Program& lit = *shading_[i];
+    for (int i = 0; i < 5; ++i) {
+        if (i >= 2 && i < 4 && shading_[i] == shading_[i - 2]) continue;
+        const gl::Program& lit = i < 4 ? *shading_[i] : *instancedShading_;
         lit.use();
-        lit.set("uViewProj", viewProj);
         lit.set("uLightVP", lightVP);
         lit.set("uSunDir", sunDir);
         lit.set("uSunColor", sunColor_);
         lit.set("uSkyAmb", skyTop_ * ambient_ * 0.9f + vec3(0.08f));
         lit.set("uGroundAmb", ground_ * ambient_);
         lit.set("uFogColor", skyHorizon_);
-        lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
-        lit.set("uCamPos", camPos);
         lit.set("uTex", 0);
         lit.set("uShadow", 1);
         lit.set("uShadowOn", shadows ? 1 : 0);
         lit.set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
         lit.set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
-        lit.set("uVeil", sceneVeil);
+        if (i == 4) {
+            lit.set("uTint", vec4(1.0f));
+            lit.set("uGlow", 0.0f);
+        }
     }
+    setView(viewProj, camPos, farPlane, sceneVeil);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
+    layerMask_ = cam->cullMask;
     drawScene(viewProj, camPos, farPlane, false, kEverything, q);
+    layerMask_ = ~0u;
 
     mat4 rotOnly = view;
     rotOnly[3] = vec4(0, 0, 0, 1);
@@ -351,6 +374,77 @@ void WorldRenderer::render(int w, int h, float pixelRatio) {
         }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
+    glViewport(0, 0, w, h);
+    drawInsets(*cam, w, h, veil, sunDir, q);
+}
+
+void WorldRenderer::setView(const mat4& viewProj, const vec3& camPos, float farPlane, const vec4& veil) {
+    for (int i = 0; i < 5; ++i) {
+        if (i >= 2 && i < 4 && shading_[i] == shading_[i - 2]) continue;
+        const gl::Program& lit = i < 4 ? *shading_[i] : *instancedShading_;
+        lit.use();
+        lit.set("uViewProj", viewProj);
+        lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
+        lit.set("uCamPos", camPos);
+        lit.set("uVeil", veil);
+    }
+}
+
+void WorldRenderer::drawInsets(const Camera& shown, int w, int h, const Veil& veil, const vec3& sunDir,
+                               const QualityProfile& q) {
+    RenderRegistry& reg = engine_.system<RenderRegistry>();
+    const vec4 v = veil.uniform();
+    bool any = false;
+    for (Camera* c : reg.cameras()) {
+        if (c->drawnWith != &shown) continue;
+        const int iw = int(std::lround(c->rect.z * float(w))), ih = int(std::lround(c->rect.w * float(h)));
+        if (iw < 8 || ih < 8) continue;
+        const int x0 = int(std::lround(c->rect.x * float(w)));
+        const int y0 = h - int(std::lround(c->rect.y * float(h))) - ih;  // GL counts from the bottom
+        const int fw = std::max(0, int(std::lround(c->frameWidth)));
+        any = true;
+        glEnable(GL_SCISSOR_TEST);
+        glDisable(GL_BLEND);
+        if (fw > 0) {
+            const vec3 fc = veil.over(rgb(c->frameColor));
+            glScissor(x0 - fw, y0 - fw, iw + 2 * fw, ih + 2 * fw);
+            glClearColor(fc.r, fc.g, fc.b, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT);
+        }
+        glScissor(x0, y0, iw, ih);
+        glViewport(x0, y0, iw, ih);
+        const vec3 clearTo = veil.over(skyHorizon_);
+        glClearColor(clearTo.r, clearTo.g, clearTo.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        const Transform& ct = c->gameObject().transform();
+        const float aspect = float(iw) / float(ih);
+        const float farPlane = std::min(c->farPlane, c->drawDistance > 0.0f ? c->drawDistance : q.drawDistance);
+        const mat4 view = viewOf(ct);
+        mat4 proj = glm::perspective(c->verticalFov(aspect), aspect, c->nearPlane, farPlane);
+        if (c->mirrored) proj = glm::scale(mat4(1.0f), vec3(-1.0f, 1.0f, 1.0f)) * proj;
+        const mat4 viewProj = proj * view;
+        setView(viewProj, ct.position(), farPlane, v);
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_TRUE);
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        // Swapped left for right, every face turns its back: front faces wind the other way.
+        glFrontFace(c->mirrored ? GL_CW : GL_CCW);
+        layerMask_ = c->cullMask;
+        drawScene(viewProj, ct.position(), farPlane, false, kEverything, q);
+        mat4 rotOnly = view;
+        rotOnly[3] = vec4(0, 0, 0, 1);
+        drawSky(glm::inverse(proj * rotOnly), sunDir, v);
+        if (!shadowsOn_) drawBlobs(viewProj, v);
+        glFrontFace(GL_CCW);
+        glDisable(GL_DEPTH_TEST);
+        glDisable(GL_CULL_FACE);
+    }
+    layerMask_ = ~0u;
+    if (!any) return;
+    glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
 }
 
@@ -423,6 +517,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         if (!(what & kMovers)) break;
         if (!r->mesh || r->mesh->indices.empty()) continue;
         if (shadowPass && !r->castShadows) continue;
+        if (!shadowPass && !(layerMask_ & (1u << (r->layer & 31u)))) continue;
         mat4 m = r->gameObject().transform().localToWorld();
         vec3 mn, mx;
         worldBounds(m, r->mesh->boundsMin, r->mesh->boundsMax, mn, mx);
@@ -449,6 +544,12 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
         ++stats_.drawCalls;
         sent(g->count / 3);
+    }
+
+    if (what & kMovers) {
+        drawInstanced(viewProj, camPos, drawDistance, shadowPass);
+        cur = nullptr;
+        boundTex = ~0u;
     }
 
     if (!(what & kStatics)) {
@@ -506,6 +607,109 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             } else {
                 draw(0, b->away, false);
                 draw(b->away, b->mesh.count - b->away, true);
+            }
+        }
+    }
+    glBindVertexArray(0);
+}
+
+unsigned WorldRenderer::instancedVao(GpuMesh* mesh) {
+    unsigned vao = 0;
+    glGenVertexArrays(1, &vao);
+    glBindVertexArray(vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh->vbo);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->ibo);
+    gpuVertexLayout();
+    glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+    constexpr GLsizei stride = sizeof(InstanceData);
+    for (int c = 0; c < 4; ++c) {
+        glEnableVertexAttribArray(GLuint(5 + c));
+        glVertexAttribPointer(GLuint(5 + c), 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(std::uintptr_t(c * 16)));
+        glVertexAttribDivisor(GLuint(5 + c), 1);
+    }
+    glEnableVertexAttribArray(9);
+    glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(InstanceData, paint)));
+    glVertexAttribDivisor(9, 1);
+    glBindVertexArray(0);
+    return vao;
+}
+
+void WorldRenderer::drawInstanced(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass) {
+    RenderRegistry& reg = engine_.system<RenderRegistry>();
+    // Forget the arrays of renderers that went.
+    for (auto it = instancedArrays_.begin(); it != instancedArrays_.end();) {
+        if (std::find(reg.instanced().begin(), reg.instanced().end(), it->first) == reg.instanced().end()) {
+            for (unsigned v : {it->second.nearVao, it->second.farVao})
+                if (v) glDeleteVertexArrays(1, &v);
+            it = instancedArrays_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (reg.instanced().empty()) return;
+    const Frustum fr(viewProj);
+    const gl::Program& prog = shadowPass ? *depthInstanced_ : *instancedShading_;
+    prog.use();
+    const GLint glowAt = shadowPass ? -1 : prog.loc("uGlow");
+    if (!shadowPass) {
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, whiteTex_);
+    }
+    for (InstancedRenderer* r : reg.instanced()) {
+        if (!r->mesh || r->mesh->indices.empty() || r->instances.empty()) continue;
+        if (shadowPass && !r->castShadows) continue;
+        InstancedArrays& a = instancedArrays_[r];
+        GpuMesh* nearMesh = gpuMesh(r->mesh, true);
+        GpuMesh* farMesh = r->farMesh ? gpuMesh(r->farMesh, true) : nullptr;
+        if (a.near != nearMesh) {
+            if (a.nearVao) glDeleteVertexArrays(1, &a.nearVao);
+            a.near = nearMesh;
+            a.nearVao = instancedVao(nearMesh);
+        }
+        if (a.far != farMesh) {
+            if (a.farVao) glDeleteVertexArrays(1, &a.farVao);
+            a.far = farMesh;
+            a.farVao = farMesh ? instancedVao(farMesh) : 0;
+        }
+        // A copy's reach: the mesh's bounds about its origin.
+        const float radius = std::max(glm::length(r->mesh->boundsMin), glm::length(r->mesh->boundsMax));
+        const float reach = std::min(r->drawDistance, drawDistance);
+        nearCopies_.clear();
+        farCopies_.clear();
+        for (const Instance& in : r->instances) {
+            const vec3 c(in.model[3]);
+            const float d = glm::distance(c, camPos);
+            if ((!shadowPass && d - radius > reach) || !fr.visible(c - vec3(radius), c + vec3(radius))) {
+                if (!shadowPass) ++stats_.instancesCulled;
+                continue;
+            }
+            InstanceData data;
+            std::memcpy(data.model, &in.model[0][0], sizeof data.model);
+            data.paint[0] = in.tint.r;
+            data.paint[1] = in.tint.g;
+            data.paint[2] = in.tint.b;
+            data.paint[3] = std::max(in.glow, r->glow);
+            const bool far = farMesh && !shadowPass && d > r->farFrom;
+            (far ? farCopies_ : nearCopies_).push_back(data);
+            if (!shadowPass && r->halos && data.paint[3] >= 0.95f) {
+                const vec3 ext = r->mesh->boundsMax - r->mesh->boundsMin;
+                const float size = std::max({ext.x, ext.y, ext.z});
+                halos_.push_back({c, size * 1.4f + 0.25f, vec3(in.tint.r, in.tint.g, in.tint.b) * nearMesh->meanColor});
+            }
+        }
+        if (glowAt >= 0) glUniform1f(glowAt, 0.0f);
+        for (int pass = 0; pass < 2; ++pass) {
+            const std::vector<InstanceData>& copies = pass == 0 ? nearCopies_ : farCopies_;
+            GpuMesh* m = pass == 0 ? nearMesh : farMesh;
+            if (copies.empty() || !m) continue;
+            glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(copies.size() * sizeof(InstanceData)), copies.data(), GL_STREAM_DRAW);
+            glBindVertexArray(pass == 0 ? a.nearVao : a.farVao);
+            glDrawElementsInstanced(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr, GLsizei(copies.size()));
+            ++stats_.drawCalls;
+            if (!shadowPass) {
+                stats_.instancesDrawn += int(copies.size());
+                stats_.triangles += m->count / 3 * int(copies.size());
             }
         }
     }
@@ -595,6 +799,9 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
     glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
     beginDepth(shadowFbo_);
     depth_->set("uViewProj", lightVP);
+    depthInstanced_->use();
+    depthInstanced_->set("uViewProj", lightVP);
+    depth_->use();
     drawScene(lightVP, focus, 1e9f, true, kMovers, q);
     glDisable(GL_POLYGON_OFFSET_FILL);
     glCullFace(GL_BACK);

@@ -14,7 +14,9 @@
 
 namespace eng {
 
+class Camera;
 class MeshRenderer;
+class InstancedRenderer;
 struct QualityProfile;
 
 namespace gl {
@@ -52,6 +54,8 @@ public:
         int cellsTotal = 0;
         int moversDrawn = 0;
         int moversCulled = 0;
+        int instancesDrawn = 0;   // copies of instanced meshes
+        int instancesCulled = 0;
     };
     const Stats& stats() const { return stats_; }
     // How often the static world was drawn into the sun's map, and a way to
@@ -76,6 +80,13 @@ private:
     void drawSky(const mat4& invViewRot, const vec3& sunDir, const vec4& veil);
     void drawBlobs(const mat4& viewProj, const vec4& veil);
     void drawHalos(const mat4& view, const mat4& proj, const vec4& veil);
+    // The per-view uniforms of this frame's lit programs.
+    void setView(const mat4& viewProj, const vec3& camPos, float farPlane, const vec4& veil);
+    // The insets of the camera shown (mirrors), each into its own rectangle
+    // of the window, over the finished picture.
+    void drawInsets(const Camera& shown, int w, int h, const Veil& veil, const vec3& sunDir, const QualityProfile& q);
+    // The instanced renderers' copies in view, each mesh in one draw.
+    void drawInstanced(const mat4& viewProj, const vec3& camPos, float drawDistance, bool shadowPass);
 
     Engine& engine_;
     std::string texturesDir_;
@@ -88,10 +99,29 @@ private:
     // can reach), and per vertex; each plain and textured.
     std::unique_ptr<gl::Program> lit_[2], litUnshadowed_[2], litFast_[2];
     std::unique_ptr<gl::Program> upscale_, upscaleCopy_, depth_, sky_, blob_, halo_;
+    // The same for instanced meshes (plain materials only): lit per pixel,
+    // without the sun's map, per vertex, and the sun's depth.
+    std::unique_ptr<gl::Program> litInstanced_, litInstancedUnshadowed_, litFastInstanced_, depthInstanced_;
+    const gl::Program* instancedShading_ = nullptr;  // this frame's
+    // Per instanced renderer: the vertex arrays of its meshes with the copies' buffer.
+    struct InstancedArrays {
+        GpuMesh* near = nullptr;
+        GpuMesh* far = nullptr;
+        unsigned nearVao = 0, farVao = 0;
+    };
+    std::unordered_map<const InstancedRenderer*, InstancedArrays> instancedArrays_;
+    unsigned instanceVbo_ = 0;
+    struct InstanceData {
+        float model[16];
+        float paint[4];  // rgb, glow
+    };
+    std::vector<InstanceData> nearCopies_, farCopies_;
+    unsigned instancedVao(GpuMesh* mesh);
     bool software_ = false;  // a software rasteriser: no multisampling, smaller shadow maps
     // This frame's programs: plain, textured, and the same two for what no
     // shadow can reach.
     const gl::Program* shading_[4] = {nullptr, nullptr, nullptr, nullptr};
+    std::uint32_t layerMask_ = ~0u;  // the layers the pass being drawn shows
     mat4 lightVP_{1.0f};
     bool shadowsOn_ = false;
     std::unique_ptr<StaticAreas> statics_;

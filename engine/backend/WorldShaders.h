@@ -12,6 +12,9 @@ namespace eng::shaders {
 // then skips the texture fetch (on a software rasteriser the dearest part
 // of a plain pixel). NO_SHADOW builds them once more for what the sun's
 // map cannot darken: faces turned from the sun, ground beyond the map.
+// INSTANCED builds them for many copies of one mesh: each copy's place,
+// paint (taken by the vertices whose colour alpha is 1) and glow come as
+// attributes of their own.
 #define TD_LIT_INPUTS \
     "#version 330 core\n" \
     "layout(location = 0) in vec3 aPos;\n" \
@@ -19,8 +22,21 @@ namespace eng::shaders {
     "layout(location = 2) in vec2 aUv;\n" \
     "layout(location = 3) in vec4 aColor;\n" \
     "layout(location = 4) in float aGlow;\n" \
+    "#ifdef INSTANCED\n" \
+    "layout(location = 5) in mat4 iModel;\n" \
+    "layout(location = 9) in vec4 iPaint;\n" \
+    "#define MODEL iModel\n" \
+    "#define NORMAL_MAT mat3(iModel)\n" \
+    "#define PAINT mix(vec3(1.0), iPaint.rgb, aColor.a)\n" \
+    "#define OWN_GLOW iPaint.a\n" \
+    "#else\n" \
     "uniform mat4 uModel;\n" \
     "uniform mat3 uNormalMat;\n" \
+    "#define MODEL uModel\n" \
+    "#define NORMAL_MAT uNormalMat\n" \
+    "#define PAINT vec3(1.0)\n" \
+    "#define OWN_GLOW 0.0\n" \
+    "#endif\n" \
     "uniform mat4 uViewProj;\n"
 
 inline constexpr const char* kLitVs = TD_LIT_INPUTS R"(
@@ -33,11 +49,11 @@ out vec2 vUv;
 out vec4 vColor;  // a: glow (the pixels use no alpha)
 out vec3 vLight;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = MODEL * vec4(aPos, 1.0);
     vWorld = w.xyz;
-    vNormal = uNormalMat * aNormal;
+    vNormal = NORMAL_MAT * aNormal;
     vUv = aUv;
-    vColor = vec4(aColor.rgb * uTint.rgb, max(aGlow, uGlow));
+    vColor = vec4(aColor.rgb * PAINT * uTint.rgb, max(max(aGlow, uGlow), OWN_GLOW));
     // The sun's projection is orthographic: no division per pixel.
     vLight = (uLightVP * w).xyz * 0.5 + 0.5;
     gl_Position = uViewProj * w;
@@ -139,13 +155,13 @@ out vec2 vUv;
 out vec3 vShade;
 out float vFogK;
 void main() {
-    vec4 w = uModel * vec4(aPos, 1.0);
+    vec4 w = MODEL * vec4(aPos, 1.0);
     vView = w.xyz - uCamPos;
-    vec3 n = normalize(uNormalMat * aNormal);
+    vec3 n = normalize(NORMAL_MAT * aNormal);
     float ndl = max(dot(n, -uSunDir), 0.0);
     vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
-    float glow = max(aGlow, uGlow);
-    vShade = (aColor * uTint).rgb * mix(amb + uSunColor * ndl, vec3(1.35), glow);
+    float glow = max(max(aGlow, uGlow), OWN_GLOW);
+    vShade = aColor.rgb * PAINT * uTint.rgb * mix(amb + uSunColor * ndl, vec3(1.35), glow);
     vFogK = 1.0 - glow * 0.6;
     vUv = aUv;
     gl_Position = uViewProj * w;
@@ -176,9 +192,15 @@ void main() {
 
 inline constexpr const char* kDepthVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
+#ifdef INSTANCED
+layout(location = 5) in mat4 iModel;
+#define MODEL iModel
+#else
 uniform mat4 uModel;
+#define MODEL uModel
+#endif
 uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPos, 1.0); }
+void main() { gl_Position = uViewProj * MODEL * vec4(aPos, 1.0); }
 )";
 
 inline constexpr const char* kDepthFs = R"(#version 330 core

@@ -12,7 +12,10 @@ class WaypointPath;
 // Walks its object along a WaypointPath at a steady speed in game time:
 // from where it stands to the first point, then point by point, turning
 // about the world's up axis to face the way it goes, and stops at the last
-// point. Stands still while the game time scale is 0.
+// point (or, with hideAtEnd, deactivates its object there: someone gone in
+// through a door). Movers on sibling objects walking the same path queue:
+// one does not close in on another that is ahead of it on the path. Stands
+// still while the game time scale is 0.
 class PathMover : public Behaviour {
 public:
     std::string_view className() const override { return "PathMover"; }
@@ -20,6 +23,8 @@ public:
     WaypointPath* path = nullptr;
     float speed = 1.3f;       // m/s, a walking pace
     float turnRate = 270.0f;  // degrees per second; 0 or less turns at once
+    float spacing = 0.8f;     // m kept behind a sibling ahead on the same path; 0: none
+    bool hideAtEnd = false;
 
     // Sets the path; a mover that was walking stops until started again.
     void setPath(WaypointPath* p);
@@ -36,8 +41,12 @@ public:
     void update() override;
     void describe(Describer& d) override;
 
+    // Metres left to walk: to the next point, then along the rest.
+    float remaining() const;
+
 private:
     void faceTowards(vec3 direction, float dt);
+    bool waitsForOneAhead() const;
 
     bool moving_ = false;
     bool arrived_ = false;

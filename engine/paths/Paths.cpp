@@ -28,6 +28,31 @@ void PathMover::startMoving() {
     moving_ = path != nullptr && path->size() > 0;
 }
 
+float PathMover::remaining() const {
+    if (!path || next_ >= path->size()) return 0.0f;
+    float sum = glm::length(path->worldPoint(next_) - gameObject().transform().position());
+    for (std::size_t i = next_ + 1; i < path->size(); ++i) sum += glm::length(path->worldPoint(i) - path->worldPoint(i - 1));
+    return sum;
+}
+
+bool PathMover::waitsForOneAhead() const {
+    const GameObject* parent = gameObject().parent();
+    if (spacing <= 0.0f || !parent) return false;
+    const float mine = remaining();
+    const vec3 at = gameObject().transform().position();
+    for (std::size_t i = 0; i < parent->childCount(); ++i) {
+        const GameObject* o = parent->child(i);
+        if (o == &gameObject() || !o->activeInHierarchy()) continue;
+        const PathMover* m = o->getComponent<PathMover>();
+        if (!m || m->path != path || !m->moving_) continue;
+        // Ahead: less left to walk (on a tie, the earlier sibling).
+        const float theirs = m->remaining();
+        const bool ahead = theirs < mine - 1e-4f || (std::abs(theirs - mine) <= 1e-4f && i < gameObject().siblingIndex());
+        if (ahead && glm::length(o->transform().position() - at) < spacing) return true;
+    }
+    return false;
+}
+
 void PathMover::update() {
     if (!moving_) return;
     if (!path || next_ >= path->size()) {
@@ -36,6 +61,7 @@ void PathMover::update() {
     }
     const float dt = float(engine().deltaTime());
     if (dt <= 0.0f) return;
+    if (waitsForOneAhead()) return;
     Transform& t = gameObject().transform();
     float budget = speed * dt;
     vec3 pos = t.position();
@@ -58,6 +84,7 @@ void PathMover::update() {
     }
     t.setPosition(pos);
     faceTowards(heading, dt);
+    if (arrived_ && hideAtEnd) gameObject().setActive(false);
 }
 
 void PathMover::faceTowards(vec3 direction, float dt) {
@@ -82,6 +109,8 @@ void PathMover::describe(Describer& d) {
     d.field("path", path);
     d.field("speed", speed);
     d.field("turnRate", turnRate);
+    d.field("spacing", spacing);
+    d.field("hideAtEnd", hideAtEnd);
     FieldRef m{FieldRef::Kind::Bool, &moving_};
     m.readOnly = true;
     d.field("moving", std::move(m));

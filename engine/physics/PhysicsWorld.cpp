@@ -199,7 +199,7 @@ void WorldImpl::addBody(RigidBody& rb) {
 void WorldImpl::setBodyInWorld(BodyRec& b, bool in) {
     if (b.inWorld == in) return;
     if (in) {
-        world.addRigidBody(b.body.get(), GroupBody, kMaskBody);
+        world.addRigidBody(b.body.get(), GroupBody, b.rb->meetsScenery ? kMaskBody : kMaskBodyOnly);
         world.bodies.push_back(b.body.get());
     } else {
         world.removeRigidBody(b.body.get());
@@ -271,9 +271,17 @@ void WorldImpl::removeBody(RigidBody& rb) {
 
     // Its colliders leave with it (no events); those still active join
     // again at the next sync, static or with a body further up.
+    // Unhooked from the body first: a solid leaving would rebuild the body
+    // and so put it back into the world just as it goes.
     std::vector<Collider*> members;
-    for (ColliderRec* r : b.solids) members.push_back(r->collider);
-    for (ColliderRec* r : b.triggers) members.push_back(r->collider);
+    for (ColliderRec* r : b.solids) {
+        members.push_back(r->collider);
+        r->body = nullptr;
+    }
+    for (ColliderRec* r : b.triggers) {
+        members.push_back(r->collider);
+        r->body = nullptr;
+    }
     b.solids.clear();
     b.triggers.clear();
     for (Collider* c : members) {
@@ -372,7 +380,7 @@ void WorldImpl::addCollider(Collider& c) {
             o.setUserPointer(rec.get());
             o.setUserIndex(KindCollider);
             o.setWorldTransform(b->body->getWorldTransform() * rec->localToBody);
-            world.addCollisionObject(&o, GroupBodyTrigger, kMaskBodyTrigger);
+            world.addCollisionObject(&o, GroupBodyTrigger, rb->meetsScenery ? kMaskBodyTrigger : kMaskBodyTriggerBodiesOnly);
             b->triggers.push_back(rec.get());
         } else {
             b->solids.push_back(rec.get());

@@ -54,6 +54,15 @@ public:
     // normalised. Joins pending colliders first.
     std::optional<RaycastHit> raycast(vec3 from, vec3 dir, float maxDistance);
 
+    // The static world alone (scenery: no bodies, no triggers), for cameras
+    // and placements. The first solid a sphere of the radius meets on its
+    // way from `from` to `to` (distance: how far its centre got; a start in
+    // contact is a hit at 0); radius 0 is a ray. Whether a sphere at the
+    // centre touches or lies in a solid (radius 0: the point is inside one).
+    // Boxes are met as boxes grown by the radius. Join pending colliders first.
+    std::optional<RaycastHit> sphereCastStatic(vec3 from, vec3 to, float radius);
+    bool overlapsStatic(vec3 centre, float radius = 0.0f);
+
     // Joins what became active since the last step, now.
     void sync();
 

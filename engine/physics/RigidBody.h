@@ -32,6 +32,11 @@ public:
     // the smallest collider).
     bool continuous = false;
     float ccdRadius = 0.0f;
+    // False: it meets other bodies only, never the static scenery or its
+    // trigger volumes (a mover on rails that scenery cannot stop, such as
+    // the traffic's cars near the bus); Bullet then has no pairs to keep
+    // for it against the city.
+    bool meetsScenery = true;
 
     bool isKinematic() const { return kinematic_; }
     void setIsKinematic(bool on);

@@ -5,6 +5,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/InstancedRenderer.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/RenderRegistry.h"
 
@@ -37,6 +38,8 @@ void Camera::activeChanged(bool on) { follow(this, on, registered_, engine()); }
 Camera::~Camera() { leave(this, registered_, engine()); }
 
 void BlobShadow::activeChanged(bool on) { follow(this, on, registered_, engine()); }
+void InstancedRenderer::activeChanged(bool on) { follow(this, on, registered_, engine()); }
+InstancedRenderer::~InstancedRenderer() { leave(this, registered_, engine()); }
 BlobShadow::~BlobShadow() { leave(this, registered_, engine()); }
 
 float Camera::verticalFov(float aspect) const {
@@ -51,7 +54,7 @@ Camera* Camera::main(Engine& engine) {
     if (!reg) return nullptr;
     Camera* best = nullptr;
     for (Camera* c : reg->cameras())
-        if (!best || c->depth >= best->depth) best = c;
+        if (!c->drawnWith && (!best || c->depth >= best->depth)) best = c;
     return best;
 }
 

@@ -29,6 +29,9 @@ public:
     std::function<MeshPtr()> makeMesh;
     Material material;
     bool castShadows = true;
+    // 0..31; a camera draws the layers of its cullMask (shadows fall from
+    // every layer).
+    std::uint8_t layer = 0;
     // Never moves after the scene is built: the renderer may merge it into
     // a large batch with its neighbours.
     bool isStatic = false;

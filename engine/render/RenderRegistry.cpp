@@ -67,5 +67,8 @@ void RenderRegistry::add(Camera* c) { addUnique(cameras_, c); }
 void RenderRegistry::remove(Camera* c) { std::erase(cameras_, c); }
 void RenderRegistry::add(BlobShadow* b) { addUnique(blobs_, b); }
 void RenderRegistry::remove(BlobShadow* b) { erase(blobs_, b); }
+// In the order they came: what is drawn first is drawn first every frame.
+void RenderRegistry::add(InstancedRenderer* r) { addUnique(instanced_, r); }
+void RenderRegistry::remove(InstancedRenderer* r) { std::erase(instanced_, r); }
 
 }  // namespace eng

@@ -11,6 +11,7 @@ namespace eng {
 class MeshRenderer;
 class Camera;
 class BlobShadow;
+class InstancedRenderer;
 
 // What the renderer draws, kept up to date by the drawable components as
 // they become active or inactive, so a frame never walks the whole city.
@@ -23,6 +24,7 @@ public:
     const std::unordered_set<MeshRenderer*>& statics() const { return statics_; }
     const std::vector<Camera*>& cameras() const { return cameras_; }
     const std::vector<BlobShadow*>& blobs() const { return blobs_; }
+    const std::vector<InstancedRenderer*>& instanced() const { return instanced_; }
 
     // Static renderers that came or went since the last take (the batcher
     // rebuilds their areas). Pointers may name destroyed renderers: check
@@ -40,6 +42,8 @@ public:
     void remove(Camera* c);
     void add(BlobShadow* b);
     void remove(BlobShadow* b);
+    void add(InstancedRenderer* r);
+    void remove(InstancedRenderer* r);
 
     // Bumped whenever the set of static renderers changes.
     std::uint64_t staticVersion() const { return staticVersion_; }
@@ -50,6 +54,7 @@ private:
     std::unordered_set<MeshRenderer*> staticChanges_;
     std::vector<Camera*> cameras_;
     std::vector<BlobShadow*> blobs_;
+    std::vector<InstancedRenderer*> instanced_;
     bool tracking_ = false;
     std::uint64_t staticVersion_ = 0;
 };

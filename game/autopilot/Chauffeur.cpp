@@ -54,7 +54,7 @@ void Chauffeur::lift() {
     wheel_.lift();
 }
 
-Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
+Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt, float stopIn) {
     if (path_.empty()) return Step::OffPath;
     const eng::VehicleSettings& set = c.vehicle->settings;
     const vec3 centre = ground(c.bus->transform().position());
@@ -92,7 +92,9 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
 
     // Pure pursuit from the rear axle, the line the bus turns about.
     const vec3 pivot = centre - fwd * set.steerPivotZ;
-    const float lookahead = std::clamp(4.0f + 0.8f * std::abs(v), 6.0f, 14.0f);
+    // Short: a coach that cuts its corners or sways out of a bay puts its
+    // nose into the other lane, where the traffic is.
+    const float lookahead = std::clamp(2.5f + 0.5f * std::abs(v), 4.5f, 10.0f);
     vec3 aim = end + endDir * lookahead;
     for (std::size_t i = progress_; i < path_.size(); ++i)
         if (glm::distance(pivot, path_[i].position) >= lookahead) {
@@ -112,11 +114,14 @@ Chauffeur::Step Chauffeur::follow(const BusControls& c, float dt) {
     std::size_t ahead = progress_;
     while (ahead + 1 < path_.size() && path_[ahead].distance - path_[progress_].distance < std::abs(v) * 0.5f + 1.0f)
         ++ahead;
-    const float target =
+    float target =
         std::min(path_[ahead].speed, std::sqrt(2.0f * kStopDecel * std::max(0.0f, toEnd - 0.3f)) + 0.2f);
+    // Held up: it may roll only as far as it can still stop.
+    if (stopIn < 1e8f) target = stopIn < 0.3f ? 0.0f : std::min(target, std::sqrt(2.0f * kStopDecel * (stopIn - 0.3f)));
     // A wide band: each press and release is a touch of the screen, and
     // released the bus stands on its handbrake at once.
-    if (v < target - 0.5f) race(c, true);
+    if (target <= 0.0f) race(c, false);
+    else if (v < target - 0.5f) race(c, true);
     else if (v > target + 0.1f) race(c, false);
 
     stuckFor_ = raceFinger_.down() && std::abs(v) < 0.3f ? stuckFor_ + dt : 0.0f;

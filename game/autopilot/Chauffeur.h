@@ -37,10 +37,14 @@ public:
 
     void setPath(std::vector<PathPoint> path);
     const std::vector<PathPoint>& path() const { return path_; }
+    // The point of the path the bus is at.
+    std::size_t progress() const { return progress_; }
 
     enum class Step { Driving, Arrived, Stuck, OffPath };
-    // One frame of following the path forward (gear lever in forward).
-    Step follow(const BusControls& c, float dt);
+    // One frame of following the path forward (gear lever in forward),
+    // standing still within stopIn metres of the bus's front (traffic, a
+    // red light) if it comes to that.
+    Step follow(const BusControls& c, float dt, float stopIn = 1e9f);
     // One frame of backing straight off; true when far enough or long enough.
     bool backOff(const BusControls& c, float dt, float seconds, float distance);
     void startBackOff(const BusControls& c);

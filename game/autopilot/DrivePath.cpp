@@ -84,6 +84,7 @@ std::vector<PathPoint> planToBay(const CityData& city, vec3 position, vec3 forwa
     if (!std::isfinite(route.length)) return {};
 
     std::vector<vec3> pts{position};
+    float pullOutUntil = 0;  // m of path that take it out of a bay
     const vec3 f0 = forwardOf(from.heading);
     const vec3 f = forwardOf(bay.heading), r = rightOf(bay.heading);
     const vec3 stand = standPoint(city, bay, standAhead);
@@ -105,10 +106,22 @@ std::vector<PathPoint> planToBay(const CityData& city, vec3 position, vec3 forwa
         // Already at the bay: straight on to the stand point.
         appendStraight(pts, stand, style.spacing);
     } else {
-        // Into the traffic lane a little ahead of the bus.
+        // Into the traffic lane a little ahead of the bus: gently, out of a
+        // bay, so that its nose does not swing into the other lane.
         const vec3 onLane = city.point(snapToStreet(city, position, forward), lane);
         const vec3 lanePos = onLane + f0 * glm::dot(position - onLane, f0);
-        appendStraight(pts, lanePos + f0 * std::clamp(room - 2.0f, 2.0f, 12.0f), style.spacing);
+        const vec3 off = position - lanePos;
+        if (glm::length(off) > 0.5f && room > 14.0f) {
+            const float over = std::min(room - 2.0f, style.pullOut);
+            pullOutUntil = over;
+            const int n = std::max(4, int(std::ceil(over / style.spacing)));
+            for (int i = 1; i <= n; ++i) {
+                const float u = float(i) / float(n);
+                pts.push_back(lanePos + f0 * (over * u) + off * (0.5f + 0.5f * std::cos(u * 3.14159265f)));
+            }
+        } else {
+            appendStraight(pts, lanePos + f0 * std::clamp(room - 2.0f, 2.0f, 12.0f), style.spacing);
+        }
 
         for (std::size_t k = 0; k < route.junctions.size(); ++k) {
             const vec3 j = route.junctions[k];
@@ -144,6 +157,9 @@ std::vector<PathPoint> planToBay(const CityData& city, vec3 position, vec3 forwa
         path.push_back({p, 0.0f, 0.0f});
     }
     profileSpeeds(path, style, 0.0f);
+    // Out of a bay slowly: across the lane at speed, a coach's nose swings on.
+    for (PathPoint& p : path)
+        if (p.distance < pullOutUntil) p.speed = std::min(p.speed, style.pullOutSpeed);
     return path;
 }
 

@@ -29,6 +29,8 @@ struct DriveStyle {
     float leftTurnRadius = 15.0f;  // m
     float spacing = 1.5f;          // m between points
     float bayShift = 16.0f;        // m over which the bus moves into the kerb lane
+    float pullOut = 30.0f;         // m over which it moves out again, its nose clear of the other lane
+    float pullOutSpeed = 5.5f;     // m/s at most while it does
     float bayStraight = 8.0f;      // m of kerb lane driven straight before the stand point
 };
 

@@ -19,6 +19,7 @@
 #include "game/level/TargetObjectives.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/state/Keys.h"
+#include "game/traffic/Traffic.h"
 
 namespace game::autopilot {
 
@@ -29,6 +30,7 @@ namespace {
 // The bot's pointer ids, apart from the mouse, fingers and the keyboard's.
 constexpr int kTapPointer = -302;
 constexpr float kTapInterval = 0.4f;  // s between taps on one control, so a slow handler is not tapped twice
+constexpr int kEyeEvery = 3;          // frames between looks at the traffic
 
 bool shown(const eng::GameObject* o) { return o && o->activeInHierarchy(); }
 
@@ -48,9 +50,18 @@ public:
     std::string_view className() const override { return "BumpCounter"; }
     void onTriggerEnter(eng::Collider& other) override {
         const std::string& tag = other.gameObject().tag();
-        if (tag != "Untagged" && tag != "PassengersPick" && tag != "PassengersDrop" && tag != "FillGas") ++count;
+        if (tag != "Untagged" && tag != "PassengersPick" && tag != "PassengersDrop" && tag != "FillGas") {
+            ++count;
+            if (trace) {
+                const eng::vec3 p = gameObject().transform().position();
+                char where[96];
+                std::snprintf(where, sizeof where, " (t %.1f s, at %.1f %.1f)", engine().time(), p.x, p.z);
+                engine().log().engine("autopilot", "touched a " + tag + where);
+            }
+        }
     }
     int count = 0;
+    bool trace = false;
 };
 
 DriverBot::DriverBot(eng::Engine& engine, BotSettings settings)
@@ -75,6 +86,10 @@ void DriverBot::sceneChanged() {
     vm_ = nullptr;
     c_ = {};
     bumps_ = nullptr;
+    traffic_ = nullptr;
+    eye_.reset();
+    eyeHold_ = 1e9f;
+    eyeFrames_ = 0;
     phase_ = Phase::Setup;
     chauffeur_.setPath({});
     objectiveSeen_ = -1;
@@ -123,6 +138,8 @@ bool DriverBot::bind() {
     }
     c_ = c;
     bumps_ = &c.bus->addComponent<BumpCounter>();
+    bumps_->trace = s_.trace;
+    traffic_ = engine_.findObjectOfType<Traffic>();
     return true;
 }
 
@@ -245,9 +262,61 @@ void DriverBot::plan(float standAhead) {
     say(routed ? "driving to objective " + std::to_string(objectiveSeen_ + 1) : "no route to the objective");
 }
 
+float DriverBot::trafficHold(float dt) {
+    if (!traffic_ || !traffic_->graph()) return 1e9f;
+    const float v = c_.vehicle->forwardSpeed();
+    if (--eyeFrames_ <= 0) {
+        eyeFrames_ = kEyeEvery;
+        const traffic::BusFootprint& bus = traffic_->bus();
+        eyeHold_ = eye_.holdAt(*traffic_, chauffeur_.path(), chauffeur_.progress(), v, bus.halfLength, bus.halfWidth);
+    } else if (eyeHold_ < 1e8f) {
+        eyeHold_ -= std::max(0.0f, v) * dt;  // what it has driven since it looked
+    }
+    return eyeHold_;
+}
+
+bool DriverBot::startReverse() {
+    reverseRoom_ = s_.reverseDistance;
+    if (traffic_ && traffic_->graph()) {
+        const traffic::BusFootprint& bus = traffic_->bus();
+        reverseRoom_ = eye_.roomBehind(*traffic_, bus.centre, bus.forward, bus.halfLength, bus.halfWidth, s_.reverseDistance);
+    }
+    if (reverseRoom_ < 1.5f) {
+        // Something close behind: stay, and try the way ahead again.
+        say("boxed in, waiting");
+        plan(standAhead_ - s_.standAhead > 0 ? standAhead_ : s_.standAhead);
+        return false;
+    }
+    phase_ = Phase::Reverse;
+    phaseTime_ = 0;
+    chauffeur_.startBackOff(c_);
+    ++reversals_;
+    say("backing off");
+    return true;
+}
+
 void DriverBot::drive(float dt) {
+    // The bar is full: the doors are about to open and the controls to go
+    // for the cut-scene. A pedal held as they go would stay held after it.
+    eng::GameObject* bar = shown(gp_->busStopBar) ? gp_->busStopBar : shown(gp_->gasFillingBar) ? gp_->gasFillingBar : nullptr;
+    if (const eng::ui::Image* fill = fillImageOf(bar); fill && fill->fillAmount >= 0.999f) {
+        chauffeur_.releaseAll();
+        return;
+    }
     if (!gearTo(1)) return;
-    switch (chauffeur_.follow(c_, dt)) {
+    const float hold = trafficHold(dt);
+    // Face to face with a car that waits for the bus: the bus gives way.
+    deadlock_ = eye_.deadlocked() && std::abs(c_.vehicle->forwardSpeed()) < 0.3f ? deadlock_ + dt : 0.0f;
+    if (deadlock_ > 3.0f) {
+        deadlock_ = 0;
+        chauffeur_.releaseAll();
+        if (startReverse()) return;
+    }
+    const Chauffeur::Step step = chauffeur_.follow(c_, dt, hold);
+    if (hold < 1e8f && !eye_.reason().empty() && std::abs(c_.vehicle->forwardSpeed()) < 0.5f) say(eye_.reason());
+    else if (status_ != "driving to objective " + std::to_string(objectiveSeen_ + 1) && step == Chauffeur::Step::Driving)
+        say("driving to objective " + std::to_string(objectiveSeen_ + 1));
+    switch (step) {
     case Chauffeur::Step::Driving: break;
     case Chauffeur::Step::Arrived:
         phase_ = Phase::Arrived;
@@ -255,13 +324,7 @@ void DriverBot::drive(float dt) {
         say("stopping at objective " + std::to_string(objectiveSeen_ + 1));
         break;
     case Chauffeur::Step::OffPath: plan(s_.standAhead); break;  // thrown off the line: start again from here
-    case Chauffeur::Step::Stuck:
-        phase_ = Phase::Reverse;
-        phaseTime_ = 0;
-        chauffeur_.startBackOff(c_);
-        ++reversals_;
-        say("backing off");
-        break;
+    case Chauffeur::Step::Stuck: startReverse(); break;
     }
 }
 
@@ -283,16 +346,14 @@ void DriverBot::arrived(float dt) {
         } else {
             nudges_ = 0;
             standAhead_ = s_.standAhead;
-            phase_ = Phase::Reverse;
-            chauffeur_.startBackOff(c_);
-            ++reversals_;
+            startReverse();
         }
     }
 }
 
 void DriverBot::reverse(float dt) {
     if (!gearTo(-1)) return;
-    if (chauffeur_.backOff(c_, dt, s_.reverseSeconds, s_.reverseDistance)) {
+    if (chauffeur_.backOff(c_, dt, s_.reverseSeconds, reverseRoom_)) {
         phase_ = Phase::Drive;
         plan(s_.standAhead);
     }

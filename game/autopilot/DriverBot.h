@@ -17,12 +17,14 @@
 #include <string>
 
 #include "game/autopilot/Chauffeur.h"
+#include "game/autopilot/TrafficEye.h"
 #include "game/level/LevelData.h"
 
 namespace game {
 class GamePlay;
 class DrivingKeys;
 class VehicleManagerLocal;
+class Traffic;
 }  // namespace game
 
 namespace game::autopilot {
@@ -71,6 +73,10 @@ private:
     void tap(eng::GameObject& control);
     bool controlsShown() const;
     void say(std::string what);
+    // How far the traffic lets the bus go (looked at a few times a second).
+    float trafficHold(float dt);
+    // Backs off if there is room behind; false (and it waits) if not.
+    bool startReverse();
 
     eng::Engine& engine_;
     BotSettings s_;
@@ -82,6 +88,12 @@ private:
     VehicleManagerLocal* vm_ = nullptr;
     BusControls c_;
     BumpCounter* bumps_ = nullptr;
+    Traffic* traffic_ = nullptr;
+    TrafficEye eye_;
+    float eyeHold_ = 1e9f;
+    int eyeFrames_ = 0;
+    float reverseRoom_ = 0;
+    float deadlock_ = 0;  // s face to face with a car that waits for the bus
 
     Chauffeur chauffeur_;
     Finger tapFinger_;

@@ -4,9 +4,12 @@
 // Animator parameters the scripts set (or from the object's own motion).
 // Everything runs on game time.
 
+#include <vector>
+
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/Math.h"
 
 namespace game::models {
 
@@ -32,34 +35,36 @@ private:
     float target_ = 0.0f;
 };
 
-// Moves a passenger figure's limbs: walking while "Walk" is set (as a bool,
-// or once fired as a trigger) or while the passenger moves; "Greet" waves
-// for a while; "Sit" and "Thinking" hold their poses; otherwise idle.
-class PassengerMotion : public eng::Behaviour {
-public:
-    std::string_view className() const override { return "PassengerMotion"; }
-    enum class Pose { Idle, Walk, Greet, Sit, Think };
-    Pose pose() const { return pose_; }
-    void awake() override;
-    void update() override;
-
-private:
-    eng::Animator* anim_ = nullptr;
-    Pose pose_ = Pose::Idle;
-    bool walkLatched_ = false;
-    double greetUntil_ = -1.0;
-    double phase_ = 0.0;
-    eng::vec3 lastPos_{0.0f};
-    bool havePos_ = false;
-    float speed_ = 0.0f;
-};
-
 // Bobs and turns the marker's arrow (child 1) and breathes its ring's
 // glow (child 0 scale).
 class MarkerMotion : public eng::Behaviour {
 public:
     std::string_view className() const override { return "MarkerMotion"; }
     void update() override;
+};
+
+// The fuel station's nozzle (buildFuelNozzle): rests in the holster of
+// one of its pumps; told to, it is carried from the pump nearest the bus's
+// filler into the filler, its hose following, and put back.
+class FuelNozzle : public eng::Behaviour {
+public:
+    std::string_view className() const override { return "FuelNozzle"; }
+    std::vector<eng::vec3> holsters;  // where it rests at each pump, in the parent's frame
+    float reachSeconds = 0.9f;
+
+    // World points: into the filler from the nearest holster.
+    void reach(eng::vec3 filler);
+    void putBack();
+    bool inFiller() const { return reach_ >= 1.0f && reaching_; }
+    eng::vec3 pump() const;  // world point of the holster in use
+    void update() override;
+
+private:
+    void place();
+    eng::vec3 filler_{0.0f};
+    std::size_t holster_ = 0;
+    bool reaching_ = false;
+    float reach_ = 0.0f;  // 0 in the holster .. 1 in the filler
 };
 
 // UI: makes an element throb (the start-engine hint).

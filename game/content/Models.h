@@ -18,6 +18,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Math.h"
+#include "engine/render/Mesh.h"
+#include "game/content/CarShapes.h"
+#include "game/content/People.h"
 
 namespace game::models {
 
@@ -85,12 +88,33 @@ void placePassengersViewCamera(eng::GameObject& camera, int busIndex);
 // lamp groups hidden. Adds a blob shadow. No physics.
 void buildCoach(eng::GameObject& root, int busIndex);
 
+// The driver's cab as seen from the seat, in the eye's space (the eye at
+// the origin, looking along -Z): dashboard with its gauges and wheel, the
+// windscreen's pillars and the roof's edge, and the mirrors outside. Drawn
+// only in the driver's view (no shadows).
+struct CabShape {
+    float left = -0.68f;    // x of the left wall
+    float right = 1.87f;    // x of the right wall
+    float screen = 1.45f;   // m from the eye to the windscreen's foot
+    float dash = -0.45f;    // y of the dashboard's top
+    float roof = 0.85f;     // y of the roof's inner edge
+    float mirrorY = -0.1f;  // y of the mirrors' middle
+};
+// Built again on the same object, it takes the new shape.
+void buildCab(eng::GameObject& cab, const CabShape& shape);
+// The middle of a mirror's glass in the cab's space; side -1 left, 1 right.
+vec3 cabMirror(const CabShape& shape, float side);
+
+// The layer of MeshRenderer the coach's own shell is drawn in: a camera
+// inside it (the driver's) leaves it out.
+inline constexpr int kShellLayer = 1;
+
 // ---------------------------------------------------------------- people
 
-// A passenger: child 0 "Figure" carries the Animator that PassengersAi
-// drives ("Walk" bool or trigger, "Greet", "Sit", "Thinking" triggers) and
-// the limbs that follow it; it also walks whenever its object moves.
-// variety picks clothes, skin and hair.
+// A passenger: a person (People.h) of look personLook(variety). Child 0
+// "Figure" carries the Animator that PassengersAi drives ("Walk" bool or
+// trigger, "Greet", "Sit", "Thinking" triggers) and the PersonMotion that
+// moves the limbs from it; it also walks whenever its object moves.
 void buildPassenger(eng::GameObject& passenger, int variety);
 
 // ---------------------------------------------------------------- places
@@ -105,6 +129,10 @@ void buildStopMarker(eng::GameObject& marker, MarkerKind kind, float radius = 3.
 // Canopy, two pump islands, a kiosk and the price sign; the lane runs along
 // Z under the canopy.
 void buildFuelStation(eng::GameObject& station);
+// A pump's nozzle on its hose, with the FuelNozzle that carries it to a
+// bus: child 0 the nozzle, children 1 and 2 the hose's two lengths (each a
+// unit long along +Z, stretched). Its holsters are the scene's to set.
+void buildFuelNozzle(eng::GameObject& nozzle);
 
 struct BuildingStyle {
     float width = 14.0f;   // along x
@@ -136,6 +164,17 @@ void buildGround(eng::GameObject& obj, vec2 size, Color color = Color(0.36f, 0.5
 
 // The objective arrow: points along -Z, glows, not static (it turns).
 void buildArrowModel(eng::GameObject& obj);
+
+// ---------------------------------------------------------------- traffic
+
+// The town's cars (sizes in CarShapes.h): a body with wheels and tyres,
+// glass, bumpers, lamps and plates, its paintwork marked for an instance's
+// tint (colour alpha 1, the rest 0); its coarse twin for afar; one lamp,
+// lit by an instance's glow and tint; and a car painted for good (a
+// parked one, merged into the city).
+eng::MeshPtr carMesh(CarBody body, bool far = false);
+eng::MeshPtr carLampMesh();
+eng::MeshPtr paintedCar(CarBody body, Color paint);
 
 // ---------------------------------------------------------------- a street
 

@@ -1,14 +1,19 @@
 #include "game/level/BusColliderController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/paths/PathMover.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RigidBody.h"
+#include "engine/physics/VehicleController.h"
+#include "game/content/ModelMotion.h"
 #include "game/level/FillBar.h"
 #include "game/level/GamePlay.h"
 #include "game/level/PassengersAi.h"
+#include "game/level/StopShots.h"
 #include "game/level/TargetObjectives.h"
 #include "game/state/GameConstantLocal.h"
 
@@ -78,6 +83,7 @@ void BusColliderController::onTriggerExit(eng::Collider& c) {
     if (!isZoneTag(c.gameObject().tag())) return;
     if (busEnter > 0) --busEnter;
     stopAllRoutines();
+    endFuelShot();
     setKinematic(false);
     if (!checker) startRoutine(checkerWaiter(float(std::max(0.0, coolDownEnds_ - engine().time()))));
 }
@@ -107,6 +113,43 @@ void BusColliderController::showHud(bool on) {
     for (int i = 0; i < kHudHidden; ++i) setActive(canvas->child(std::size_t(i)), on);
 }
 
+BusGeometry BusColliderController::geometry() const {
+    return busGeometry(*Bus, doorAnim ? &doorAnim->gameObject() : nullptr);
+}
+
+void BusColliderController::frame(eng::Camera* camera, const Shot& shot) {
+    if (camera && Bus) frameShot(*camera, Bus->scene().system<eng::PhysicsWorld>(), shot);
+}
+
+// While the bar fills at the pump: the nozzle goes into the bus, seen from
+// the pump's side, until the fade (or the bus leaving) ends it.
+void BusColliderController::startFuelShot(eng::GameObject* station) {
+    if (fuelShot_ || !station || !Bus) return;
+    if (auto* vc = Bus->getComponent<eng::VehicleController>(); vc && std::abs(vc->forwardSpeed()) > 1.0f) return;
+    fuelShot_ = station;
+    const BusGeometry g = geometry();
+    const eng::vec3 filler = Bus->transform().transformPoint(fillerPoint(g));
+    eng::vec3 pump = filler + Bus->transform().rotation() * eng::vec3(2, 0.2f, 0);
+    if (eng::GameObject* n = station->child(5))
+        if (auto* nozzle = n->getComponent<models::FuelNozzle>()) {
+            nozzle->reach(filler);
+            pump = nozzle->pump();
+        }
+    eng::Camera* cam = cameraOn(station->child(1));
+    frame(cam, fuelShot(*Bus, g, filler, pump));
+    enable(cam, true);
+    setActive(station->child(2), false);  // the marker: a driving aid
+}
+
+void BusColliderController::endFuelShot() {
+    if (!fuelShot_) return;
+    enable(cameraOn(fuelShot_->child(1)), false);
+    setActive(fuelShot_->child(2), true);
+    if (eng::GameObject* n = fuelShot_->child(5))
+        if (auto* nozzle = n->getComponent<models::FuelNozzle>()) nozzle->putBack();
+    fuelShot_ = nullptr;
+}
+
 void BusColliderController::fade() {
     if (screenFader) screenFader->myScreenFadeerFunction();
 }
@@ -130,6 +173,8 @@ eng::Routine BusColliderController::stopCutScene(float w, bool pickUp) {
     showHud(false);
     setActive(stop->child(2), false);
     setActive(busStopBar, false);
+    const BusGeometry g = geometry();
+    frame(busDoorCam, doorShot(*Bus, g, pickUp ? group : nullptr));
     enable(busDoorCam, true);
     co_await eng::wait(1.2f);
     if (doorAnim) doorAnim->setBool("DoorOpen", true);
@@ -140,6 +185,7 @@ eng::Routine BusColliderController::stopCutScene(float w, bool pickUp) {
     if (pickUp) {
         enable(busDoorCam, false);
         G::passengerSatisfactionCheck = true;
+        frame(view, boardingShot(*Bus, g, group));
         enable(view, true);
         for (auto& p : group->children()) {
             auto* mover = p->getComponent<eng::PathMover>();
@@ -148,6 +194,8 @@ eng::Routine BusColliderController::stopCutScene(float w, bool pickUp) {
             if (mover) mover->startMoving();
         }
     } else {
+        // They come out of this bus's own door, wherever it stopped.
+        stageAlighting(*group, *Bus, g);
         setActive(group, true);
         co_await eng::wait(0.1f);
         for (auto& p : group->children()) {
@@ -157,6 +205,7 @@ eng::Routine BusColliderController::stopCutScene(float w, bool pickUp) {
         }
         co_await eng::wait(0.1f);
         enable(busDoorCam, false);
+        frame(view, alightingShot(*Bus, g, group));
         enable(view, true);
     }
     setFill(busStopBar, 0.0f);
@@ -174,6 +223,7 @@ eng::Routine BusColliderController::stopCutScene(float w, bool pickUp) {
 
 eng::Routine BusColliderController::GasFillBarWaiter(float w) {
     co_await eng::wait(w);
+    startFuelShot(passengerPickMain);
     if (!barFull(gasFillingBar)) {
         startRoutine(GasFillBarWaiter(w));
         co_return;
@@ -182,6 +232,7 @@ eng::Routine BusColliderController::GasFillBarWaiter(float w) {
     fade();
     setKinematic(true);
     co_await eng::wait(1.2f);
+    endFuelShot();
     setActive(gasFillingBar, false);
     setFill(gasFillingBar, 0.0f);
     busEnter = 0;

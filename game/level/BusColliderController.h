@@ -5,12 +5,14 @@
 #include "engine/core/GameObject.h"
 #include "engine/paths/WaypointPath.h"
 #include "engine/render/Camera.h"
+#include "game/level/BusGeometry.h"
 #include "game/navigation/DefaultScreenFader.h"
 
 namespace game {
 
 class GamePlay;
 class TargetObjectives;
+struct Shot;
 
 namespace zonetag {
 inline constexpr const char* Pick = "PassengersPick";
@@ -33,6 +35,12 @@ inline constexpr const char* Gas = "FillGas";
 // - Only the entry that brings `busEnter` to 2 starts a routine; a further
 //   entry while one runs would run a second cut-scene beside it and
 //   complete two objectives at once.
+//
+// Beyond the timeline: each cut-scene camera is posed as it is switched on
+// (StopShots), the alighting passengers start inside this bus behind its
+// door, and while the fuel bar fills the station's camera (its child 1)
+// watches the nozzle go into the bus; the fade's black hands back to the
+// chase camera (leaving the zone does at once).
 class BusColliderController : public eng::Behaviour {
 public:
     std::string_view className() const override { return "BusColliderController"; }
@@ -77,8 +85,15 @@ private:
     void setKinematic(bool on);
     void showHud(bool on);
     void fade();
+    // The cut-scene cameras are posed as their shots begin, from this bus's
+    // geometry and the place's (game/level/StopShots.h).
+    BusGeometry geometry() const;
+    void frame(eng::Camera* camera, const Shot& shot);
+    void startFuelShot(eng::GameObject* station);
+    void endFuelShot();
 
     double coolDownEnds_ = 0.0;  // game time at which the running cool-down ends
+    eng::GameObject* fuelShot_ = nullptr;  // the station whose camera is on
 };
 
 }  // namespace game

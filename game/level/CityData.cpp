@@ -89,7 +89,7 @@ struct Claim {
 
 CityData parseCity(const nlohmann::json& file, const std::string& shownName) {
     JsonNode root(file, shownName);
-    root.onlyKeys({"grid", "street", "buildings", "furniture", "stops", "fuelStation", "roadworks"});
+    root.onlyKeys({"grid", "street", "buildings", "furniture", "stops", "fuelStation", "roadworks", "landmarks"});
     CityData c;
 
     JsonNode grid = root["grid"];
@@ -175,7 +175,30 @@ CityData parseCity(const nlohmann::json& file, const std::string& shownName) {
             c.roadworks.push_back(p);
         }
     }
+    if (root.has("landmarks")) {
+        JsonNode marks = root["landmarks"];
+        for (std::size_t i = 0; i < marks.size(); ++i) {
+            JsonNode m = marks[i];
+            m.onlyKeys({"kind", "block", "name"});
+            Landmark l;
+            const std::string kind = m["kind"].word({"park", "square", "station"});
+            l.kind = kind == "park" ? LandmarkKind::Park : kind == "square" ? LandmarkKind::Square : LandmarkKind::Station;
+            JsonNode block = m["block"];
+            if (block.size() != 2) block.fail("needs two numbers: the block east and south, from 0");
+            l.blockEast = block[0].integer(0, c.blocksEast - 1);
+            l.blockSouth = block[1].integer(0, c.blocksSouth - 1);
+            if (c.landmarkAt(l.blockEast, l.blockSouth)) block.fail("holds a landmark already");
+            l.name = m["name"].string();
+            c.landmarks.push_back(std::move(l));
+        }
+    }
     return c;
+}
+
+const Landmark* CityData::landmarkAt(int blockEast, int blockSouth) const {
+    for (const Landmark& l : landmarks)
+        if (l.blockEast == blockEast && l.blockSouth == blockSouth) return &l;
+    return nullptr;
 }
 
 }  // namespace game

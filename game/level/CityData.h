@@ -71,6 +71,16 @@ KerbSpan kerbSpanOf(const StreetPlace& p, float length);
 
 inline constexpr float kRoadworksLength = 16.0f;  // m of kerb lane the cones close
 
+// A block given over to something a player can steer by: a park (lawns,
+// paths, trees and a pond), a square (paving, a fountain, benches) or the
+// railway station (a long hall and a clock tower), instead of buildings.
+enum class LandmarkKind { Park, Square, Station };
+struct Landmark {
+    LandmarkKind kind = LandmarkKind::Park;
+    int blockEast = 0, blockSouth = 0;  // which block, counted from the north-west
+    std::string name;                   // as a player would call it
+};
+
 struct CityData {
     int blocksEast = 8, blocksSouth = 8;
     float blockPitch = 200;  // m between street centrelines
@@ -85,6 +95,8 @@ struct CityData {
     std::vector<CityStop> stops;
     std::optional<StreetPlace> fuelStation;
     std::vector<StreetPlace> roadworks;  // cones closing a stretch of kerb lane
+    std::vector<Landmark> landmarks;
+    const Landmark* landmarkAt(int blockEast, int blockSouth) const;
 
     // --- geometry ---
     float carriageway() const { return 4 * laneWidth; }

@@ -7,6 +7,7 @@
 #include "engine/platform/KeyStore.h"
 #include "game/ads/AdsManagerVN.h"
 #include "game/ads/HouseAd.h"
+#include "game/driving/CameraViews.h"
 #include "game/level/TargetObjectives.h"
 #include "game/navigation/SceneFlow.h"
 #include "game/state/GameConstantLocal.h"
@@ -153,6 +154,11 @@ void GamePlay::onClickPause() {
     engine().setTimeScale(0);
 }
 
+void GamePlay::onClickCamera() {
+    click();
+    if (cameraViews) cameraViews->next();
+}
+
 void GamePlay::onClickResume() {
     click();
     engine().setTimeScale(1);
@@ -217,6 +223,7 @@ void GamePlay::describe(eng::Describer& d) {
     d.op("onClickResume", [this] { onClickResume(); });
     d.op("onClickRestart", [this] { onClickRestart(); });
     d.op("onClickMainMenu", [this] { onClickMainMenu(); });
+    d.op("onClickCamera", [this] { onClickCamera(); });
     d.op("OnClickAd", [this] { OnClickAd(); });
     d.op("OnClickInstall", [this] { OnClickInstall(); });
     d.op("OnCloseAd", [this] { OnCloseAd(); });

@@ -11,6 +11,7 @@
 namespace game {
 
 class TargetObjectives;
+class CameraViews;
 
 // The level controller: places the selected bus at the level's start
 // point, holds the level behind the mission panel until OK, then watches
@@ -35,6 +36,7 @@ public:
     TargetObjectives* targetObjectiveScript = nullptr;
     eng::GameObject* menuSound = nullptr;        // found by name at start; may be absent
     eng::GameObject* localAd = nullptr;          // the house-ad panel
+    CameraViews* cameraViews = nullptr;          // the driving camera's views
 
     void start() override;
     void fixedUpdate() override;
@@ -53,6 +55,8 @@ public:
     void onClickResume();
     void onClickRestart();
     void onClickMainMenu();
+    // The HUD's camera button: the next view (chase, high chase, driver's seat).
+    void onClickCamera();
 
     // The house ad shown at a level end in place of a missing interstitial.
     void OnClickAd();

@@ -6,6 +6,9 @@
 
 namespace game {
 
+int defaultCars(int level) { return 24 + 3 * level; }
+int defaultPedestrians(int level) { return 20 + 2 * level; }
+
 std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string& shownName, const CityData& city) {
     JsonNode root(file, shownName);
     root.onlyKeys({"levels"});
@@ -15,7 +18,7 @@ std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string&
     std::vector<LevelDef> out;
     for (std::size_t i = 0; i < list.size(); ++i) {
         JsonNode n = list[i];
-        n.onlyKeys({"level", "start", "objectives", "routeLength"});
+        n.onlyKeys({"level", "start", "objectives", "routeLength", "traffic"});
         LevelDef def;
         def.level = n["level"].integer(1, kLevelCount);
         if (def.level != int(i) + 1)
@@ -55,6 +58,14 @@ std::vector<LevelDef> parseLevels(const nlohmann::json& file, const std::string&
                     o.fail("is at the same place as the objective before it; the bus would serve it without moving");
             }
             def.objectives.push_back(obj);
+        }
+        def.cars = defaultCars(def.level);
+        def.pedestrians = defaultPedestrians(def.level);
+        if (n.has("traffic")) {
+            JsonNode t = n["traffic"];
+            t.onlyKeys({"cars", "pedestrians"});
+            def.cars = t.integer("cars", 0, 200, def.cars);
+            def.pedestrians = t.integer("pedestrians", 0, 200, def.pedestrians);
         }
         const float time = Timer::levelTime(def.level).value_or(0.0f);
         def.routeLength = float(n["routeLength"].number(1.0, double(time) * 15.0));

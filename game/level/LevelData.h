@@ -26,7 +26,15 @@ struct LevelDef {
     StreetPlace start;  // in the traffic lane, facing the way to drive
     std::vector<LevelObjective> objectives;
     float routeLength = 0;  // m, start to last objective along the streets
+    // Traffic kept round the bus: more with every level unless the level
+    // says ("traffic": {"cars": N, "pedestrians": M}).
+    int cars = 0;
+    int pedestrians = 0;
 };
+
+// How busy a level's streets are when its data does not say.
+int defaultCars(int level);
+int defaultPedestrians(int level);
 
 inline constexpr int kLevelCount = 15;
 

@@ -8,6 +8,7 @@
 #include "engine/physics/RigidBody.h"
 #include "engine/physics/VehicleController.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleStandardInput.h"
 #include "game/driving/BumpSound.h"
@@ -30,6 +31,11 @@ GameObject& buildBus(GameObject& parent, int busIndex, const BusTuning& t) {
     models::buildCoach(bus, busIndex);
     for (std::size_t c : {buschild::DoorCamera, buschild::PassengersCamera})
         bus.child(c)->getComponent<eng::Camera>()->depth = 1;  // over the chase camera while enabled
+    // The shell is left out by a camera in the driver's seat (the cab
+    // stands in for it there); its mirrors' views still show it.
+    std::vector<eng::MeshRenderer*> shell;
+    bus.child(buschild::Body)->getComponentsInChildren(shell, true);
+    for (eng::MeshRenderer* r : shell) r->layer = models::kShellLayer;
     bus.child(buschild::PassengerPath)->transform().setLocalPosition(models::doorStep(busIndex));
     std::vector<GameObject*> wheels;
     GameObject& wheelGroup = *bus.child(buschild::Wheels);

@@ -28,6 +28,7 @@ inline constexpr const char* Cone = "Cone";
 inline constexpr const char* Shelter = "BusShelter";
 inline constexpr const char* Pump = "FuelPump";
 inline constexpr const char* Wall = "Wall";
+inline constexpr const char* Monument = "Monument";  // a fountain, a statue
 }  // namespace citytag
 
 // Where a bus stands to be served at a bay: the stand's centre in the kerb
@@ -72,7 +73,8 @@ void buildCity(eng::GameObject& root, const CityData& city, const CitySettings& 
 // station's stand: child 0 the passenger group, child 1 a camera looking
 // at the stop, child 2 the marker, child 3 the zones (trigger volumes
 // tagged "PassengersPick", "PassengersDrop" or "FillGas"), child 4 the
-// alighting passengers' walks. Built hidden.
+// alighting passengers' walks; at the station child 5 the pumps' nozzle
+// (FuelNozzle). Built hidden.
 eng::GameObject& buildObjective(eng::GameObject& group, const CityData& city, const LevelObjective& objective,
                                 int index, const CitySettings& settings = {});
 

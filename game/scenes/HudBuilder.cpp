@@ -7,6 +7,7 @@
 #include "game/level/GamePlay.h"
 #include "game/level/LevelEndBanner.h"
 #include "game/level/FillSound.h"
+#include "game/scenes/CameraButton.h"
 #include "game/scenes/FrontendStyle.h"
 #include "game/scenes/HouseAdPanel.h"
 #include "game/content/Sounds.h"
@@ -125,6 +126,7 @@ HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gp, const DrivingControlsBuil
     eng::ui::Button& pause =
         ui::makeButton(canvas, "PauseButton", style::iconLabel(scene.engine(), "button_pause", "II"), &gp,
                        "onClickPause", ui::kTopRight, {-90, -90}, {120, 120}, "button_pause");
+    makeCameraButton(pause.gameObject(), gp);
     refs.busStopBar = &makeFillBar(canvas, "BusStopBar", "Boarding", {0, -150}, {600, 60},
                                    Color(0.25f, 0.65f, 0.95f), 0);
     refs.gasFillingBar = &makeFillBar(canvas, "GasFillingBar", "Refuelling", {0, -150}, {600, 60},

@@ -3,6 +3,7 @@
 // the HUD. One scene serves every level; the scripts pick by LevelId and
 // "BusSelected" when it starts.
 
+#include <algorithm>
 #include <map>
 
 #include "engine/audio/AudioSource.h"
@@ -12,10 +13,12 @@
 #include "engine/platform/Assets.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/driving/CameraViews.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/level/ArrowScript.h"
 #include "game/level/BusColliderController.h"
+#include "game/level/DrivingMarkers.h"
 #include "game/level/GamePlay.h"
 #include "game/level/LevelData.h"
 #include "game/level/TargetObjectives.h"
@@ -32,6 +35,7 @@
 #include "game/scenes/UiBuild.h"
 #include "game/state/GameConstantLocal.h"
 #include "game/content/Sounds.h"
+#include "game/traffic/Traffic.h"
 
 namespace game {
 
@@ -119,8 +123,26 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     }
 
     GameObject& camObject = scene.createObject("Main Camera");
-    camObject.addComponent<eng::Camera>();
+    auto& drivingCamera = camObject.addComponent<eng::Camera>();
     camObject.addComponent<eng::ChaseCamera>();
+    auto& markers = camObject.addComponent<DrivingMarkers>();
+    markers.drivingCamera = &drivingCamera;
+    auto& views = camObject.addComponent<CameraViews>();
+    views.camera = &drivingCamera;
+    views.cab = &camObject.addChild("Cab");
+    for (float side : {-1.0f, 1.0f}) {
+        // The coach's mirrors, drawn as insets at the screen's edges while
+        // the driver's seat is the view.
+        auto& m = camObject.addChild(side < 0 ? "Mirror Left" : "Mirror Right").addComponent<eng::Camera>();
+        m.drawnWith = &drivingCamera;
+        m.mirrored = true;
+        m.fieldOfView = 24.0f;
+        m.nearPlane = 0.2f;
+        m.drawDistance = 160.0f;
+        m.rect = side < 0 ? eng::vec4(0.012f, 0.17f, 0.17f, 0.19f) : eng::vec4(1.0f - 0.012f - 0.17f, 0.17f, 0.17f, 0.19f);
+        m.setEnabled(false);
+        (side < 0 ? views.mirrorLeft : views.mirrorRight) = &m;
+    }
 
     GameObject& busList = scene.createObject("Buses");
     auto& controls = busList.addComponent<VehicleManagerLocal>();
@@ -148,7 +170,9 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         GameObject& bus = buildBus(busList, b, t);
         bus.getComponent<SteeringWheel>()->UI_Element = driving.wheel;
         auto& path = bus.child(buschild::PassengerPath)->addComponent<eng::WaypointPath>();
-        path.points = {{1.4f, city.kerbHeight, 0.3f}, {0.2f, city.kerbHeight, 0}, {-1.3f, 0.35f, 0}};
+        // From the pavement to the step, up through the door and back along
+        // the aisle (the body hides them there, and there they go from sight).
+        path.points = {{1.5f, city.kerbHeight, 0}, {0.3f, city.kerbHeight, 0}, {-0.8f, 0.4f, 0}, {-1.5f, 0.4f, 1.0f}};
         auto& bcc = bus.addComponent<BusColliderController>();
         bcc.Bus = &bus;
         bcc.doorAnim = bus.child(buschild::Door)->getComponent<eng::Animator>();
@@ -156,9 +180,22 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         bcc.busPassengersViewCam = bus.child(buschild::PassengersCamera)->getComponent<eng::Camera>();
         bcc.waypoint = &path;
         bcc.canvas = hud.canvas;
-        buildArrow(bus, t, objectives, settings.arrowLift);
+        markers.markers.push_back(&buildArrow(bus, t, objectives, settings.arrowLift));
         bus.setActive(false);
     }
+
+    // The traffic round the player's bus: as busy as the level wants it.
+    auto& traffic = scene.createObject("Traffic").addComponent<Traffic>();
+    traffic.busList = &busList;
+    traffic.city = &city;
+    {
+        const int level = GameConstantLocal::LevelId;
+        const bool known = level >= 1 && level <= int(levels.size());
+        traffic.carsWanted = known ? levels[std::size_t(level - 1)].cars : defaultCars(1);
+        traffic.pedestriansWanted = known ? levels[std::size_t(level - 1)].pedestrians : defaultPedestrians(1);
+        traffic.seed = unsigned(std::max(level, 0)) * 7919u + 17u;
+    }
+    refs.traffic = &traffic;
 
     gp.vehicleManager = &busList;
     gp.busStopBar = hud.busStopBar;
@@ -173,6 +210,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     gp.levelNo = hud.levelNo;
     gp.targetObjectiveScript = &objectives;
     gp.localAd = hud.localAd;
+    gp.cameraViews = &views;
     timer.timeFilled = hud.timeFilled;
 
     const int level = GameConstantLocal::LevelId;

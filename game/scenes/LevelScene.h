@@ -11,6 +11,7 @@ namespace game {
 
 class GamePlay;
 class TargetObjectives;
+class Traffic;
 
 struct LevelSceneSettings {
     CitySettings city;
@@ -33,6 +34,7 @@ struct LevelSceneRefs {
     TargetObjectives* objectives = nullptr;
     eng::GameObject* busList = nullptr;
     eng::GameObject* hud = nullptr;
+    Traffic* traffic = nullptr;
 };
 
 // The level scene. With refused data files it builds a screen that names

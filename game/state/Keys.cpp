@@ -13,7 +13,7 @@ bool keyType(std::string_view name, KeyType& out) {
         Row{CurrentCash, KeyType::Int},   Row{StartingReward, KeyType::Int}, Row{Levels, KeyType::Int},
         Row{BusSelected, KeyType::Int},   Row{GraphicLevel, KeyType::Int},   Row{MasterVolume, KeyType::Float},
         Row{ControlType, KeyType::Int},   Row{RateUs, KeyType::Int},         Row{PolicyStatus, KeyType::Int},
-        Row{OtherGames, KeyType::Int},    Row{SceneToLoad, KeyType::String},
+        Row{OtherGames, KeyType::Int},    Row{SceneToLoad, KeyType::String}, Row{CameraView, KeyType::Int},
     };
     for (const Row& r : rows)
         if (r.name == name) { out = r.type; return true; }

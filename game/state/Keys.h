@@ -18,6 +18,7 @@ inline constexpr std::string_view RateUs = "RateUs";
 inline constexpr std::string_view PolicyStatus = "PolicyStatus";
 inline constexpr std::string_view OtherGames = "OtherGames";
 inline constexpr std::string_view SceneToLoad = "SceneToLoad";
+inline constexpr std::string_view CameraView = "CameraView";  // 0 chase, 1 high chase, 2 driver's seat
 
 // Ownership of bus n: "Bus0" ... "Bus5".
 std::string Bus(int busIndex);

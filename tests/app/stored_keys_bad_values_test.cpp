@@ -44,6 +44,7 @@ std::string outOfRange(const std::string& key, const Value& value) {
     if (key == keys::BusSelected) return intIn(0, testing_support::busCountOfData() - 1);
     if (key == keys::GraphicLevel) return intIn(0, 4);
     if (key == keys::ControlType) return intIn(0, 2);
+    if (key == keys::CameraView) return intIn(0, 2);
     if (key == keys::RateUs) return intIn(0, 4);
     for (int b = 0; b < testing_support::busCountOfData(); ++b)
         if (key == keys::Bus(b)) return intIn(0, 1);
@@ -67,7 +68,7 @@ std::vector<Case> cases() {
     const std::string cash(keys::CurrentCash), levels(keys::Levels), bus(keys::BusSelected);
     const std::string volume(keys::MasterVolume), quality(keys::GraphicLevel), control(keys::ControlType);
     const std::string rate(keys::RateUs), policy(keys::PolicyStatus), other(keys::OtherGames);
-    const std::string reward(keys::StartingReward), scene(keys::SceneToLoad);
+    const std::string reward(keys::StartingReward), scene(keys::SceneToLoad), view(keys::CameraView);
     return {
         {"every key missing", {}, {}},
         {"negative balance", {{cash, -5}, {reward, 1}}, {}},
@@ -104,6 +105,9 @@ std::vector<Case> cases() {
         {"control type -1", {{control, -1}}, {}},
         {"control type 3", {{control, 3}}, {}},
         {"control type huge", {{control, INT_MAX}}, {}},
+        {"camera view -1", {{view, -1}}, {}},
+        {"camera view 3", {{view, 3}}, {}},
+        {"camera view as text", {{view, std::string("seat")}}, {}},
         {"rate-us -1", {{rate, -1}}, {}},
         {"rate-us 5", {{rate, 5}}, {}},
         {"rate-us smallest", {{rate, INT_MIN}}, {}},

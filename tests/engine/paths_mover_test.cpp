@@ -101,3 +101,43 @@ TEST(PathMover, WithoutAPathItNeverMoves) {
     EXPECT_FALSE(w.mover->moving());
     EXPECT_FALSE(w.mover->arrived());
 }
+
+// Boarding: people of one group sent along one path queue behind the one
+// ahead instead of walking through each other, and go from sight at the end.
+TEST(PathMover, SiblingsOnOnePathQueueAndTheHiddenGoAtTheEnd) {
+    EngineFixture f;
+    std::vector<PathMover*> movers;
+    f.addScene("Stop", [&](Scene& s) {
+        GameObject& door = s.createObject("Door");
+        auto& path = door.addComponent<WaypointPath>();
+        path.points = {{0, 0, 0}, {0, 0, -2}};
+        GameObject& group = s.createObject("Group");
+        for (int i = 0; i < 3; ++i) {
+            GameObject& p = group.addChild("P" + std::to_string(i));
+            // Side by side 0.3 m apart, the same way from the path's start.
+            p.transform().setLocalPosition({0.3f * float(i), 0, 3.0f});
+            auto& m = p.addComponent<PathMover>();
+            m.setPath(&path);
+            m.hideAtEnd = true;
+            movers.push_back(&m);
+        }
+    });
+    f.engine.loadSceneNow(0);
+    for (auto* m : movers) m->startMoving();
+    float closest = 100;
+    for (int frame = 0; frame < 60 * 8; ++frame) {
+        f.frames(1);
+        for (std::size_t a = 0; a < movers.size(); ++a)
+            for (std::size_t b = a + 1; b < movers.size(); ++b) {
+                if (!movers[a]->gameObject().activeSelf() || !movers[b]->gameObject().activeSelf()) continue;
+                if (!movers[a]->moving() || !movers[b]->moving()) continue;
+                closest = std::min(closest, glm::length(movers[a]->gameObject().transform().position() -
+                                                        movers[b]->gameObject().transform().position()));
+            }
+    }
+    EXPECT_GE(closest, 0.25f) << "no two walked through each other";
+    for (auto* m : movers) {
+        EXPECT_TRUE(m->arrived());
+        EXPECT_FALSE(m->gameObject().activeSelf()) << "gone in at the end";
+    }
+}

@@ -116,6 +116,55 @@ TEST(PhysicsWorld, RaycastHitsSolidsIgnoresTriggersAndNamesTheChildCollider) {
     EXPECT_EQ(rear->attachedRigidbody(), f.engine.activeScene().find("Cart")->getComponent<RigidBody>());
 }
 
+// The camera's queries: the static scenery alone, a sphere's sweep and a
+// point's containment; bodies and triggers are not scenery.
+TEST(PhysicsWorld, SphereCastAndOverlapMeetTheStaticWorldOnly) {
+    EngineFixture f;
+    Collider* wall = nullptr;
+    f.addScene("S", [&](Scene& s) {
+        box(s, "Zone", {0, 0, -5}, {4, 4, 1}).getComponent<BoxCollider>()->isTrigger = true;
+        wall = box(s, "Wall", {0, 0, -10}, {4, 4, 1}).getComponent<BoxCollider>();
+        GameObject& turned = s.createObject("Turned");
+        turned.transform().setPosition({20, 0, 0});
+        turned.transform().setLocalEulerAngles({0, 45, 0});
+        turned.addComponent<BoxCollider>().size = {2, 2, 2};
+        GameObject& cart = s.createObject("Cart");
+        cart.transform().setPosition({0, 0, -20});
+        cart.addComponent<RigidBody>().useGravity = false;
+        box(s, "Body", {0, 0, -20}, {4, 4, 1}, &cart);
+    });
+    f.engine.loadSceneNow(0);
+    PhysicsWorld& w = f.engine.activeScene().system<PhysicsWorld>();
+
+    // The trigger is passed through; the sphere stops its radius short of
+    // the wall (the box's margin aside).
+    auto hit = w.sphereCastStatic({0, 0, 0}, {0, 0, -30}, 0.5f);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider, wall);
+    EXPECT_NEAR(hit->distance, 9.0f, 0.06f);
+    EXPECT_NEAR(hit->normal.z, 1.0f, 1e-3f);
+    // Passing beside it within the radius still meets it; farther off not.
+    EXPECT_TRUE(w.sphereCastStatic({2.3f, 0, 0}, {2.3f, 0, -30}, 0.5f));
+    EXPECT_FALSE(w.sphereCastStatic({2.7f, 0, 0}, {2.7f, 0, -30}, 0.5f));
+    // A ray (radius 0) past the wall finds the moving body nothing: it is
+    // not scenery.
+    EXPECT_FALSE(w.sphereCastStatic({0, 0, -11}, {0, 0, -30}, 0.0f));
+    // A start inside is a hit at once.
+    hit = w.sphereCastStatic({0, 0, -10}, {0, 5, -10}, 0.1f);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 0.0f, 1e-4f);
+
+    EXPECT_TRUE(w.overlapsStatic({1.9f, 1.9f, -10.4f}));
+    EXPECT_FALSE(w.overlapsStatic({0, 0, -5}));   // the trigger
+    EXPECT_FALSE(w.overlapsStatic({0, 0, -20}));  // the body
+    EXPECT_FALSE(w.overlapsStatic({0, 0, -11.0f}));
+    EXPECT_TRUE(w.overlapsStatic({0, 0, -11.0f}, 0.6f));
+    // A turned box is met in its own frame: its corner reaches 1.41 m out
+    // along x, its face only 1 m out along the diagonal.
+    EXPECT_TRUE(w.overlapsStatic({21.3f, 0, 0}));
+    EXPECT_FALSE(w.overlapsStatic({20.8f, 0, 0.8f}));
+}
+
 TEST(PhysicsWorld, StaticCollidersOfOneObjectShareABodyButKeepTheirIdentity) {
     // Three boxes on one static object (a city block's scenery): each ray
     // names the box it hit; a crate rests on the one below it; a box that
@@ -267,6 +316,36 @@ TEST(TriggerEvents, BodyTriggerDetectsSolidsButNotOtherTriggers) {
     EXPECT_EQ(j, (Events{"Car+Post"}));
 }
 
+TEST(TriggerEvents, ABodyThatMeetsNoSceneryMeetsOnlyBodies) {
+    // A mover on rails (a car of the traffic): its trigger and its solid
+    // pass through scenery and zones unseen, and still meet a moving body.
+    EngineFixture f;
+    std::vector<std::string> j;
+    GameObject* car = nullptr;
+    GameObject* bus = nullptr;
+    f.addScene("S", [&](Scene& s) {
+        box(s, "Post", {0, 0, 0}, {1, 1, 1}).setTag("Obstacle");
+        box(s, "Zone", {0, 0, 6}, {1, 1, 1}).getComponent<BoxCollider>()->isTrigger = true;
+        car = &box(s, "Car", {20, 0, 0}, {1, 1, 1});
+        auto& rb = car->addComponent<RigidBody>();
+        rb.setIsKinematic(true);
+        rb.meetsScenery = false;
+        car->addComponent<TriggerLog>(j);
+        box(s, "Sensor", {20, 0, 0}, {1.4f, 1.4f, 1.4f}, car).getComponent<BoxCollider>()->isTrigger = true;
+        bus = &box(s, "Bus", {-20, 0, 0}, {1, 1, 1});
+        bus->addComponent<RigidBody>().setIsKinematic(true);
+    });
+    f.engine.loadSceneNow(0);
+    for (float z : {0.0f, 6.0f}) {
+        car->transform().setPosition({0, 0, z});  // through the post, then the zone
+        steps(f, 2);
+    }
+    EXPECT_TRUE(j.empty());
+    bus->transform().setPosition({0, 0, 7.0f});  // a body: met by the car's trigger
+    steps(f, 2);
+    EXPECT_EQ(j, (Events{"Car+Bus"}));
+}
+
 TEST(TriggerEvents, BodyTriggerTellsApartTheBoxesOfOneStaticObject) {
     // A row of posts on one object: the detector meets each post on its
     // own, leaving one as it reaches the next.
@@ -369,6 +448,34 @@ TEST(TriggerEvents, DisabledBehaviourHearsNothingColliderStillCounts) {
     t.moverLog->setEnabled(false);
     t.at(0.0f);
     EXPECT_EQ(t.journal, (Events{"Zone+Mover"}));
+}
+
+TEST(PhysicsWorld, ADeactivatedBodyLeavesTheWorldWithItsSolidAndComesBack) {
+    // Its solid used to rebuild the body as it left, putting the body back
+    // into the world just before it was freed.
+    EngineFixture f;
+    GameObject* crate = nullptr;
+    f.addScene("S", [&](Scene& s) {
+        box(s, "Ground", {0, -0.5f, 0}, {50, 1, 50});
+        // The body before its collider: it leaves the world first.
+        crate = &s.createObject("Crate");
+        crate->transform().setPosition({0, 3, 0});
+        crate->addComponent<RigidBody>().setIsKinematic(true);
+        crate->addComponent<BoxCollider>();
+    });
+    f.engine.loadSceneNow(0);
+    steps(f, 2);
+    auto& world = f.engine.activeScene().system<PhysicsWorld>();
+    const std::size_t with = world.collisionObjectCount();
+    for (int round = 0; round < 3; ++round) {
+        crate->setActive(false);
+        steps(f, 2);
+        EXPECT_EQ(world.collisionObjectCount(), with - 1);
+        crate->setActive(true);
+        crate->transform().setPosition({float(round), 3, 0});
+        steps(f, 2);
+        EXPECT_EQ(world.collisionObjectCount(), with);
+    }
 }
 
 TEST(PhysicsWorld, StaticColliderTakesItsPoseAtJoinAndOnResync) {

@@ -1,6 +1,9 @@
 // The game's models move as their Animator parameters say (headless).
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "engine/core/Animator.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/content/ModelMotion.h"
@@ -83,40 +86,136 @@ TEST_F(ModelMotion, TheDoorSwingsOpenAndShutWithDoorOpen) {
 TEST_F(ModelMotion, PassengersWalkGreetSitAndIdleAsTheirAnimatorSays) {
     std::vector<GameObject*> p;
     engine.loadSceneNow(addScene("Stop", [&p](Scene& s) {
-        for (int i = 0; i < 5; ++i) {
+        for (int i = 0; i < 6; ++i) {
             GameObject& g = s.createObject("Passenger");
             m::buildPassenger(g, i);
             p.push_back(&g);
         }
     }));
-    auto motion = [&p](int i) { return p[std::size_t(i)]->child(0)->getComponent<m::PassengerMotion>(); };
+    using Pose = m::PersonMotion::Pose;
+    auto motion = [&p](int i) { return m::personMotion(*p[std::size_t(i)]); };
     auto anim = [&p](int i) { return p[std::size_t(i)]->child(0)->getComponent<Animator>(); };
     anim(0)->setBool("Walk", true);
     anim(1)->setTrigger("Greet");
     anim(2)->setTrigger("Sit");
     anim(3)->setTrigger("Walk");  // as the drop-off fires it
+    anim(5)->setTrigger("Thinking");
     frames(3);
-    EXPECT_EQ(motion(0)->pose(), m::PassengerMotion::Pose::Walk);
-    EXPECT_EQ(motion(1)->pose(), m::PassengerMotion::Pose::Greet);
-    EXPECT_EQ(motion(2)->pose(), m::PassengerMotion::Pose::Sit);
-    EXPECT_EQ(motion(3)->pose(), m::PassengerMotion::Pose::Walk);
-    EXPECT_EQ(motion(4)->pose(), m::PassengerMotion::Pose::Idle);
-    // A walking figure swings its legs.
+    EXPECT_EQ(motion(0)->pose(), Pose::Walk);
+    EXPECT_EQ(motion(1)->pose(), Pose::Greet);
+    EXPECT_EQ(motion(2)->pose(), Pose::Sit);
+    EXPECT_EQ(motion(3)->pose(), Pose::Walk);
+    EXPECT_EQ(motion(4)->pose(), Pose::Idle);
+    EXPECT_EQ(motion(5)->pose(), Pose::Think);
+    // A walking figure on its way swings its legs.
     float a0 = p[0]->child(0)->child(0)->transform().localEulerAngles().x;
-    frames(8);
+    for (int i = 0; i < 8; ++i) {
+        p[0]->transform().setLocalPosition(p[0]->transform().localPosition() + vec3(0, 0, -1.4f / 60.0f));
+        frames(1);
+    }
     float a1 = p[0]->child(0)->child(0)->transform().localEulerAngles().x;
     EXPECT_GT(std::abs(a1 - a0), 5.0f);
-    // The greeting ends; the sitter stays seated.
+    // The greeting ends; the sitter stays seated, lower than a stander;
+    // the thinker's hand is up at the chin.
     seconds(3.0);
-    EXPECT_EQ(motion(1)->pose(), m::PassengerMotion::Pose::Idle);
-    EXPECT_EQ(motion(2)->pose(), m::PassengerMotion::Pose::Sit);
-    // An idle passenger that is carried along (a path mover) walks.
+    EXPECT_EQ(motion(1)->pose(), Pose::Idle);
+    EXPECT_EQ(motion(2)->pose(), Pose::Sit);
+    EXPECT_LT(p[2]->child(0)->transform().localPosition().y, -0.3f);
+    auto hand = [&p](int i) { return p[std::size_t(i)]->child(0)->child(3)->child(0)->transform().transformPoint({0, -0.28f, 0}); };
+    EXPECT_GT(hand(5).y, 1.3f) << "the hand is up at the chin";
+    EXPECT_LT(hand(4).y, 0.95f) << "the hand hangs";
+    seconds(3.0);
+    EXPECT_EQ(motion(1)->pose(), Pose::Greet) << "a greeter waves again while it waits";
+    // An idle passenger that is carried along (a path mover) walks; the
+    // sitter told to walk gets up and does not sit down again once there.
+    anim(2)->setBool("Walk", true);
     for (int i = 0; i < 30; ++i) {
         vec3 at = p[4]->transform().localPosition();
         p[4]->transform().setLocalPosition(at + vec3(0, 0, -1.2f / 60.0f));
         frames(1);
     }
-    EXPECT_EQ(motion(4)->pose(), m::PassengerMotion::Pose::Walk);
+    EXPECT_EQ(motion(4)->pose(), Pose::Walk);
+    EXPECT_EQ(motion(2)->pose(), Pose::Walk);
+    anim(2)->setBool("Walk", false);
+    seconds(1.0);
+    EXPECT_EQ(motion(2)->pose(), Pose::Idle);
+    EXPECT_EQ(motion(4)->pose(), Pose::Idle);
+}
+
+// The stride follows the ground speed: twice as fast, twice the steps, so
+// the feet do not slide. A pose held from code wins over the animator.
+TEST_F(ModelMotion, PeopleStepInTimeWithTheirSpeedAndHoldWhatCodeSays) {
+    std::vector<GameObject*> p;
+    engine.loadSceneNow(addScene("Pavement", [&p](Scene& s) {
+        for (int i = 0; i < 2; ++i) {
+            GameObject& g = s.createObject("Pedestrian");
+            m::PersonLook look = m::personLook(7);
+            look.height = 1.0f;
+            m::buildPerson(g, look);
+            p.push_back(&g);
+        }
+    }));
+    // Counts the times the left leg passes straight down going forward.
+    auto steps = [&](float speed, float secondsWalked) {
+        int crossings = 0;
+        float last = 0;
+        for (int f = 0; f < int(secondsWalked * 60); ++f) {
+            for (int i = 0; i < 2; ++i) {
+                vec3 at = p[std::size_t(i)]->transform().localPosition();
+                p[std::size_t(i)]->transform().setLocalPosition(at + vec3(0, 0, -speed * float(i + 1) / 60.0f));
+            }
+            frames(1);
+            float a = glm::degrees(glm::eulerAngles(p[0]->child(0)->child(0)->transform().localRotation()).x);
+            if (last < 0 && a >= 0) ++crossings;
+            last = a;
+        }
+        return crossings;
+    };
+    (void)steps(1.0f, 1.0f);  // into the walk
+    const int slow = steps(1.0f, 6.0f);
+    EXPECT_NEAR(slow, 6.0 / 1.45, 1.0) << "about one cycle per 1.45 m";
+    // The second walker, at twice the speed, covers twice the cycles.
+    auto* fast = m::personMotion(*p[1]);
+    EXPECT_NEAR(fast->speed(), 2.0f, 0.1f);
+    EXPECT_NEAR(m::personMotion(*p[0])->speed(), 1.0f, 0.05f);
+
+    auto* held = m::personMotion(*p[0]);
+    held->hold(m::PersonMotion::Pose::Think);
+    frames(2);
+    EXPECT_EQ(held->pose(), m::PersonMotion::Pose::Think);
+    held->release();
+    seconds(1.0);  // it has stood still since; its speed has died away
+    EXPECT_EQ(held->pose(), m::PersonMotion::Pose::Idle);
+}
+
+// Idle people glance up the street now and then; many seeds give many
+// different people.
+TEST_F(ModelMotion, IdlePeopleLookUpTheStreetAndNoTwoLookAlike) {
+    GameObject* g = nullptr;
+    engine.loadSceneNow(addScene("Stop", [&g](Scene& s) {
+        g = &s.createObject("Waiting");
+        m::buildPerson(*g, m::personLook(3));
+    }));
+    auto* motion = m::personMotion(*g);
+    motion->lookDirection = {1, 0, 0};  // the bus comes from +X; the person faces -Z
+    float most = 0;
+    for (int f = 0; f < 60 * 12; ++f) {
+        frames(1);
+        vec3 face = g->child(0)->child(4)->transform().forward();
+        most = std::max(most, face.x);
+    }
+    EXPECT_GT(most, 0.9f) << "looked along +X at least once in 12 s";
+
+    std::set<std::string> looks;
+    for (int seed = 0; seed < 20; ++seed) {
+        m::PersonLook l = m::personLook(seed);
+        looks.insert(std::to_string(l.top.r) + std::to_string(l.top.g) + std::to_string(l.bottom.r) +
+                     std::to_string(int(l.topKind)) + std::to_string(int(l.hairKind)));
+        EXPECT_GE(l.height, 0.9f);
+        EXPECT_LE(l.height, 1.06f);
+    }
+    EXPECT_GE(looks.size(), 16u);
+    EXPECT_EQ(m::personLook(5).top, m::personLook(5).top) << "a seed is repeatable";
 }
 
 }  // namespace

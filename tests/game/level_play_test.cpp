@@ -40,8 +40,9 @@ namespace {
 constexpr int kLevelSceneIndex = 4;
 
 struct LevelRig {
-    explicit LevelRig(int level, int busIndex = 0) {
+    explicit LevelRig(int level, int busIndex = 0, bool traffic = true) {
         GameConstantLocal::resetToDefaults();
+        GameConstantLocal::spawnMovingCars = traffic ? 1 : 0;
         f.store.setInt("BusSelected", busIndex);
         GameConstantLocal::LevelId = level;
         assets.root = TD_SOURCE_DATA_DIR;
@@ -417,7 +418,7 @@ TEST(LevelPlay, TheLongestCoachTurnsAtAJunctionWithoutABump) {
     };
     for (Turn turn : {Turn{"right", 1.0f}, Turn{"left", -1.0f}}) {
         SCOPED_TRACE(turn.name);
-        LevelRig r(1, 5);
+        LevelRig r(1, 5, false);  // the coach's own sweep, on empty streets
         r.ok();
         GameConstantLocal::passengerSatisfactionCheck = true;
         const game::CityData& city = game::levelContent(r.f.engine).content.city;

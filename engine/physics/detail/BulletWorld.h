@@ -48,6 +48,9 @@ constexpr int kMaskBody = GroupBody | GroupStatic | GroupStaticTrigger | GroupBo
 constexpr int kMaskStaticTrigger = GroupBody;
 constexpr int kMaskBodyTrigger = GroupBody | GroupStatic;
 constexpr int kMaskRay = GroupBody | GroupStatic;
+// Bodies that meet no scenery (RigidBody::meetsScenery false), and their triggers.
+constexpr int kMaskBodyOnly = GroupBody | GroupBodyTrigger | GroupRay;
+constexpr int kMaskBodyTriggerBodiesOnly = GroupBody;
 
 // btCollisionObject::getUserIndex() tells what the user pointer is.
 enum ObjectKind : int { KindNone = 0, KindCollider = 1, KindBody = 2, KindStaticGroup = 3 };
