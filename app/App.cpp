@@ -12,9 +12,10 @@
 #include "app/Options.h"
 #include "app/QuitSignal.h"
 #include "app/Window.h"
-#include "app/WindowDriver.h"
+#include "app/WindowModule.h"
+#include "app/scenario/FrameDriver.h"
 #include "app/scenario/Runner.h"
-#include "engine/backend/DesktopUrlOpener.h"
+#include "engine/platform/Device.h"
 #include "game/driving/InputPath.h"
 #include "game/scenes/TestGround.h"
 
@@ -82,10 +83,12 @@ int run(int argc, char** argv) {
             scenario::HeadlessDriver driver(session);
             return scenario::runScenario(session, options->script, driver);
         }
-        WindowDriver driver(session, window);
-        if (!driver.ok()) return 1;
+        const WindowModule* windows = openWindows(session);
+        if (!windows) return 1;
+        auto driver = windows->openWindowDriver(session, window);
+        if (!driver) return 1;
         Inspector::install(session.engine(), options->inspector);
-        return scenario::runScenario(session, options->script, driver);
+        return scenario::runScenario(session, options->script, *driver);
     }
     if (options->autoplay) return runAutoplay(session, *options, window);
     if (options->testGround) session.engine().loadSceneNow(game::testGroundScene());
@@ -93,9 +96,11 @@ int run(int argc, char** argv) {
     if (options->headless) return runHeadless(session, options->seconds);
 
     // A player's window: web pages to the browser, store links in a panel.
-    session.setUrlOpener(std::make_unique<eng::DesktopUrlOpener>(session.engine()));
+    const WindowModule* windows = openWindows(session);
+    if (!windows) return 1;
+    session.setUrlOpener(windows->desktopUrlOpener(session.engine()));
     Inspector::install(session.engine(), options->inspector);
-    return runWindowed(session, window);
+    return windows->runWindowed(session, window);
 }
 
 }  // namespace app

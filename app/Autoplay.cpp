@@ -5,6 +5,7 @@
 
 #include "app/Headless.h"
 #include "app/QuitSignal.h"
+#include "app/WindowModule.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "game/autopilot/Autopilot.h"
 #include "game/autopilot/Autoplay.h"
@@ -37,7 +38,8 @@ int runAutoplay(GameSession& session, const Options& options, const WindowOption
     if (!options.headless) {
         WindowOptions watched = window;
         watched.pauseOnFocusLoss = false;  // the bot drives on while you look elsewhere
-        return runWindowed(session, watched);
+        const WindowModule* windows = openWindows(session);
+        return windows ? windows->runWindowed(session, watched) : 1;
     }
     QuitSignal signals;
     while (!autoplay.done() && !engine.quitRequested()) {

@@ -3,6 +3,7 @@
 #include <iostream>
 
 #include "app/QuitSignal.h"
+#include "app/StartupProbe.h"
 #include "engine/ui/Widgets.h"
 
 namespace app {
@@ -35,6 +36,7 @@ int runHeadless(GameSession& session, double seconds) {
             break;
         }
         session.frame(kHeadlessFrame);
+        probe::frameShown(engine, false);
     }
     engine.removeSceneLoadedListener(id);
     return 0;

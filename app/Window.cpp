@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/InputDevices.h"
+#include "app/StartupProbe.h"
 #include "engine/backend/AudioDevice.h"
 #include "engine/audio/SoundClips.h"
 #include "engine/platform/MoviePlayer.h"
@@ -120,9 +121,10 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return (keys && keys->isActiveAndEnabled()) || (axes && axes->isActiveAndEnabled());
     });
     session_.movies().setPlaybackEnabled(options_.movies);
+    session_.movies().setOpenInBackground(true);
     game::sounds::defineAll(engine.system<eng::SoundClips>());
-    if (options_.audio.enabled)
-        audio_ = std::make_unique<eng::AudioDevice>(engine, assets + "/sounds", options_.audio.driver, options_.audio.device);
+    // The sound device opens after the first frame is on the screen (or
+    // when asked for): finding a sound card can take a tenth of a second.
     if (options_.quality >= 0) engine.system<eng::QualitySettings>().set(options_.quality, true);
     SDL_GL_GetDrawableSize(window_, &w_, &h_);
     ok_ = true;
@@ -130,6 +132,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
 }
 
 GameWindow::~GameWindow() {
+    probe::reportHeap();
     if (g_running == this) g_running = nullptr;
     audio_.reset();
     input_.reset();
@@ -237,7 +240,16 @@ bool GameWindow::frame(double dt) {
     if (!ui_->focusSeen()) input_->clearFocus();
     writePendingShot();
     SDL_GL_SwapWindow(window_);
+    openAudio();
+    probe::frameShown(engine, true);
     return !engine.quitRequested();
+}
+
+void GameWindow::openAudio() {
+    if (audioTried_ || !options_.audio.enabled) return;
+    audioTried_ = true;
+    audio_ = std::make_unique<eng::AudioDevice>(session_.engine(), session_.config().assetsDir + "/sounds",
+                                                options_.audio.driver, options_.audio.device);
 }
 
 void GameWindow::writePendingShot() {

@@ -93,7 +93,10 @@ public:
     InputDevices& input() { return *input_; }
     eng::WorldRenderer& world() { return *world_; }
     eng::UiRenderer& ui() { return *ui_; }
-    eng::AudioDevice* audio() { return audio_.get(); }
+    eng::AudioDevice* audio() {
+        openAudio();
+        return audio_.get();
+    }
     bool vsyncOn() const { return vsync_; }
 
 private:
@@ -118,6 +121,8 @@ private:
     std::unique_ptr<eng::WorldRenderer> world_;
     std::unique_ptr<eng::UiRenderer> ui_;
     std::unique_ptr<eng::AudioDevice> audio_;
+    bool audioTried_ = false;
+    void openAudio();
 };
 
 }  // namespace app

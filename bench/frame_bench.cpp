@@ -1,6 +1,7 @@
 // Frame time of the level in a window at 1280x720, at quality levels 0 and
-// 4, beside the same run's bare clear-and-swap loop. Targets: quality 0 at
-// most 16.7 ms and within 3x the bare loop; quality 4 at most 33 ms.
+// 4, each frame paired with a bare clear-and-swap right after it. Targets:
+// quality 0 at most 16.7 ms, quality 4 at most 33 ms; the CPU time of all
+// threads per frame at most 15 ms and 50 ms.
 //
 // Run it on a display, or as CI does on a virtual one with two rasteriser
 // threads (LP_NUM_THREADS=2 is set here unless you set it):
@@ -76,9 +77,9 @@ Stage& stage() {
     return s;
 }
 
-double median(std::vector<double> v) {
+double quantile(std::vector<double> v, double q) {
     std::sort(v.begin(), v.end());
-    return v.empty() ? 0.0 : v[v.size() / 2];
+    return v.empty() ? 0.0 : v[std::size_t(q * double(v.size() - 1) + 0.5)];
 }
 
 // CPU time of the whole process (the rasteriser's threads too), in ms.
@@ -110,28 +111,39 @@ void LevelFrame(benchmark::State& state) {
     s.session->engine().system<eng::QualitySettings>().set(quality, true);
     for (int i = 0; i < 30; ++i) s.window->frame(1.0 / 60.0);  // buffers, shaders and textures settle
 
-    std::vector<double> bare;
-    for (int i = 0; i < 120; ++i) bare.push_back(timeMs([&] { s.window->clearAndSwap(); }));
-
-    std::vector<double> frames;
-    const double cpu0 = cpuMs();
+    // Each frame is followed by a bare clear-and-swap, so both see the same
+    // machine at the same moment; the ratio is taken pair by pair.
+    std::vector<double> frames, bare, ratios, cpuFrames, cpuBare;
     for (auto _ : state) {
-        double ms = timeMs([&] { s.window->frame(1.0 / 60.0); });
+        const double c0 = cpuMs();
+        const double ms = timeMs([&] { s.window->frame(1.0 / 60.0); });
+        const double c1 = cpuMs();
+        const double b = timeMs([&] { s.window->clearAndSwap(); });
+        const double c2 = cpuMs();
         frames.push_back(ms);
+        bare.push_back(b);
+        ratios.push_back(b > 0 ? ms / b : 0.0);
+        cpuFrames.push_back(c1 - c0);
+        cpuBare.push_back(c2 - c1);
         state.SetIterationTime(ms / 1000.0);
     }
-    const double cpuPerFrame = frames.empty() ? 0.0 : (cpuMs() - cpu0) / double(frames.size());
-    const double m = median(frames), b = median(bare);
-    state.counters["median_ms"] = m;
-    state.counters["bare_ms"] = b;
-    state.counters["ratio"] = b > 0 ? m / b : 0.0;
+    state.counters["median_ms"] = quantile(frames, 0.5);
+    state.counters["p25_ms"] = quantile(frames, 0.25);
+    state.counters["p75_ms"] = quantile(frames, 0.75);
+    state.counters["bare_ms"] = quantile(bare, 0.5);
+    state.counters["ratio"] = quantile(ratios, 0.5);
+    state.counters["ratio_p25"] = quantile(ratios, 0.25);
+    state.counters["ratio_p75"] = quantile(ratios, 0.75);
     // The work behind a frame on every thread: steadier than the wall clock
     // on a busy machine, and twice the frame when both rasteriser threads
     // are busy throughout.
-    state.counters["cpu_ms"] = cpuPerFrame;
+    state.counters["cpu_ms"] = quantile(cpuFrames, 0.5);
+    state.counters["cpu_p25_ms"] = quantile(cpuFrames, 0.25);
+    state.counters["cpu_p75_ms"] = quantile(cpuFrames, 0.75);
+    state.counters["bare_cpu_ms"] = quantile(cpuBare, 0.5);
     state.counters["draws"] = double(s.window->world().stats().drawCalls);
     state.counters["triangles"] = double(s.window->world().stats().triangles);
-    std::string label = quality == 0 ? "target <= 16.7 ms and ratio <= 3" : "target <= 33 ms";
+    std::string label = quality == 0 ? "targets <= 16.7 ms, cpu <= 15 ms" : "targets <= 33 ms, cpu <= 50 ms";
     label += driving ? "; driving" : "; objectives card up";
     if (s.demo) label += "; demo street (the level scene has no 3D view yet)";
     state.SetLabel(label);
@@ -193,7 +205,7 @@ void LevelView(benchmark::State& state) {
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
-    state.counters["median_ms"] = median(frames);
+    state.counters["median_ms"] = quantile(frames, 0.5);
     state.counters["cpu_ms"] = frames.empty() ? 0.0 : (cpuMs() - cpu0) / double(frames.size());
     state.counters["draws"] = double(s.window->world().stats().drawCalls);
     state.counters["triangles"] = double(s.window->world().stats().triangles);

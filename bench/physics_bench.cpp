@@ -1,11 +1,13 @@
-// Physics steps per second: one coach driving among 300 static boxes, our
-// whole step (behaviours, inputs, Bullet, wheel placement, trigger events)
-// against Bullet's bare step of the same world in the same run; and the
+// Physics steps: one coach driving among 300 static boxes, our whole step
+// against Bullet's own step inside it, turn by turn; and frames of the
 // driving test ground and the level scene with their real controls.
 // Target: a step well under 1 ms (the game needs 50 a second).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/physics/Collider.h"
@@ -23,6 +25,12 @@
 namespace {
 
 constexpr double kStep = eng::Engine::kFixedStep;
+constexpr double kFrame = 1.0 / 60.0;  // a real frame: a physics step in most, none in some
+
+double quantile(std::vector<double> v, double q) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0.0 : v[std::size_t(q * double(v.size() - 1) + 0.5)];
+}
 
 // Holds the coach at 30 km/h on full lock: a steady circle of about 17 m.
 struct Cruise : eng::Behaviour {
@@ -74,25 +82,39 @@ struct BoxCity : Rig {
     eng::PhysicsWorld& world() { return engine.activeScene().system<eng::PhysicsWorld>(); }
 };
 
-void BM_BusAmong300Boxes_OurStep(benchmark::State& state) {
-    BoxCity c;
-    for (auto _ : state) c.engine.frame(kStep);
-    state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["objects"] = double(c.world().collisionObjectCount());
-    state.counters["km/h"] = double(c.vc->forwardSpeed() * 3.6f);
-}
-BENCHMARK(BM_BusAmong300Boxes_OurStep)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
-
-void BM_BusAmong300Boxes_BareBulletStep(benchmark::State& state) {
+// Our whole step (behaviours, inputs, Bullet, wheel placement, trigger
+// events) against Bullet's own step inside it, of the same world doing the
+// same work, in turns of 50 steps; the ratio is taken turn by turn and
+// reported with its quartiles. Bullet's step here is its own code alone:
+// the engine's wheel rays it calls back count as ours.
+void BM_BusAmong300Boxes_Paired(benchmark::State& state) {
     BoxCity c;
     eng::PhysicsWorld& w = c.world();
-    for (auto _ : state) w.bareStep(float(kStep));
-    state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    w.setTimeBulletStep(true);
+    constexpr int kTurn = 50;
+    std::vector<double> ourUs, bulletUs, ratio;
+    for (auto _ : state) {
+        const double b0 = w.bulletStepSeconds() - w.ownCodeInBulletStepSeconds();
+        const auto t0 = std::chrono::steady_clock::now();
+        for (int i = 0; i < kTurn; ++i) c.engine.frame(kStep);
+        const double all = std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count();
+        const double bullet = (w.bulletStepSeconds() - w.ownCodeInBulletStepSeconds() - b0) * 1e6;
+        ourUs.push_back(all / kTurn);
+        bulletUs.push_back(bullet / kTurn);
+        ratio.push_back(bullet > 0 ? all / bullet : 0.0);
+    }
+    state.counters["our_step_us"] = quantile(ourUs, 0.5);
+    state.counters["bullet_step_us"] = quantile(bulletUs, 0.5);
+    state.counters["ratio"] = quantile(ratio, 0.5);
+    state.counters["ratio_p25"] = quantile(ratio, 0.25);
+    state.counters["ratio_p75"] = quantile(ratio, 0.75);
+    state.counters["objects"] = double(w.collisionObjectCount());
+    state.counters["km/h"] = double(c.vc->forwardSpeed() * 3.6f);
 }
-BENCHMARK(BM_BusAmong300Boxes_BareBulletStep)->Unit(benchmark::kMicrosecond)->Repetitions(3)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BusAmong300Boxes_Paired)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
-// A whole frame with one physics step of a driving scene: the bus on its
-// controls, the HUD, the dial, the camera.
+// A real 1/60 s frame of a driving scene (5 physics steps in 6 frames): the
+// bus on its controls, the HUD, the dial, the camera.
 void runScene(benchmark::State& state, Rig& r, bool loaded) {
     auto* controls = loaded ? r.engine.findObjectOfType<game::VehicleManagerLocal>() : nullptr;
     if (!controls || !controls->bus()) {
@@ -101,9 +123,9 @@ void runScene(benchmark::State& state, Rig& r, bool loaded) {
     }
     controls->onClickEngineStartStop();
     controls->onRaceDown();
-    for (int i = 0; i < 150; ++i) r.engine.frame(kStep);
-    for (auto _ : state) r.engine.frame(kStep);
-    state.counters["steps/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    for (int i = 0; i < 180; ++i) r.engine.frame(kFrame);
+    for (auto _ : state) r.engine.frame(kFrame);
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 void BM_TestGroundFrame(benchmark::State& state) {

@@ -13,7 +13,15 @@ find_package(CLI11 CONFIG REQUIRED)
 # Debian's BulletConfig.cmake is broken: use pkg-config.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
-pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+# FFmpeg's headers only: the movie decoder opens the libraries when a movie
+# plays (engine/platform/MovieDecoder.cpp), so a start does not load them.
+# A build without the decoder (TD_MOVIE_DECODER off) needs none of it.
+add_library(td_movie_headers INTERFACE)
+if(TD_MOVIE_DECODER)
+  pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavformat libavcodec libswscale libavutil)
+  target_include_directories(td_movie_headers INTERFACE ${FFMPEG_INCLUDE_DIRS})
+  target_link_libraries(td_movie_headers INTERFACE ${CMAKE_DL_LIBS})
+endif()
 pkg_check_modules(STB REQUIRED IMPORTED_TARGET stb)
 
 # The layers as the build sees them: a target compiles with the include paths
@@ -29,20 +37,25 @@ target_link_libraries(td_engine_deps INTERFACE
   glm::glm
   Threads::Threads)
 
-# What only engine .cpp files include: the platform seam's SDL and GL, the
-# mixer, fonts and images, Bullet, FFmpeg, SQLite, stb.
+# What only engine .cpp files include: Bullet, FFmpeg's headers, SQLite, stb.
 add_library(td_engine_private_deps INTERFACE)
 target_link_libraries(td_engine_private_deps INTERFACE
+  PkgConfig::BULLET
+  td_movie_headers
+  PkgConfig::STB
+  SQLite::SQLite3
+  nlohmann_json::nlohmann_json)
+
+# The window's side of the platform seam and app's window code: SDL and GL,
+# the mixer, fonts and images (the window module, CMakeLists.txt).
+add_library(td_window_deps INTERFACE)
+target_link_libraries(td_window_deps INTERFACE
   SDL2::SDL2
   SDL2_ttf::SDL2_ttf
   SDL2_image::SDL2_image
   SDL2_mixer::SDL2_mixer
-  PkgConfig::BULLET
   PkgConfig::EPOXY
-  PkgConfig::FFMPEG
-  PkgConfig::STB
-  SQLite::SQLite3
-  nlohmann_json::nlohmann_json)
+  PkgConfig::STB)
 
 # The game's data files are JSON.
 add_library(td_game_deps INTERFACE)
@@ -54,7 +67,4 @@ add_library(td_app_deps INTERFACE)
 target_link_libraries(td_app_deps INTERFACE
   CLI11::CLI11
   tomlplusplus::tomlplusplus
-  nlohmann_json::nlohmann_json
-  SDL2::SDL2
-  SDL2_image::SDL2_image
-  PkgConfig::EPOXY)
+  nlohmann_json::nlohmann_json)

@@ -50,11 +50,16 @@ add_library(td_app_deps INTERFACE)
 target_link_libraries(td_app_deps INTERFACE td_web_headers SDL2::SDL2-static SDL2_image::SDL2_image-static)
 
 # What the browser has no use for or no library for: the SQLite store (saves
-# live in the browser's storage), the FFmpeg movie decoder (a video element
-# plays the clip), the desktop's main().
+# live in the browser's storage), the movie player and its decoders (a video
+# element plays the clip: engine/platform/web/BrowserMoviePlayer.cpp), the
+# window module's loader (the window's code is linked in), the start-up
+# probe (it reads the process's libraries), the desktop's main().
 set(TD_WEB_DESKTOP_ONLY
   "/engine/platform/SqliteKeyStore\\.cpp$"
   "/engine/platform/OpenKeyStore\\.cpp$"
   "/engine/platform/StoreFiles\\.cpp$"
   "/engine/platform/MoviePlayer\\.cpp$"
+  "/engine/platform/(No)?MovieDecoder\\.cpp$"
+  "/app/WindowLoader\\.cpp$"
+  "/app/StartupProbe\\.cpp$"
   "/app/main\\.cpp$")

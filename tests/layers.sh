@@ -25,5 +25,14 @@ for rule in "${rules[@]}"; do
     status=1
   fi
 done
+# FFmpeg only in the decoder's file: a build without it (TD_MOVIE_DECODER
+# off) then needs none of its headers.
+hits=$(grep -rnE "^[[:space:]]*#[[:space:]]*include[[:space:]]*[<\"](libav|libsw)" engine --include='*.h' --include='*.cpp' |
+       grep -v '^engine/platform/MovieDecoder\.cpp:' || true)
+if [ -n "$hits" ]; then
+  echo "engine/ includes FFmpeg outside engine/platform/MovieDecoder.cpp:"
+  echo "$hits"
+  status=1
+fi
 [ $status -eq 0 ] && echo "layers: game/ and app/ include only what their layer allows"
 exit $status

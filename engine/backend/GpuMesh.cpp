@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstddef>
 
+#include <glm/gtc/packing.hpp>
+
 #include "engine/backend/GlUtil.h"
 
 namespace eng {
@@ -12,6 +14,12 @@ namespace {
 
 std::uint8_t toByte(float v) { return std::uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// One component of a unit normal in 10 bits, signed (-511..511).
+std::uint32_t tenBits(float v) {
+    const long q = std::lround(std::clamp(v, -1.0f, 1.0f) * 511.0f);
+    return std::uint32_t(q) & 0x3ffu;
+}
+
 }  // namespace
 
 void gpuVertexLayout() {
@@ -19,25 +27,26 @@ void gpuVertexLayout() {
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, p)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, n)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, n)));
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+    glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, c)));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
+    glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
 }
 
 GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
     GpuVertex g{};
     g.p[0] = p.x, g.p[1] = p.y, g.p[2] = p.z;
-    g.n[0] = n.x, g.n[1] = n.y, g.n[2] = n.z;
-    g.uv[0] = v.uv.x, g.uv[1] = v.uv.y;
+    g.n = tenBits(n.x) | (tenBits(n.y) << 10) | (tenBits(n.z) << 20);
+    g.uv[0] = glm::packHalf1x16(v.uv.x);
+    g.uv[1] = glm::packHalf1x16(v.uv.y);
     g.c[0] = toByte(v.color.r * tint.r);
     g.c[1] = toByte(v.color.g * tint.g);
     g.c[2] = toByte(v.color.b * tint.b);
     g.c[3] = toByte(v.color.a * tint.a);
-    g.glow = glow;
+    g.glow[0] = toByte(glow);
     return g;
 }
 
@@ -69,11 +78,21 @@ void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uin
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(), GL_STATIC_DRAW);
+    shortIndices = v.size() <= 0x10000;
+    if (shortIndices) {
+        const std::vector<std::uint16_t> narrow(idx.begin(), idx.end());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(narrow.size() * sizeof(std::uint16_t)), narrow.data(),
+                     GL_STATIC_DRAW);
+    } else {
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(),
+                     GL_STATIC_DRAW);
+    }
     gpuVertexLayout();
     glBindVertexArray(0);
     count = int(idx.size());
 }
+
+unsigned GpuMesh::indexType() const { return shortIndices ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT; }
 
 GpuMesh::~GpuMesh() {
     if (vao) glDeleteVertexArrays(1, &vao);

@@ -3,6 +3,7 @@
 // Meshes as the world renderer draws them: vertices in its layout, and the
 // buffers that hold them.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -12,14 +13,18 @@
 
 namespace eng {
 
-// A vertex in the world renderer's buffer layout.
+// A vertex in the world renderer's buffer layout, 28 bytes: the position
+// in floats; the normal in 10 bits a component, the texture coordinates in
+// half floats, the colour and the glow in bytes (what the lighting needs, at
+// a little more than half the size of floats).
 struct GpuVertex {
     float p[3];
-    float n[3];
-    float uv[2];
+    std::uint32_t n;       // x, y, z in 10-bit signed normalized, from the low bits
+    std::uint16_t uv[2];   // half floats
     std::uint8_t c[4];
-    float glow;
+    std::uint8_t glow[4];  // the glow, then padding
 };
+static_assert(sizeof(GpuVertex) == 28);
 
 GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow);
 // Points attributes 0 to 4 of the bound vertex array at the bound buffer of GpuVertex.
@@ -61,9 +66,13 @@ void appendTriangles(const Mesh& m, const std::vector<std::uint32_t>& triangles,
 }
 
 // A vertex array with its buffers. Needs the GL context it was made in.
+// Its indices are 16-bit where its vertices allow.
 struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int count = 0;  // indices
+    bool shortIndices = false;
+    unsigned indexType() const;  // for glDrawElements
+    std::size_t indexBytes() const { return shortIndices ? 2 : 4; }
     vec3 bmin{0.0f}, bmax{0.0f};
     vec3 meanColor{1.0f};
     std::weak_ptr<const Mesh> source;

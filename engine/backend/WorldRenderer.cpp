@@ -541,7 +541,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
                 halos_.push_back({(mn + mx) * 0.5f, size * 1.4f + 0.25f, rgb(mat.color) * g->meanColor});
         }
         glBindVertexArray(g->vao);
-        glDrawElements(GL_TRIANGLES, g->count, GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLES, g->count, GLenum(g->indexType()), nullptr);
         ++stats_.drawCalls;
         sent(g->count / 3);
     }
@@ -594,8 +594,8 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             auto draw = [&](GLsizei first, GLsizei count, bool shadowed) {
                 if (count <= 0) return;
                 bindTex(b->texture, shadowed);
-                glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                               reinterpret_cast<const void*>(std::uintptr_t(first) * sizeof(std::uint32_t)));
+                glDrawElements(GL_TRIANGLES, count, GLenum(b->mesh.indexType()),
+                               reinterpret_cast<const void*>(std::uintptr_t(first) * b->mesh.indexBytes()));
                 ++stats_.drawCalls;
                 sent(count / 3);
                 if (!shadowPass) stats_.triangles += count / 3;
@@ -705,7 +705,7 @@ void WorldRenderer::drawInstanced(const mat4& viewProj, const vec3& camPos, floa
             glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
             glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(copies.size() * sizeof(InstanceData)), copies.data(), GL_STREAM_DRAW);
             glBindVertexArray(pass == 0 ? a.nearVao : a.farVao);
-            glDrawElementsInstanced(GL_TRIANGLES, m->count, GL_UNSIGNED_INT, nullptr, GLsizei(copies.size()));
+            glDrawElementsInstanced(GL_TRIANGLES, m->count, GLenum(m->indexType()), nullptr, GLsizei(copies.size()));
             ++stats_.drawCalls;
             if (!shadowPass) {
                 stats_.instancesDrawn += int(copies.size());
@@ -748,6 +748,13 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
     if (shadowSize_ != q.shadowMapSize) {
         shadowSize_ = q.shadowMapSize;
         makeShadowMap(shadowTex_, shadowFbo_, shadowSize_);
+        if (staticShadowTex_) makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
+        staticShadow_.valid = false;
+    }
+    // A scene without static scenery (the garage) needs no map of its own
+    // for it: made when there first is some.
+    const bool statics = !statics_->areas().empty();
+    if (statics && !staticShadowTex_) {
         makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
         staticShadow_.valid = false;
     }
@@ -786,18 +793,24 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
         vec2 snap = vec2(std::round(fc.x / texel), std::round(fc.y / texel)) * texel - vec2(fc);
         lightView = glm::translate(mat4(1.0f), vec3(snap, 0.0f)) * lightView;
         st.lightVP = glm::ortho(-radius, radius, -radius, radius, 1.0f, 450.0f) * lightView;
-        beginDepth(staticShadowFbo_);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        depth_->set("uViewProj", st.lightVP);
-        drawScene(st.lightVP, st.centre, 1e9f, true, kStatics, q);
-        ++staticShadowRenders_;
+        if (statics) {
+            beginDepth(staticShadowFbo_);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            depth_->set("uViewProj", st.lightVP);
+            drawScene(st.lightVP, st.centre, 1e9f, true, kStatics, q);
+            ++staticShadowRenders_;
+        }
     }
     lightVP = st.lightVP;
 
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
-    glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    if (statics) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, staticShadowFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo_);
+        glBlitFramebuffer(0, 0, shadowSize_, shadowSize_, 0, 0, shadowSize_, shadowSize_, GL_DEPTH_BUFFER_BIT,
+                          GL_NEAREST);
+    }
     beginDepth(shadowFbo_);
+    if (!statics) glClear(GL_DEPTH_BUFFER_BIT);
     depth_->set("uViewProj", lightVP);
     depthInstanced_->use();
     depthInstanced_->set("uViewProj", lightVP);

@@ -59,6 +59,7 @@ public:
     bool awoken() const { return awoken_; }
 
 protected:
+    Behaviour() { behaviour_ = true; }
     void activeChanged(bool activeAndEnabled) override;
 
 private:
@@ -70,6 +71,9 @@ private:
     bool started_ = false;
     std::vector<Routine::Handle> routines_;
 };
+
+// The behaviour a component is, or null; the cheap form of dynamic_cast.
+inline Behaviour* behaviourOf(Component* c) { return c && c->isBehaviour() ? static_cast<Behaviour*>(c) : nullptr; }
 
 namespace detail {
 template <class T, class M>

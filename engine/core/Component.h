@@ -37,6 +37,9 @@ public:
     // GameObject.h (it reads the object's activity).
     inline bool isActiveAndEnabled() const;
 
+    // A Behaviour (a script with hooks), known without a cast.
+    bool isBehaviour() const { return behaviour_; }
+
     // Destroyed at the end of the frame.
     void destroy();
     bool destroyPending() const { return destroyPending_; }
@@ -57,6 +60,9 @@ private:
     bool destroyPending_ = false;
     bool awakePending_ = true;  // set up by its builder, not yet activated
     bool lastActive_ = false;   // last reported activeAndEnabled
+    // Set by Behaviour: a lookup of a behaviour type passes the plain
+    // components (a city block's thousands of colliders) without a cast.
+    bool behaviour_ = false;
 };
 
 template <class T>

@@ -30,7 +30,7 @@ void Component::refreshActivity() {
     activeChanged(now);
     // An inactive behaviour leaves the start list; it comes back here.
     if (now && lastActive_)
-        if (auto* b = dynamic_cast<Behaviour*>(this); b && !b->started()) owner_->scene().pendingStart_.push_back(b);
+        if (auto* b = behaviourOf(this); b && !b->started()) owner_->scene().pendingStart_.push_back(b);
 }
 
 void Component::destroy() {
@@ -221,7 +221,7 @@ void GameObject::notifyActivity() {
     for (std::size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i].get();
         if (!activeInHierarchy_)
-            if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
+            if (auto* b = behaviourOf(c)) b->stopAllRoutines();
         if (!c->awakePending_) c->refreshActivity();
     }
 }
@@ -268,7 +268,7 @@ void GameObject::moveToScene(Scene& s) {
         o.scene_ = &s;
         for (auto& c : o.components_) {
             std::uint32_t hooks = 0;
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) hooks = b->hooks_;
+            if (auto* b = behaviourOf(c.get())) hooks = b->hooks_;
             s.registerComponent(c.get(), hooks, false);
         }
     });

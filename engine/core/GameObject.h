@@ -202,11 +202,14 @@ T* GameObject::getComponent() const {
     for (const auto& [k, found] : found_)
         if (k == key) return static_cast<T*>(found);
     T* hit = nullptr;
-    for (auto& c : components_)
+    for (auto& c : components_) {
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            if (!c->behaviour_) continue;
         if (auto* t = dynamic_cast<T*>(c.get()); t) {
             hit = t;
             break;
         }
+    }
     found_.emplace_back(key, const_cast<void*>(static_cast<const void*>(hit)));
     return hit;
 }
@@ -230,8 +233,11 @@ T* GameObject::getComponentInChildren(bool includeInactive) const {
 template <class T>
 void GameObject::getComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_) return;
-    for (auto& c : components_)
+    for (auto& c : components_) {
+        if constexpr (std::is_base_of_v<Behaviour, T>)
+            if (!c->behaviour_) continue;
         if (auto* t = dynamic_cast<T*>(c.get()); t) out.push_back(t);
+    }
     for (auto& ch : children_) ch->getComponentsInChildren<T>(out, includeInactive);
 }
 

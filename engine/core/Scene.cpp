@@ -57,7 +57,7 @@ std::vector<GameObject*> Scene::findWithTag(std::string_view tag) const {
 std::size_t Scene::objectCount() const { return countObjects(roots_); }
 
 void Scene::registerComponent(Component* c, std::uint32_t hooks, bool fresh) {
-    auto* b = dynamic_cast<Behaviour*>(c);
+    auto* b = behaviourOf(c);
     if (b) {
         b->hooks_ = hooks;
         if (hooks & HookUpdate) hooks_.update.all.push_back(b);
@@ -74,7 +74,7 @@ void Scene::unregisterComponent(Component* c) {
         for (auto& p : list)
             if (p == c) p = nullptr;
     };
-    if (dynamic_cast<Behaviour*>(c)) {
+    if (behaviourOf(c)) {
         drop(hooks_.update.all);
         drop(hooks_.fixedUpdate.all);
         drop(hooks_.lateUpdate.all);
@@ -93,7 +93,7 @@ void Scene::flushAwake() {
             if (!c || !c->awakePending_) continue;
             c->awakePending_ = false;
             if (c->destroyPending_) continue;
-            if (auto* b = dynamic_cast<Behaviour*>(c); b && c->owner_->activeInHierarchy()) {
+            if (auto* b = behaviourOf(c); b && c->owner_->activeInHierarchy()) {
                 b->awoken_ = true;
                 if (b->hooks_ & HookAwake) b->awake();
             }
@@ -156,7 +156,7 @@ void Scene::physicsStep(float dt) {
 namespace {
 void finalizeComponent(Component& c, Scene& scene, const std::vector<std::unique_ptr<SceneSystem>>& systems) {
     (void)scene;
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = behaviourOf(&c)) {
         b->stopAllRoutines();
         if (b->awoken() && (b->hooks() & HookDestroy)) b->onDestroy();
     }
@@ -190,7 +190,7 @@ void Scene::collectDestroyed() {
                 for (auto& c : g.components_) all.push_back(c.get());
             });
         for (Component* c : all) {
-            if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
+            if (auto* b = behaviourOf(c)) b->stopAllRoutines();
             if (c->lastActive_) {
                 c->lastActive_ = false;
                 c->activeChanged(false);
@@ -227,7 +227,7 @@ void Scene::destroyAll() {
             for (auto& c : g.components_) all.push_back(c.get());
         });
     for (Component* c : all) {
-        if (auto* b = dynamic_cast<Behaviour*>(c)) b->stopAllRoutines();
+        if (auto* b = behaviourOf(c)) b->stopAllRoutines();
         if (c->lastActive_) {
             c->lastActive_ = false;
             c->activeChanged(false);

@@ -1,6 +1,7 @@
 // Trigger events and ray queries of the physics world.
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <iterator>
 
@@ -92,7 +93,7 @@ void WorldImpl::deliver(Collider& self, Collider& other, const PairKey& key, boo
     std::vector<Behaviour*> receivers;
     auto gather = [&receivers, hook](const GameObject& o) {
         for (auto& comp : o.components())
-            if (auto* bh = dynamic_cast<Behaviour*>(comp.get()); bh && (bh->hooks() & hook)) receivers.push_back(bh);
+            if (auto* bh = behaviourOf(comp.get()); bh && (bh->hooks() & hook)) receivers.push_back(bh);
     };
     gather(self.gameObject());
     if (RigidBody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &self.gameObject()) gather(rb->gameObject());
@@ -251,11 +252,72 @@ private:
     const btCollisionObject* ignore_;
 };
 
+// Adds the time of a scope to the world's own-code clock while it is on.
+struct OwnTime {
+    explicit OwnTime(RayWorld& w) : world(w), start(w.timeOwnCode ? std::chrono::steady_clock::now() : Clock()) {}
+    ~OwnTime() {
+        if (world.timeOwnCode)
+            world.ownCodeSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+    using Clock = std::chrono::steady_clock::time_point;
+    RayWorld& world;
+    Clock start;
+};
+
 }  // namespace
 
+void WheelRaycaster::gather() {
+    gatheredAt_ = world_.stepSerial;
+    near_.clear();
+    btVector3 lo(BT_LARGE_FLOAT, BT_LARGE_FLOAT, BT_LARGE_FLOAT), hi = -lo;
+    for (int i = 0; i < vehicle_->getNumWheels(); ++i) {
+        // As Bullet's vehicle casts it: from the hard point down its
+        // suspension, rest length plus radius.
+        const btWheelInfo& w = vehicle_->getWheelInfo(i);
+        const btVector3& from = w.m_raycastInfo.m_hardPointWS;
+        const btVector3 to = from + w.m_raycastInfo.m_wheelDirectionWS * (w.getSuspensionRestLength() + w.m_wheelsRadius);
+        lo.setMin(from);
+        lo.setMin(to);
+        hi.setMax(from);
+        hi.setMax(to);
+    }
+    // A margin for rounding: more leaves only cost a box test each.
+    const btVector3 pad(0.05f, 0.05f, 0.05f);
+    boxMin_ = lo - pad;
+    boxMax_ = hi + pad;
+    struct Collect : btDbvt::ICollide {
+        std::vector<const btDbvtNode*>& out;
+        explicit Collect(std::vector<const btDbvtNode*>& o) : out(o) {}
+        void Process(const btDbvtNode* leaf) override { out.push_back(leaf); }
+    } collect(near_);
+    // The broadphase's two trees, in the order its ray test walks them.
+    auto& bp = static_cast<btDbvtBroadphase&>(*world_.getBroadphase());
+    const btDbvtVolume box = btDbvtVolume::FromMM(boxMin_, boxMax_);
+    for (btDbvt& tree : bp.m_sets) tree.collideTV(tree.m_root, box, collect);
+}
+
+bool WheelRaycaster::near(const btVector3& p) const {
+    for (int i = 0; i < 3; ++i)
+        if (!(p[i] >= boxMin_[i] && p[i] <= boxMax_[i])) return false;
+    return true;
+}
+
 void* WheelRaycaster::castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) {
+    OwnTime timed(world_);
     ClosestSolid cb(from, to, self_);
-    world_.rayTest(from, to, cb);
+    if (vehicle_ && gatheredAt_ != world_.stepSerial) gather();
+    if (vehicle_ && near(from) && near(to)) {
+        // What the broadphase's walk does at each leaf, on this step's near ones.
+        RayPass pass(world_, from, to, cb);
+        for (const btDbvtNode* leaf : near_) {
+            const btVector3 bounds[2] = {leaf->volume.Mins(), leaf->volume.Maxs()};
+            btScalar tmin = 1;
+            if (btRayAabb2(from, pass.m_rayDirectionInverse, pass.m_signs, bounds, tmin, 0, pass.m_lambda_max))
+                pass.process(static_cast<const btBroadphaseProxy*>(leaf->data));
+        }
+    } else {
+        world_.rayTest(from, to, cb);
+    }
     if (!cb.hasHit()) return nullptr;
     result.m_hitPointInWorld = cb.m_hitPointWorld;
     result.m_hitNormalInWorld = cb.m_hitNormalWorld.normalized();

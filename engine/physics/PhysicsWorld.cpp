@@ -51,6 +51,9 @@ WorldImpl::WorldImpl(Scene& s) : scene(s) {
     // Only moving things refresh their bounds each step; static scenery is
     // refreshed when it joins or is re-synced.
     world.setForceUpdateAllAabbs(false);
+    // The static tree is rebalanced a little at every step, a share of its
+    // size; it never changes once the scene is in, so one pass will do.
+    broadphase.m_fupdates = 0;
 }
 
 WorldImpl::~WorldImpl() {
@@ -548,7 +551,11 @@ void PhysicsWorld::physicsStep(float dt) {
 }
 
 void PhysicsWorld::bareStep(float dt) { impl_->world.stepSimulation(dt, 0); }
-void PhysicsWorld::setTimeBulletStep(bool on) { impl_->timeBullet = on; }
+void PhysicsWorld::setTimeBulletStep(bool on) {
+    impl_->timeBullet = on;
+    impl_->world.timeOwnCode = on;
+}
+double PhysicsWorld::ownCodeInBulletStepSeconds() const { return impl_->world.ownCodeSeconds; }
 double PhysicsWorld::bulletStepSeconds() const { return impl_->bulletSeconds; }
 double PhysicsWorld::physicsStepSeconds() const { return impl_->stepSeconds; }
 

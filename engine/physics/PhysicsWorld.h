@@ -74,10 +74,13 @@ public:
     void bareStep(float dt);
     // When on, the time (steady clock) spent inside Bullet's own step during
     // physicsStep, and in the whole of physicsStep (syncing, vehicles,
-    // write-back, trigger events), is added up, for the long-run benchmark.
+    // write-back, trigger events), is added up, for the long-run benchmark;
+    // and, inside Bullet's step, the time in the engine's own code that it
+    // calls back (the wheel rays), which is not Bullet's.
     void setTimeBulletStep(bool on);
     double bulletStepSeconds() const;
     double physicsStepSeconds() const;
+    double ownCodeInBulletStepSeconds() const;
 
     physics_detail::WorldImpl& impl() { return *impl_; }
 

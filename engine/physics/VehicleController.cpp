@@ -48,6 +48,7 @@ void WorldImpl::addVehicle(VehicleController& vc) {
     rec->body = &b;
     rec->raycaster = std::make_unique<WheelRaycaster>(world, b.body.get());
     rec->vehicle = std::make_unique<btRaycastVehicle>(tuning, b.body.get(), rec->raycaster.get());
+    rec->raycaster->setVehicle(rec->vehicle.get());
     btRaycastVehicle& v = *rec->vehicle;
     v.setCoordinateSystem(0, 1, 2);
 
@@ -207,9 +208,26 @@ void VehicleController::afterStep() {
     // along its suspension. (Bullet's own wheel placement also builds the
     // axle frames, which the next step builds again before it uses them.)
     const btTransform& chassis = rec_->body->body->getWorldTransform();
+    // A parked vehicle's wheels stay where they were placed: nothing to do
+    // while neither the chassis nor any wheel moved.
+    std::array<float, 12> frame{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) frame[std::size_t(r * 3 + c)] = chassis.getBasis()[r][c];
+    for (int c = 0; c < 3; ++c) frame[std::size_t(9 + c)] = chassis.getOrigin()[c];
+    bool still = placed_.size() == std::size_t(v.getNumWheels()) && placedChassis_ == frame;
+    placed_.resize(std::size_t(v.getNumWheels()));
     for (int i = 0; i < v.getNumWheels(); ++i) {
         const btWheelInfo& w = v.getWheelInfo(i);
-        grounded_[std::size_t(i)] = w.m_raycastInfo.m_isInContact;
+        const WheelPose now{w.m_raycastInfo.m_suspensionLength, w.m_steering, w.m_rotation};
+        still = still && placed_[std::size_t(i)] == now;
+        placed_[std::size_t(i)] = now;
+    }
+    placedChassis_ = frame;
+    for (int i = 0; i < v.getNumWheels(); ++i) grounded_[std::size_t(i)] = v.getWheelInfo(i).m_raycastInfo.m_isInContact;
+    if (still && placedWheels_ == wheels) return;
+    placedWheels_ = wheels;
+    for (int i = 0; i < v.getNumWheels(); ++i) {
+        const btWheelInfo& w = v.getWheelInfo(i);
         if (std::size_t(i) >= wheels.size() || !wheels[std::size_t(i)]) continue;
         GameObject& wheel = *wheels[std::size_t(i)];
         const vec3 at = toGlm(chassis * w.m_chassisConnectionPointCS +

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/core/Behaviour.h"
@@ -114,6 +115,14 @@ private:
     float speed_ = 0.0f;
     float applied_[4] = {0, 0, 0, 0};
     std::vector<char> grounded_;  // per wheel, as the last step's rays found it
+    // What the wheels were last placed from, to leave a parked vehicle be.
+    struct WheelPose {
+        float suspension = -1, steering = 0, rotation = 0;
+        bool operator==(const WheelPose&) const = default;
+    };
+    std::vector<WheelPose> placed_;
+    std::vector<GameObject*> placedWheels_;
+    std::array<float, 12> placedChassis_{};  // basis rows, then origin
 };
 
 }  // namespace eng

@@ -1,131 +1,18 @@
 #include "engine/platform/MoviePlayer.h"
 
 #include <algorithm>
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libswscale/swscale.h>
-}
+#include <chrono>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Assets.h"
+#include "engine/platform/MovieDecoder.h"
 
 namespace eng {
 
-namespace {
-std::string avError(int code) {
-    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, buf, sizeof buf);
-    return buf;
-}
-}  // namespace
-
-// One open movie: the container, the video decoder, the next decoded
-// picture waiting for its time, and the converter to RGBA.
-struct MoviePlayer::Decoder {
-    AVFormatContext* format = nullptr;
-    AVCodecContext* codec = nullptr;
-    SwsContext* sws = nullptr;
-    AVPacket* packet = nullptr;
-    AVFrame* next = nullptr;  // decoded, waiting for its time
-    AVFrame* due = nullptr;   // the latest picture whose time has come
-    int stream = -1;
-    double timeBase = 0;
-    double frameSeconds = 1.0 / 30.0;
-    double duration = 0;    // of the whole movie
-    double lastShown = 0;   // presentation time of the picture on the screen
-    int decoded = 0;
-    bool haveNext = false;
-    bool drained = false;   // the decoder has given its last picture
-    bool flushing = false;  // the container has given its last packet
-
-    ~Decoder() {
-        sws_freeContext(sws);
-        av_frame_free(&next);
-        av_frame_free(&due);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
-    }
-
-    // Opens path; on failure returns the reason.
-    std::string open(const std::string& path) {
-        int rc = avformat_open_input(&format, path.c_str(), nullptr, nullptr);
-        if (rc < 0) return avError(rc);
-        if ((rc = avformat_find_stream_info(format, nullptr)) < 0) return avError(rc);
-        const AVCodec* dec = nullptr;
-        stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, &dec, 0);
-        if (stream < 0 || !dec) return "no video stream";
-        AVStream* s = format->streams[stream];
-        codec = avcodec_alloc_context3(dec);
-        if (!codec) return "out of memory";
-        if ((rc = avcodec_parameters_to_context(codec, s->codecpar)) < 0) return avError(rc);
-        if ((rc = avcodec_open2(codec, dec, nullptr)) < 0) return avError(rc);
-        if (codec->width <= 0 || codec->height <= 0 || codec->width > 8192 || codec->height > 8192)
-            return "unusable picture size";
-        timeBase = av_q2d(s->time_base);
-        AVRational rate = av_guess_frame_rate(format, s, nullptr);
-        if (rate.num > 0 && rate.den > 0) frameSeconds = av_q2d(av_inv_q(rate));
-        if (s->duration != AV_NOPTS_VALUE) duration = double(s->duration) * timeBase;
-        else if (format->duration != AV_NOPTS_VALUE) duration = double(format->duration) / AV_TIME_BASE;
-        packet = av_packet_alloc();
-        next = av_frame_alloc();
-        due = av_frame_alloc();
-        if (!packet || !next || !due) return "out of memory";
-        return {};
-    }
-
-    double seconds(const AVFrame* f) const {
-        if (f->best_effort_timestamp == AV_NOPTS_VALUE) return decoded * frameSeconds;
-        const AVStream* s = format->streams[stream];
-        const std::int64_t start = s->start_time == AV_NOPTS_VALUE ? 0 : s->start_time;
-        return double(f->best_effort_timestamp - start) * timeBase;
-    }
-
-    // Decodes the next picture into `next`; false at the end (or on a
-    // broken stream, which ends the movie there).
-    bool decodeNext() {
-        while (!drained) {
-            int rc = avcodec_receive_frame(codec, next);
-            if (rc == 0) {
-                ++decoded;
-                return true;
-            }
-            if (rc == AVERROR_EOF) break;
-            if (rc != AVERROR(EAGAIN)) break;
-            if (flushing) break;
-            rc = av_read_frame(format, packet);
-            if (rc < 0) {
-                flushing = true;
-                avcodec_send_packet(codec, nullptr);
-                continue;
-            }
-            if (packet->stream_index == stream) avcodec_send_packet(codec, packet);
-            av_packet_unref(packet);
-        }
-        drained = true;
-        return false;
-    }
-
-    bool toRgba(const AVFrame* f, std::vector<std::uint8_t>& out, int& w, int& h) {
-        w = f->width;
-        h = f->height;
-        sws = sws_getCachedContext(sws, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_RGBA, SWS_BILINEAR,
-                                   nullptr, nullptr, nullptr);
-        if (!sws) return false;
-        out.resize(std::size_t(w) * std::size_t(h) * 4);
-        std::uint8_t* dst[4] = {out.data(), nullptr, nullptr, nullptr};
-        int stride[4] = {w * 4, 0, 0, 0};
-        sws_scale(sws, f->data, f->linesize, 0, h, dst, stride);
-        return true;
-    }
-};
-
 MoviePlayer::MoviePlayer(const Assets& assets, Log& log) : assets_(assets), log_(log) {}
 
-MoviePlayer::~MoviePlayer() = default;
+MoviePlayer::~MoviePlayer() { stop(); }
 
 void MoviePlayer::playFullScreenMovie(std::string_view file, Color background, MovieControlMode mode) {
     played_.emplace_back(file);
@@ -135,55 +22,94 @@ void MoviePlayer::playFullScreenMovie(std::string_view file, Color background, M
         log_.engine("movie", "refused the movie name \"" + std::string(file) + "\" (a file of data/movies)");
         return;
     }
-    const std::string path = assets_.path("movies/" + std::string(file));
-    auto d = std::make_unique<Decoder>();
-    std::string problem = d->open(path);
-    if (!problem.empty()) {
-        log_.engine("movie", "cannot play " + path + ": " + problem + "; skipping the movie");
-        return;
-    }
-    decoder_ = std::move(d);
+    file_ = file;
+    path_ = assets_.path("movies/" + std::string(file));
     background_ = background;
     mode_ = mode;
+    if (openInBackground_) {
+        // Loading the libraries and opening the file take longer than a
+        // frame: the host shows the background meanwhile (the clip fades in
+        // from black in any case) and the movie starts once they are done.
+        opening_ = std::async(std::launch::async, [path = path_] { return MovieDecoder::open(path); });
+        return;
+    }
+    start(MovieDecoder::open(path_));
+}
+
+void MoviePlayer::sayNoDecoder(const std::string& problem) {
+    // Once a run.
+    if (!saidNoDecoder_)
+        log_.engine("movie", "no movie playback (" + problem + "): " + file_ + " and any later movie are skipped");
+    saidNoDecoder_ = true;
+}
+
+bool MoviePlayer::start(MovieDecoder::Opened o) {
+    if (!o.noDecoder.empty()) {
+        sayNoDecoder(o.noDecoder);  // the game goes on as if the clip had played
+        return false;
+    }
+    if (!o.problem.empty()) {
+        log_.engine("movie", "cannot play " + path_ + ": " + o.problem + "; skipping the movie");
+        return false;
+    }
+    decoder_ = std::move(o.decoder);
     clock_ = 0;
     serial_ = 0;
+    lastShown_ = 0;
     rgba_.clear();
     width_ = height_ = 0;
     advance(0);  // the first picture is on the screen at once
+    return true;
 }
 
 void MoviePlayer::advance(double realDt) {
     if (!decoder_) return;
-    Decoder& d = *decoder_;
+    MovieDecoder& d = *decoder_;
     clock_ += std::max(0.0, realDt);
     // Take every picture that is due; only the last of them is converted
     // when a long frame passes over several. The first shows at once.
-    bool due = false;
+    bool due = false, ended = false;
     double dueAt = 0;
     for (;;) {
-        if (!d.haveNext) d.haveNext = d.decodeNext();
-        if (!d.haveNext) break;
-        const double t = d.seconds(d.next);
+        double t = 0;
+        if (!d.peekNext(t)) {
+            ended = true;
+            break;
+        }
         if (t > clock_ + 1e-9 && (serial_ > 0 || due)) break;
-        av_frame_unref(d.due);
-        av_frame_move_ref(d.due, d.next);
-        d.haveNext = false;
+        d.takeNext();
         due = true;
         dueAt = t;
     }
-    if (due && d.toRgba(d.due, rgba_, width_, height_)) {
+    if (due && d.toRgba(rgba_, width_, height_)) {
         ++serial_;
-        d.lastShown = dueAt;
+        lastShown_ = dueAt;
     }
-    const double end = std::max(d.duration, d.lastShown + d.frameSeconds);
-    if (d.drained && !d.haveNext && clock_ + 1e-9 >= end) stop();
+    const double end = std::max(d.duration(), lastShown_ + d.frameSeconds());
+    if (ended && clock_ + 1e-9 >= end) stop();
 }
 
 void MoviePlayer::stop() {
+    if (opening_.valid()) {
+        // What it opens is closed again in its turn; a missing decoder is
+        // still said.
+        MovieDecoder::Opened o = opening_.get();
+        if (!o.noDecoder.empty()) sayNoDecoder(o.noDecoder);
+    }
     decoder_.reset();
 }
 
 bool MoviePlayer::hostFrame(Engine& engine, double realDt) {
+    if (opening_.valid()) {
+        if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+            // The game waits as it will while the movie plays.
+            for (const PointerEvent& e : engine.input().takePointerEvents()) (void)e;
+            engine.input().endFrame();
+            return true;
+        }
+        if (!start(opening_.get())) return false;
+        return true;  // the first picture, this frame
+    }
     if (!decoder_) return false;
     for (const PointerEvent& e : engine.input().takePointerEvents())
         if (mode_ == MovieControlMode::CancelOnInput && e.action == PointerAction::Down) stop();

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "engine/platform/MovieDecoder.h"
 
 namespace eng {
 
@@ -30,7 +32,10 @@ struct MovieFrame {
 // waits, as the phone's player holds it: the host calls hostFrame() instead
 // of Engine::frame() and draws currentFrame() over background(), fitted to
 // the screen. Playback is off until the window turns it on; without it (the
-// headless runs and the tests) a movie is skipped at once.
+// headless runs and the tests) a movie is skipped at once. The decoder's
+// libraries (FFmpeg's) are opened while a movie plays and closed after it;
+// where they are missing, or the build has no decoder (MovieDecoder.h), the
+// log says so once and every movie is skipped.
 class MoviePlayer {
 public:
     MoviePlayer(const Assets& assets, Log& log);
@@ -40,11 +45,15 @@ public:
 
     void setPlaybackEnabled(bool on) { playbackEnabled_ = on; }
     bool playbackEnabled() const { return playbackEnabled_; }
+    // The window opens movies on a worker: its frames go on at once, showing
+    // the background, and the movie starts (its clock at 0) on the frame its
+    // decoder is ready. Off, a movie is open when playFullScreenMovie returns.
+    void setOpenInBackground(bool on) { openInBackground_ = on; }
 
     // Starts the movie (a file name under data/movies) and returns at once.
     // A movie that cannot be opened is reported on the log and skipped.
     void playFullScreenMovie(std::string_view file, Color background, MovieControlMode mode);
-    bool isPlaying() const { return decoder_ != nullptr; }
+    bool isPlaying() const { return decoder_ != nullptr || opening_.valid(); }
 
     // One frame of the host while a movie plays: advances it by realDt
     // seconds and swallows the player's touches (a tap ends the movie only
@@ -63,18 +72,24 @@ public:
     const std::vector<std::string>& played() const { return played_; }
 
 private:
-    struct Decoder;
+    bool start(MovieDecoder::Opened opened);
+    void sayNoDecoder(const std::string& problem);
     const Assets& assets_;
     Log& log_;
     bool playbackEnabled_ = false;
-    std::unique_ptr<Decoder> decoder_;
+    bool openInBackground_ = false;
+    std::string file_, path_;  // the movie playing or opening
+    std::future<MovieDecoder::Opened> opening_;
+    std::unique_ptr<MovieDecoder> decoder_;
     MovieControlMode mode_ = MovieControlMode::Hidden;
     Color background_ = Color::black();
     double clock_ = 0;
+    double lastShown_ = 0;  // the time of the picture on the screen
     std::vector<std::uint8_t> rgba_;
     int width_ = 0, height_ = 0;
     std::uint64_t serial_ = 0;
     std::vector<std::string> played_;
+    bool saidNoDecoder_ = false;
 };
 
 }  // namespace eng

@@ -33,7 +33,9 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
                 }
             areasOf_.erase(it);
         }
-        if (!reg.statics().contains(r) || !r->mesh) continue;
+        if (!reg.statics().contains(r)) continue;
+        if (!r->mesh && r->makeMesh) r->mesh = r->makeMesh();
+        if (!r->mesh) continue;
         // Each triangle goes to the area under its centre, so a long row of
         // props is culled piece by piece.
         const Mesh& m = *r->mesh;
@@ -58,13 +60,32 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
             area->pieces[at->second].triangles.push_back(std::uint32_t(t));
         }
     }
+    // The areas to build, in order over the ground (the huge one first), so
+    // a renderer's areas come one after another; a mesh that can be made
+    // again lets go of its CPU copy once the last of them is built: it lives
+    // on in the batches.
+    std::vector<std::pair<std::int64_t, Area*>> dirty;
+    std::unordered_map<MeshRenderer*, int> waiting;  // areas still to build
     for (auto it = areas_.begin(); it != areas_.end();) {
-        if (it->second->pieces.empty()) it = areas_.erase(it);
-        else {
-            if (it->second->dirty) rebuild(*it->second, sunDir);
-            ++it;
+        if (it->second->pieces.empty()) {
+            it = areas_.erase(it);
+            continue;
         }
+        if (it->second->dirty) {
+            dirty.emplace_back(it->first, it->second.get());
+            for (const Area::Piece& p : it->second->pieces) ++waiting[p.renderer];
+        }
+        ++it;
     }
+    std::sort(dirty.begin(), dirty.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (auto& [key, area] : dirty) {
+        rebuild(*area, sunDir);
+        for (const Area::Piece& p : area->pieces)
+            if (--waiting[p.renderer] == 0 && p.renderer->makeMesh) p.renderer->mesh.reset();
+    }
+    // New renderers that left no triangle anywhere.
+    for (MeshRenderer* r : changes)
+        if (reg.statics().contains(r) && r->makeMesh && !waiting.contains(r)) r->mesh.reset();
 }
 
 void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
@@ -81,6 +102,9 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
     };
     // Smaller renderers first: what stands on a large slab is drawn before
     // it, so the slab's hidden pixels fail the depth test unshaded.
+    // A mesh let go after an earlier build is made again (the same mesh).
+    for (const Area::Piece& p : area.pieces)
+        if (!p.renderer->mesh && p.renderer->makeMesh) p.renderer->mesh = p.renderer->makeMesh();
     auto footprint = [](const Area::Piece& p) {
         const Mesh& m = *p.renderer->mesh;
         vec3 mn, mx;

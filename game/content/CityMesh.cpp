@@ -98,6 +98,14 @@ void MeshBatch::prism(const std::vector<eng::vec2>& outline, float y0, float y1,
 }
 
 eng::MeshPtr MeshBatch::finish(const std::string& name) {
+    eng::MeshPtr out = make(name);
+    pieces_.clear();
+    written_ = eng::Mesh{};
+    vertices_ = indices_ = 0;
+    return out;
+}
+
+eng::MeshPtr MeshBatch::make(const std::string& name) const {
     auto out = std::make_shared<eng::Mesh>();
     out->name = name;
     std::vector<eng::Vertex>& vs = out->vertices;
@@ -127,9 +135,6 @@ eng::MeshPtr MeshBatch::finish(const std::string& name) {
         for (std::uint32_t i : p.src->indices) is.push_back(base + i);
     }
     out->computeBounds();
-    pieces_.clear();
-    written_ = eng::Mesh{};
-    vertices_ = indices_ = 0;
     return out;
 }
 

@@ -46,6 +46,8 @@ public:
     std::size_t vertexCount() const { return vertices_; }
     // The merged mesh, bounds computed; the batch starts empty again.
     eng::MeshPtr finish(const std::string& name);
+    // The same, the batch kept: the same mesh can be made again.
+    eng::MeshPtr make(const std::string& name) const;
 
 private:
     // A transformed copy of src, or (src null) the next vertexCount vertices
@@ -63,21 +65,25 @@ private:
     std::size_t vertices_ = 0, indices_ = 0;
 };
 
-// A merged mesh made the first time it is asked for. The city's meshes are
-// only ever drawn: a run without a window never asks for them.
+// A merged mesh made when it is asked for. The city's meshes are only ever
+// drawn: a run without a window never asks for them. It is held only while
+// someone holds it (the renderer lets go of it once its copy is on the
+// GPU); asked again, it is made again from the same batch, the same.
 class DeferredMesh {
 public:
     DeferredMesh(MeshBatch batch, std::string name) : batch_(std::move(batch)), name_(std::move(name)) {}
-    const eng::MeshPtr& get() {
-        if (!mesh_) mesh_ = batch_.finish(name_);
-        return mesh_;
+    eng::MeshPtr get() {
+        if (eng::MeshPtr held = mesh_.lock()) return held;
+        eng::MeshPtr m = batch_.make(name_);
+        mesh_ = m;
+        return m;
     }
-    bool made() const { return mesh_ != nullptr; }
+    bool made() const { return !mesh_.expired(); }
 
 private:
     MeshBatch batch_;
     std::string name_;
-    eng::MeshPtr mesh_;
+    std::weak_ptr<const eng::Mesh> mesh_;
 };
 
 }  // namespace game

@@ -34,8 +34,18 @@ void DoorMotion::update() {
     }
     const float a = smooth(open_) * openAngle;
     // The front leaf swings out about its front hinge, the rear one about its rear.
-    if (eng::GameObject* front = gameObject().child(0)) front->transform().setLocalRotation(euler(0, a, 0));
-    if (eng::GameObject* rear = gameObject().child(1)) rear->transform().setLocalRotation(euler(0, -a, 0));
+    swing(gameObject().child(0), a, front_);
+    swing(gameObject().child(1), -a, rear_);
+}
+
+void DoorMotion::swing(eng::GameObject* leaf, float angle, Leaf& posed) {
+    if (!leaf) return;
+    eng::Transform& t = leaf->transform();
+    // A door standing still (most of the time) is left as it is, unless
+    // something else turned the leaf.
+    if (angle == posed.angle && t.localRotation() == posed.rotation) return;
+    t.setLocalRotation(euler(0, angle, 0));
+    posed = {angle, t.localRotation()};
 }
 
 void DoorMotion::onDisable() {

@@ -33,6 +33,13 @@ private:
     eng::Animator* anim_ = nullptr;
     float open_ = 0.0f;
     float target_ = 0.0f;
+    // What each leaf was last turned to (none yet).
+    struct Leaf {
+        float angle = -1.0f;
+        eng::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    };
+    Leaf front_, rear_;
+    void swing(eng::GameObject* leaf, float angle, Leaf& posed);
 };
 
 // Bobs and turns the marker's arrow (child 1) and breathes its ring's

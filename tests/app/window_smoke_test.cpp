@@ -1,5 +1,7 @@
 // Every scene of the game draws a real picture in a window.
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -50,6 +52,13 @@ TEST_F(WindowSmoke, TheIntroMoviePlaysInTheWindowAndHoldsTheGame) {
     movies = true;
     open(640, 360);
     session->start();
+    // Its decoder opens on a worker; the frames show the background meanwhile
+    // (the guard is for a hang, ten seconds).
+    frames(1);
+    for (int i = 0; i < 1000 && session->movies().isPlaying() && session->movies().currentFrame().serial == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frames(1);
+    }
     frames(30);  // half a second of the movie
     // The intro is H.264: a machine whose FFmpeg has no decoder for it
     // cannot play it, and says so in the log. Anywhere else it must play.

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
+#include <BulletCollision/CollisionDispatch/btSimulationIslandManager.h>
 #include <BulletDynamics/Vehicle/btRaycastVehicle.h>
 
 #include "engine/core/Math.h"
@@ -99,16 +100,28 @@ struct BodyRec {
 };
 
 struct VehicleRec;
+class RayWorld;
 
 // Wheel rays of one vehicle: hit solids only, never the vehicle itself.
+// At its first ray of a step it asks the broadphase once for everything
+// near any of its wheels' rays; each wheel then tests only those, in the
+// order a walk of the trees for that ray alone would meet them, so the
+// hits are the ones the walks would find.
 class WheelRaycaster : public btVehicleRaycaster {
 public:
-    WheelRaycaster(btCollisionWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+    WheelRaycaster(RayWorld& world, const btCollisionObject* self) : world_(world), self_(self) {}
+    void setVehicle(const btRaycastVehicle* v) { vehicle_ = v; }
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override;
 
 private:
-    btCollisionWorld& world_;
+    void gather();
+    bool near(const btVector3& p) const;
+    RayWorld& world_;
     const btCollisionObject* self_;
+    const btRaycastVehicle* vehicle_ = nullptr;
+    std::uint64_t gatheredAt_ = ~std::uint64_t(0);  // the world's step serial
+    btVector3 boxMin_{0, 0, 0}, boxMax_{0, 0, 0};   // around every wheel's ray
+    std::vector<const btDbvtNode*> near_;            // broadphase leaves in that box, in walk order
 };
 
 struct VehicleRec {
@@ -118,12 +131,30 @@ struct VehicleRec {
     std::unique_ptr<btRaycastVehicle> vehicle;
 };
 
+// Bullet's island passes walk every collision object at every step, to
+// number the moving ones and to store their islands. Static scenery never
+// joins an island (it keeps island -1 from the day it is made), so these
+// passes visit only the world's bodies, in the world's order, and do to
+// each what Bullet's would: the islands, and so the step, come out the same
+// whatever the size of the city.
+class MovingIslands : public btSimulationIslandManager {
+public:
+    explicit MovingIslands(const std::vector<btRigidBody*>& bodies) : bodies_(bodies) {}
+    void updateActivationState(btCollisionWorld* world, btDispatcher* dispatcher) override;
+    void storeIslandActivationState(btCollisionWorld* world) override;
+
+private:
+    const std::vector<btRigidBody*>& bodies_;
+    std::vector<btRigidBody*> ordered_;  // bodies_ in the collision object array's order
+};
+
 // Bullet's ray test meets boxes through GJK, which loses its footing on
 // very large ones (a 3 km ground slab: wheel rays come and go). Boxes get an
 // exact slab test here; other shapes go to Bullet as before.
 class RayWorld : public btDiscreteDynamicsWorld {
 public:
-    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+    RayWorld(btDispatcher* dispatcher, btBroadphaseInterface* broadphase, btConstraintSolver* solver,
+             btCollisionConfiguration* config);
     void rayTest(const btVector3& from, const btVector3& to, RayResultCallback& result) const override;
     // Only the bodies: static scenery's bounds are set when it joins, and
     // a body's triggers when they are placed.
@@ -131,9 +162,15 @@ public:
     // Our bodies in the world, kinematic ones included (Bullet flags those
     // static, so its own list of moving bodies leaves them out).
     std::vector<btRigidBody*> bodies;
+    // The benchmark's split of Bullet's step: time in our code it calls.
+    bool timeOwnCode = false;
+    double ownCodeSeconds = 0;
+    // Counts Bullet's internal steps, so a step's work can be told apart.
+    std::uint64_t stepSerial = 0;
 
 protected:
     void saveKinematicState(btScalar timeStep) override;
+    void internalSingleStepSimulation(btScalar timeStep) override;
 };
 
 using PairKey = std::pair<std::uint64_t, std::uint64_t>;  // collider serials, smaller first

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -59,6 +60,11 @@ EM_JS(char*, td_movie_problem, (), {
     return p;
 });
 
+// The colour around the clip, the movie's background.
+EM_JS(void, td_movie_background, (const char* colour), {
+    if (Module.tdMovie) Module.tdMovie.video.style.background = UTF8ToString(colour);
+});
+
 EM_JS(void, td_movie_stop, (), {
     var m = Module.tdMovie;
     if (!m) return;
@@ -77,10 +83,30 @@ std::string cssColour(eng::Color c) {
 
 namespace eng {
 
-// The video element stands for the decoder.
-struct MoviePlayer::Decoder {
+// The decoder is the video element: open() starts it, the destructor takes
+// it away. Its pictures are the browser's, over the canvas, never the game's.
+struct MovieDecoder::State {
     std::string path;
 };
+
+MovieDecoder::MovieDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+MovieDecoder::~MovieDecoder() { td_movie_stop(); }
+
+MovieDecoder::Opened MovieDecoder::open(const std::string& path) {
+    Opened o;
+    if (!td_movie_start(path.c_str(), "black")) {
+        o.problem = "the browser cannot play it";
+        return o;
+    }
+    o.decoder.reset(new MovieDecoder(std::make_unique<State>(State{path})));
+    return o;
+}
+
+bool MovieDecoder::peekNext(double&) { return false; }
+void MovieDecoder::takeNext() {}
+bool MovieDecoder::toRgba(std::vector<std::uint8_t>&, int&, int&) { return false; }
+double MovieDecoder::duration() const { return 0; }
+double MovieDecoder::frameSeconds() const { return 0; }
 
 MoviePlayer::MoviePlayer(const Assets& assets, Log& log) : assets_(assets), log_(log) {}
 
@@ -94,13 +120,16 @@ void MoviePlayer::playFullScreenMovie(std::string_view file, Color background, M
         log_.engine("movie", "refused the movie name \"" + std::string(file) + "\" (a file of data/movies)");
         return;
     }
-    const std::string path = assets_.path("movies/" + std::string(file));
-    if (!td_movie_start(path.c_str(), cssColour(background).c_str())) {
-        log_.engine("movie", "the browser cannot play " + path + "; the splash goes on without the clip");
+    file_ = std::string(file);
+    path_ = assets_.path("movies/" + file_);
+    MovieDecoder::Opened opened = MovieDecoder::open(path_);
+    if (!opened.decoder) {
+        log_.engine("movie", "cannot play " + path_ + ": " + opened.problem + "; the splash goes on without the clip");
         return;
     }
-    log_.engine("movie", "playing " + path + " in the browser's video element");
-    decoder_ = std::make_unique<Decoder>(Decoder{path});
+    td_movie_background(cssColour(background).c_str());
+    log_.engine("movie", "playing " + path_ + " in the browser's video element");
+    decoder_ = std::move(opened.decoder);
     background_ = background;
     mode_ = mode;
     clock_ = 0;
@@ -114,16 +143,13 @@ void MoviePlayer::advance(double realDt) {
     if (state == 1) return;
     if (state == 2) {
         char* why = td_movie_problem();
-        log_.engine("movie", "cannot play " + decoder_->path + ": " + why + "; the splash goes on without the clip");
+        log_.engine("movie", "cannot play " + path_ + ": " + why + "; the splash goes on without the clip");
         std::free(why);
     }
     stop();
 }
 
-void MoviePlayer::stop() {
-    if (decoder_) td_movie_stop();
-    decoder_.reset();
-}
+void MoviePlayer::stop() { decoder_.reset(); }
 
 bool MoviePlayer::hostFrame(Engine& engine, double realDt) {
     if (!decoder_) return false;
