@@ -19,6 +19,8 @@ inline constexpr std::string_view kRaceKey = "Up";
 inline constexpr std::string_view kBrakeKey = "Down";
 inline constexpr std::string_view kSteerLeftKey = "Left";
 inline constexpr std::string_view kSteerRightKey = "Right";
+// The mouse's right button, as a key: it holds the race pedal.
+inline constexpr std::string_view kMouseRaceKey = "Mouse Right";
 
 struct PadButtonKey {
     SDL_GameControllerButton button;

@@ -22,14 +22,49 @@ float axisValue(int raw) {
 
 InputDevices::InputDevices(eng::Engine& engine) : engine_(engine), focus_(engine) {
     if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+    if (SDL_WasInit(SDL_INIT_SENSOR) == 0) SDL_InitSubSystem(SDL_INIT_SENSOR);
     // Touches are fingers, not a mouse.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    openDeviceSensor();
 }
 
 InputDevices::~InputDevices() {
     for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
+    if (sensor_) SDL_SensorClose(sensor_);
+    engine_.input().setMotion(std::nullopt);
 }
+
+void InputDevices::openDeviceSensor() {
+    for (int i = 0; i < SDL_NumSensors(); ++i)
+        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && (sensor_ = SDL_SensorOpen(i))) {
+            const char* name = SDL_SensorGetName(sensor_);
+            engine_.log().engine("input", std::string("motion sensor: ") + (name ? name : "accelerometer"));
+            return;
+        }
+}
+
+// data: m/s², the way up as the sensor feels it. A pad's axes are the
+// screen's already (x right, y up, z towards the player: a pad held in
+// front of you); a phone's stay those of its upright self, so a screen
+// turned on its side turns them with it.
+void InputDevices::motion(const float data[3], bool fromPad) {
+    eng::vec3 v(data[0], data[1], data[2]);
+    if (!fromPad) {
+        switch (SDL_GetDisplayOrientation(0)) {
+        case SDL_ORIENTATION_LANDSCAPE: v = {-data[1], data[0], data[2]}; break;
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: v = {data[1], -data[0], data[2]}; break;
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED: v = {-data[0], -data[1], data[2]}; break;
+        default: break;
+        }
+    }
+    // A little smoothing: the sensor also feels every bump of the hands.
+    std::optional<eng::vec3>& up = fromPad ? padUp_ : deviceUp_;
+    up = up ? *up + (v - *up) * 0.25f : v;
+    publishMotion();
+}
+
+void InputDevices::publishMotion() { engine_.input().setMotion(padUp_ ? padUp_ : deviceUp_); }
 
 void InputDevices::setWindowSize(int pw, int ph, int ww, int wh) {
     pw_ = std::max(pw, 1);
@@ -102,13 +137,18 @@ bool InputDevices::handle(const SDL_Event& e) {
     eng::Input& in = engine_.input();
     switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+        if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+        // The right button holds the race pedal while the left steers.
+        if (e.button.button == SDL_BUTTON_RIGHT) key(std::string(bindings::kMouseRaceKey), true);
+        if (e.button.button != SDL_BUTTON_LEFT) return true;
         mouseDown_ = true;
         focus_.clear();
         in.queuePointer({0, eng::PointerAction::Down, toScreen(float(e.button.x), float(e.button.y)), false});
         return true;
     case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return true;
+        if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+        if (e.button.button == SDL_BUTTON_RIGHT) key(std::string(bindings::kMouseRaceKey), false);
+        if (e.button.button != SDL_BUTTON_LEFT) return true;
         if (!mouseDown_) return true;
         mouseDown_ = false;
         in.queuePointer({0, eng::PointerAction::Up, toScreen(float(e.button.x), float(e.button.y)), false});
@@ -164,6 +204,11 @@ bool InputDevices::handle(const SDL_Event& e) {
                     pads_[id] = pad;
                     const char* name = SDL_GameControllerName(pad);
                     engine_.log().engine("input", std::string("gamepad connected: ") + (name ? name : "unnamed"));
+                    if (motionPad_ < 0 && SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL) &&
+                        SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0) {
+                        motionPad_ = id;
+                        engine_.log().engine("input", "the gamepad's motion sensor steers under tilt");
+                    }
                 }
             }
         }
@@ -174,6 +219,11 @@ bool InputDevices::handle(const SDL_Event& e) {
             SDL_GameControllerClose(it->second);
             pads_.erase(it);
             engine_.log().engine("input", "gamepad disconnected");
+            if (e.cdevice.which == motionPad_) {
+                motionPad_ = -1;
+                padUp_.reset();
+                publishMotion();
+            }
             // Whatever it held is let go.
             padAxes_.clear();
             for (const std::string& k : std::set<std::string>(padKeys_)) {
@@ -190,6 +240,12 @@ bool InputDevices::handle(const SDL_Event& e) {
         return true;
     case SDL_CONTROLLERAXISMOTION:
         padAxis(e.caxis.axis, e.caxis.value);
+        return true;
+    case SDL_CONTROLLERSENSORUPDATE:
+        if (e.csensor.which == motionPad_ && e.csensor.sensor == SDL_SENSOR_ACCEL) motion(e.csensor.data, true);
+        return true;
+    case SDL_SENSORUPDATE:
+        if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) motion(e.sensor.data, false);
         return true;
     default:
         return false;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,8 @@
 
 union SDL_Event;
 typedef struct _SDL_GameController SDL_GameController;
+struct _SDL_Sensor;
+typedef struct _SDL_Sensor SDL_Sensor;
 
 namespace app {
 
@@ -20,7 +23,11 @@ namespace app {
 // The d-pad moves the menus' focus (MenuFocus); A presses it. So do the
 // arrow keys and Enter or Space, whenever the keys are not driving. B and
 // Escape press the way back (a button marked `back`) where there is one.
-// Screen positions are window pixels with the origin at the bottom-left.
+// The mouse's right button holds the race pedal (a key, "Mouse Right"), so
+// the left can turn the wheel meanwhile. A motion sensor, the device's own
+// accelerometer or a pad's, says which way is up (Input::motion) for tilt
+// steering. Screen positions are window pixels with the origin at the
+// bottom-left.
 class InputDevices {
 public:
     explicit InputDevices(eng::Engine& engine);
@@ -53,6 +60,9 @@ private:
     void padButton(int button, bool down);
     void padAxis(int axis, int value);
     eng::vec2 toScreen(float x, float y) const;
+    void openDeviceSensor();
+    void motion(const float data[3], bool fromPad);
+    void publishMotion();
 
     eng::Engine& engine_;
     int pw_ = 1280, ph_ = 720, ww_ = 1280, wh_ = 720;
@@ -70,6 +80,9 @@ private:
     bool backByPad_ = false;  // B holds the back button it pressed
     int stickMenuX_ = 0, stickMenuY_ = 0;  // the left stick's last push in the menus: -1, 0, 1
     bool stickLeft_ = false, stickRight_ = false, raceHeld_ = false, brakeHeld_ = false;
+    SDL_Sensor* sensor_ = nullptr;  // the device's accelerometer
+    int motionPad_ = -1;            // the pad whose accelerometer is read
+    std::optional<eng::vec3> deviceUp_, padUp_;  // smoothed, screen axes
 };
 
 }  // namespace app

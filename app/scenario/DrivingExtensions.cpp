@@ -1,6 +1,7 @@
 #include "app/scenario/DrivingExtensions.h"
 
 #include <cmath>
+#include <cstdlib>
 
 #include "engine/core/GameObject.h"
 #include "engine/physics/VehicleController.h"
@@ -44,9 +45,38 @@ Target busTarget(Run& run, std::string_view name) {
             {}};
 }
 
+// "tilt none", or a lean in degrees (positive: the right side down).
+bool tiltArg(const Command& c, float& degrees) {
+    c.expectArgs(1, "tilt DEGREES|none");
+    const std::string& w = c.arg(0).text;
+    if (w == "none") return false;
+    char* end = nullptr;
+    degrees = std::strtof(w.c_str(), &end);
+    if (w.empty() || end != w.c_str() + w.size() || !std::isfinite(degrees) || std::abs(degrees) > 90.0f)
+        throw ScriptError("tilt " + w + ": expected a lean of -90 to 90 degrees, or none");
+    return true;
+}
+
 }  // namespace
 
 void installDrivingScenarioCommands(Extensions& ext) {
+    // The device's motion sensor: a lean held from now on, or no sensor.
+    ext.registerCommand(
+        "tilt",
+        [](Run& run, const Command& c) {
+            float deg = 0.0f;
+            if (!tiltArg(c, deg)) {
+                run.engine().input().setMotion(std::nullopt);
+                return;
+            }
+            const float a = glm::radians(deg), g = 9.81f;
+            run.engine().input().setMotion(eng::vec3(-std::sin(a) * g, std::cos(a) * g, 0.0f));
+        },
+        [](const Extensions&, const Command& c) {
+            float deg = 0.0f;
+            tiltArg(c, deg);
+        });
+
     ext.registerCommand(
         "testground", [](Run& run, const Command&) { run.engine().loadSceneNow(game::testGroundScene()); },
         [](const Extensions&, const Command& c) { c.expectArgs(0, "testground"); });

@@ -304,16 +304,21 @@ void UiRenderer::collect(int w, int h) {
         if ((sceneFade = g->getComponent<SceneFader>())) break;
     // Behind everything while it is not on top (it is clear then anyway).
     if (sceneFade && !sceneFade->onTop()) addOverlay(sceneFade->color, sceneFade->opacity());
-    for (ui::Canvas* canvas : dispatcher.canvases()) {
-        order_.clear();
-        ui::collectDrawOrder(canvas->gameObject(), order_);
-        for (GameObject* g : order_) {
-            Item item;
-            item.object = g;
-            items_.push_back(item);
+    auto addCanvases = [&](bool aboveFader) {
+        for (ui::Canvas* canvas : dispatcher.canvases()) {
+            if (canvas->aboveScreenFader != aboveFader) continue;
+            order_.clear();
+            ui::collectDrawOrder(canvas->gameObject(), order_);
+            for (GameObject* g : order_) {
+                Item item;
+                item.object = g;
+                items_.push_back(item);
+            }
         }
-    }
+    };
+    addCanvases(false);
     if (ScreenFader* fader = ScreenFader::current(engine_)) addOverlay(fader->color, fader->opacity);
+    addCanvases(true);
     if (sceneFade && sceneFade->onTop()) addOverlay(sceneFade->color, sceneFade->opacity());
     preparedW_ = w;
     preparedH_ = h;

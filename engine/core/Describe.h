@@ -67,11 +67,23 @@ public:
         requires std::is_base_of_v<Component, T>
     void field(std::string_view n, T*& v);  // defined in Component.h
 
+    // A working value that scripts and the inspector read but do not write.
+    void readOnly(std::string_view n, bool& v) { field(n, readOnlyRef(FieldRef::Kind::Bool, &v)); }
+    void readOnly(std::string_view n, int& v) { field(n, readOnlyRef(FieldRef::Kind::Int, &v)); }
+    void readOnly(std::string_view n, float& v) { field(n, readOnlyRef(FieldRef::Kind::Float, &v)); }
+
     // Operations without an argument, with an int, or with any Value.
     void op(std::string_view n, std::function<void()> fn) {
         op(n, std::function<void(const Value&)>([fn = std::move(fn)](const Value&) { fn(); }));
     }
     void opInt(std::string_view n, std::function<void(int)> fn);
+
+private:
+    static FieldRef readOnlyRef(FieldRef::Kind k, void* p) {
+        FieldRef r(k, p);
+        r.readOnly = true;
+        return r;
+    }
 };
 
 // Finds one field or operation by name through a describe() call.

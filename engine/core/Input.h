@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -57,12 +58,18 @@ public:
 
     vec2 screenSize() const { return screenSize_; }
 
+    // The device's motion sensor (a phone's accelerometer, or a gamepad's):
+    // which way is up as it feels it, in the screen's axes (x right, y up,
+    // z out of the screen towards the player), m/s²; none without one.
+    const std::optional<vec3>& motion() const { return motion_; }
+
     // --- host side ---
     void setKey(std::string_view name, bool down, InputSource source = InputSource::Device);
     void setAxis(std::string_view name, float value, InputSource source = InputSource::Device);
     void clearAxes() { axes_.clear(); }
     void queuePointer(const PointerEvent& e);
     void setScreenSize(vec2 s) { screenSize_ = s; }
+    void setMotion(std::optional<vec3> up) { motion_ = up; }
     bool anyInputThisFrame() const { return anyInput_; }
     // A press or release of a key, a moved axis or a pointer event of the
     // player's devices since the last frame ended (set as the host reports
@@ -81,6 +88,7 @@ private:
     std::vector<PointerEvent> pendingPointers_;
     std::vector<Touch> touches_;
     vec2 screenSize_{1920.0f, 1080.0f};
+    std::optional<vec3> motion_;
     bool anyInput_ = false;
     bool deviceInput_ = false;
 };

@@ -157,26 +157,31 @@ void Dropdown::show() {
     }
 
     // Hangs below the dropdown, as wide as it, one row per option.
+    const ListStyle& st = listStyle;
     GameObject& list = self.addChild("Dropdown List");
     auto& listRect = list.addComponent<RectTransform>();
     listRect.anchorMin = {0.0f, 0.0f};
     listRect.anchorMax = {1.0f, 0.0f};
     listRect.pivot = {0.5f, 1.0f};
     listRect.anchoredPosition = {0.0f, 0.0f};
-    listRect.sizeDelta = {0.0f, itemHeight * float(options.size())};
+    listRect.sizeDelta = {0.0f, itemHeight * float(options.size()) + 2.0f * st.padding};
     list.addComponent<Canvas>().sortOrder = kListSortOrder;
-    list.addComponent<Image>().color = Color(0.95f, 0.95f, 0.95f, 1.0f);
+    Image& back = list.addComponent<Image>();
+    back.color = st.background;
+    back.sprite = st.sprite;
 
     for (std::size_t i = 0; i < options.size(); ++i) {
+        const bool chosen = int(i) == value_;
         GameObject& item = list.addChild("Item " + std::to_string(i) + ": " + options[i]);
         auto& r = item.addComponent<RectTransform>();
         r.anchorMin = {0.0f, 1.0f};
         r.anchorMax = {1.0f, 1.0f};
         r.pivot = {0.5f, 1.0f};
-        r.anchoredPosition = {0.0f, -itemHeight * float(i)};
-        r.sizeDelta = {0.0f, itemHeight};
-        item.addComponent<Image>().color =
-            int(i) == value_ ? Color(0.78f, 0.85f, 1.0f, 1.0f) : Color(1.0f, 1.0f, 1.0f, 1.0f);
+        r.anchoredPosition = {0.0f, -st.padding - itemHeight * float(i)};
+        r.sizeDelta = {-2.0f * st.padding, itemHeight};
+        Image& rowImage = item.addComponent<Image>();
+        rowImage.color = chosen ? st.chosenRow : st.row;
+        rowImage.sprite = chosen ? st.chosenRowSprite : st.rowSprite;
         int index = int(i);
         item.addComponent<Button>().listeners.push_back([this, index] {
             setValue(index);
@@ -184,11 +189,13 @@ void Dropdown::show() {
         });
 
         GameObject& label = item.addChild("Item Label");
-        label.addComponent<RectTransform>().stretch({10.0f, 0.0f, 10.0f, 0.0f});
+        label.addComponent<RectTransform>().stretch({10.0f + st.padding, 0.0f, 10.0f, 0.0f});
         Text& t = label.addComponent<Text>();
         t.text = options[i];
         t.align = Text::Align::Left;
-        t.color = Color::black();
+        t.color = chosen ? st.chosenText : st.text;
+        if (st.fontSize > 0.0f) t.fontSize = st.fontSize;
+        t.bold = st.bold;
     }
     list_ = &list;
 }

@@ -41,6 +41,9 @@ public:
     std::string_view className() const override { return "Canvas"; }
     vec2 referenceResolution{1920.0f, 1080.0f};
     int sortOrder = 0;  // higher draws later, above
+    // Drawn above the screen fader's overlay (below the scene fade): what
+    // must stay readable while a fade to black runs, a level's end banner.
+    bool aboveScreenFader = false;
 
     float scaleFactor(vec2 screen) const;   // screen pixels per canvas unit
     vec2 canvasSize(vec2 screen) const;     // in canvas units
@@ -225,6 +228,21 @@ public:
     std::vector<std::string> options;
     std::vector<Binding> onValueChanged;
     std::vector<std::function<void(int)>> listeners;
+
+    // How the open list looks; the defaults are a plain light list.
+    struct ListStyle {
+        std::string sprite;                          // the list's background art (empty: plain)
+        Color background{0.95f, 0.95f, 0.95f, 1.0f};
+        float padding = 0.0f;                        // the rows' inset from the list's edges
+        std::string rowSprite, chosenRowSprite;      // a row's art, the chosen row's
+        Color row{1.0f, 1.0f, 1.0f, 1.0f};
+        Color chosenRow{0.78f, 0.85f, 1.0f, 1.0f};
+        Color text = Color::black();
+        Color chosenText = Color::black();
+        float fontSize = 0.0f;  // 0: the Text's own default
+        bool bold = false;
+    } listStyle;
+
     int value() const { return value_; }
     // Clamps to the entries; raises the event only when the position changes.
     void setValue(int v);

@@ -12,6 +12,7 @@
 #include "engine/platform/KeyStore.h"
 #include "engine/ui/Widgets.h"
 #include "game/driving/DrivingKeys.h"
+#include "game/driving/SteeringFace.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/level/FillBar.h"
@@ -140,6 +141,8 @@ bool DriverBot::bind() {
     bumps_ = &c.bus->addComponent<BumpCounter>();
     bumps_->trace = s_.trace;
     traffic_ = engine_.findObjectOfType<Traffic>();
+    // It drives with the wheel, whichever control the settings chose.
+    if (auto* face = engine_.findObjectOfType<SteeringFace>()) face->useWheel();
     return true;
 }
 

@@ -420,18 +420,40 @@ void buildGround(eng::GameObject& obj, vec2 size, Color color) {
     r.castShadows = false;
 }
 
-void buildArrowModel(eng::GameObject& obj) {
+void buildArrowModel(eng::GameObject& obj, Color colour) {
+    // A solid arrow that reads as one from every side: a pyramid for the
+    // head (a triangle seen from above and from the side alike) on a square
+    // shaft. Faces that look up are the brightest, those that look down the
+    // darkest, so its shape shows under any light.
+    auto times = [&colour](float k) { return Color(colour.r * k, colour.g * k, colour.b * k, colour.a); };
+    const Color top = colour, flank = times(0.8f), under = times(0.55f);
+    auto shade = [&](vec3 a, vec3 b, vec3 c) {
+        const float up = glm::normalize(glm::cross(b - a, c - a)).y;
+        return up > 0.3f ? top : up < -0.3f ? under : flank;
+    };
     MeshBuilder mb;
-    Color c{0.2f, 0.95f, 0.35f};
-    mb.box({0, 0, 0.45f}, {0.45f, 0.22f, 1.1f}, c);
-    // The head, pointing along -Z: a triangle in XZ made thick along Y (the
-    // extrusion's x is turned onto world y, its y onto world -x).
-    mb.at(glm::mat4_cast(glm::angleAxis(glm::radians(90.0f), vec3(0, 0, 1))));
-    mb.extrudeX({{-1.1f, 0.0f}, {-0.1f, -0.6f}, {-0.1f, 0.6f}}, -0.11f, 0.11f, c);
-    mb.reset();
+    auto face = [&](std::vector<vec3> ring) { mb.polygon(ring, shade(ring[0], ring[1], ring[2])); };
+    // The head: tip ahead (-Z), its base a rectangle.
+    const vec3 tip{0.0f, 0.0f, -2.4f};
+    const float hw = 1.25f, hh = 0.34f, hz = -0.5f;
+    const vec3 bl{-hw, -hh, hz}, br{hw, -hh, hz}, tr{hw, hh, hz}, tl{-hw, hh, hz};
+    face({tip, tl, tr});
+    face({tip, br, bl});
+    face({tip, bl, tl});
+    face({tip, tr, br});
+    face({bl, br, tr, tl});
+    // The shaft behind it.
+    const float sw = 0.42f, sh = 0.24f, z0 = -0.55f, z1 = 1.5f;
+    const vec3 a{-sw, -sh, z1}, b{sw, -sh, z1}, c{sw, sh, z1}, d{-sw, sh, z1};
+    const vec3 e{-sw, -sh, z0}, f{sw, -sh, z0}, g{sw, sh, z0}, h{-sw, sh, z0};
+    face({d, c, g, h});  // top
+    face({a, e, f, b});  // bottom
+    face({a, b, c, d});  // back
+    face({b, f, g, c});  // right
+    face({e, a, d, h});  // left
     auto& r = obj.addComponent<MeshRenderer>();
     r.mesh = mb.build("arrow");
-    r.material.emissive = 0.5f;
+    r.material.emissive = 0.55f;
     r.castShadows = false;
 }
 

@@ -71,7 +71,7 @@ DemoStreet buildDemoStreet(eng::Scene& s, int busIndex) {
     out.coach = &coach;
     eng::GameObject& arrow = s.createObject("Arrow");
     arrow.transform().setLocalPosition({3.0f, 5.2f, -10.0f});
-    buildArrowModel(arrow);
+    buildArrowModel(arrow, Color(0.2f, 0.95f, 0.35f));
     // A chase view from behind and above the coach.
     eng::GameObject& cam = s.createObject("Camera");
     cam.transform().setLocalPosition({3.0f, 6.5f, 8.0f});

@@ -162,8 +162,9 @@ void buildJunction(eng::GameObject& obj, float roadWidth = 12.0f, float pavement
 // where roads and pavements lie.
 void buildGround(eng::GameObject& obj, vec2 size, Color color = Color(0.36f, 0.55f, 0.27f));
 
-// The objective arrow: points along -Z, glows, not static (it turns).
-void buildArrowModel(eng::GameObject& obj);
+// The objective arrow: a solid head and shaft pointing along -Z, about
+// 3.8 m long, glowing in its colour; not static (it turns).
+void buildArrowModel(eng::GameObject& obj, Color colour = Color(1.0f, 0.86f, 0.12f));
 
 // ---------------------------------------------------------------- traffic
 

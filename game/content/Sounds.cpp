@@ -308,6 +308,33 @@ std::vector<float> timeUp() {
     return out;
 }
 
+// A padlock rattled on its hasp: three quick metal knocks, the last one
+// dull, over a low buzz of "no".
+std::vector<float> locked() {
+    std::vector<float> out(std::size_t(s::frames(0.42)), 0.0f);
+    s::Noise n(41);
+    const std::array<std::pair<double, double>, 3> knocks{{{0.0, 1900.0}, {0.085, 1600.0}, {0.17, 1150.0}}};
+    for (auto [at, hz] : knocks) {
+        std::vector<float> k(std::size_t(s::frames(0.08)));
+        s::LowPass lp(float(hz) * 2.0f);
+        for (std::size_t i = 0; i < k.size(); ++i) {
+            double t = double(i) / kRate;
+            float env = float(std::exp(-t * 60.0));
+            k[i] = (s::sine(t * hz) * 0.6f + s::sine(t * hz * 2.7) * 0.25f + lp(n.next()) * 0.35f) * env;
+        }
+        s::mixInto(out, k, s::frames(at), at > 0.1 ? 0.8f : 1.0f);
+    }
+    double ph = 0;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        double t = double(i) / kRate;
+        ph += 140.0 / kRate;
+        out[i] += s::square(ph, 0.5f) * 0.12f * s::adsr(t, 0.3, 0.01, 0.05, 0.8f, 0.1);
+    }
+    s::fadeEdges(out, 0.004);
+    s::normalize(out, 0.6f);
+    return out;
+}
+
 }  // namespace
 
 void defineAll(eng::SoundClips& clips) {
@@ -322,6 +349,7 @@ void defineAll(eng::SoundClips& clips) {
     clips.define(MenuMusic, [] { return s::clip(menuMusic()); });
     clips.define(LevelCleared, [] { return s::clip(levelCleared()); });
     clips.define(TimeUp, [] { return s::clip(timeUp()); });
+    clips.define(Locked, [] { return s::clip(locked()); });
 }
 
 }  // namespace game::sounds

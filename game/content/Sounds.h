@@ -18,6 +18,7 @@ inline constexpr const char* Refuel = "refuel";             // pump hum; loop it
 inline constexpr const char* MenuMusic = "menu_music";      // a loop of about 17 s
 inline constexpr const char* LevelCleared = "level_cleared";  // a rising chime, as the level's end banner lands
 inline constexpr const char* TimeUp = "time_up";              // two falling tones, the countdown ran out
+inline constexpr const char* Locked = "locked";               // a padlock rattled: a tapped level not open yet
 
 // Defines every recipe above.
 void defineAll(eng::SoundClips& clips);

@@ -28,6 +28,8 @@ public:
     eng::Camera* mirrorRight = nullptr;
 
     int view() const { return view_; }
+    // The driver's eye in the driven bus's space (set once the seat was shown).
+    eng::vec3 seatEye() const { return eye_; }
     void start() override;
     void lateUpdate() override;
     // The next view, stored.

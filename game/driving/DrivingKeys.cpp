@@ -7,6 +7,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "engine/ui/Widgets.h"
+#include "game/driving/DriverIntent.h"
 #include "game/driving/InputPath.h"
 
 namespace game {
@@ -15,7 +16,6 @@ using ET = eng::ui::EventTrigger::EventType;
 
 namespace {
 constexpr int kKeyPointer = -42;  // the keyboard's own pointer id, apart from mice and fingers
-constexpr float kGripLow = 20.0f, kGripHigh = 160.0f;  // the hand stays on the wheel's right half
 
 bool anyHeld(const eng::Input& in, const std::vector<std::string>& keys) {
     return in.anyKeyHeld() &&
@@ -33,7 +33,7 @@ eng::vec2 centreOf(eng::Engine& e, const eng::GameObject& o) {
 
 const DrivingKeys::KeyMap& DrivingKeys::keyMap() {
     static const KeyMap map{
-        {"Up", "W"}, {"Down", "S", "Space"}, {"Left", "A"}, {"Right", "D"}, {"E"},
+        {"Up", "W", "Mouse Right"}, {"Down", "S", "Space"}, {"Left", "A"}, {"Right", "D"}, {"E"},
         {"R", "G"},  {"L"},                  {"Q", "Z"},    {"C", "X"}, {"Escape", "P"},
     };
     return map;
@@ -85,7 +85,9 @@ void DrivingKeys::pedal(eng::ui::EventTrigger* t, bool& held, bool want) {
     if (held == want) return;
     if (want && (!t || !t->isActiveAndEnabled())) return;  // nothing to press
     held = want;
-    if (!t) return;
+    // A finger or the mouse holding the pedal already pressed it, and lets
+    // go of it itself.
+    if (!t || pointerHolds(t->gameObject())) return;
     eng::ui::PointerEventData data;
     data.pointerId = kKeyPointer;
     data.position = data.pressPosition = centreOf(engine(), t->gameObject());
@@ -93,69 +95,18 @@ void DrivingKeys::pedal(eng::ui::EventTrigger* t, bool& held, bool want) {
     t->fire(want ? ET::PointerDown : ET::PointerUp, data);
 }
 
-eng::vec2 DrivingKeys::wheelPoint(float angleDeg) const {
-    auto* rt = wheelImage->getComponent<eng::ui::RectTransform>();
-    eng::ui::Rect r = rt ? rt->screenRect(engine().input().screenSize()) : eng::ui::Rect{};
-    const float radius = std::max(0.35f * std::min(r.size().x, r.size().y), 40.0f);
-    const float a = glm::radians(angleDeg);
-    return r.center() + radius * eng::vec2(std::sin(a), std::cos(a));
-}
-
-void DrivingKeys::wheelEvent(int type, float angleDeg) {
-    auto* t = wheelImage ? wheelImage->getComponent<eng::ui::EventTrigger>() : nullptr;
-    if (!t) return;
-    eng::ui::PointerEventData data;
-    data.pointerId = kKeyPointer;
-    data.position = data.pressPosition = wheelPoint(angleDeg);
-    t->fire(ET(type), data);
-}
-
-bool DrivingKeys::pointerOnWheel() const {
+bool DrivingKeys::pointerHolds(const eng::GameObject& o) const {
     auto* pd = engine().findSystem<eng::ui::PointerDispatcher>();
-    if (!pd || !wheelImage) return false;
+    if (!pd) return false;
     for (const auto& [id, h] : pd->held())
-        if (h.pressed == wheelImage || h.dragTarget == wheelImage) return true;
+        if (h.pressed == &o || h.dragTarget == &o) return true;
     return false;
 }
 
 void DrivingKeys::steer(float dir) {
-    if (dir == 0.0f || !wheelImage || (!wheelHeld_ && pointerOnWheel())) {
-        if (wheelHeld_) {
-            wheelEvent(int(ET::PointerUp), grip_);
-            wheelHeld_ = false;
-        }
-        return;
-    }
-    if (!wheelHeld_) {
-        if (!wheelImage->activeInHierarchy()) return;
-        grip_ = 90.0f;
-        wheelEvent(int(ET::PointerDown), grip_);
-        wheelHeld_ = true;
-    }
-    float left = dir * wheelTurnRate * float(engine().deltaTime());
-    // Hand over hand: at the edge of the right half, let go and grip again
-    // at the other end (no physics step runs in between, so the wheel
-    // does not spring back).
-    while (left != 0.0f) {
-        const float next = grip_ + left;
-        if (next > kGripHigh) {
-            left = next - kGripHigh;
-            wheelEvent(int(ET::Drag), kGripHigh);
-            wheelEvent(int(ET::PointerUp), kGripHigh);
-            grip_ = kGripLow;
-            wheelEvent(int(ET::PointerDown), grip_);
-        } else if (next < kGripLow) {
-            left = next - kGripLow;
-            wheelEvent(int(ET::Drag), kGripLow);
-            wheelEvent(int(ET::PointerUp), kGripLow);
-            grip_ = kGripHigh;
-            wheelEvent(int(ET::PointerDown), grip_);
-        } else {
-            grip_ = next;
-            wheelEvent(int(ET::Drag), grip_);
-            left = 0.0f;
-        }
-    }
+    // As a finger cannot reach a hidden wheel (a cut-scene), nor do the keys.
+    if (steering && !steering->activeInHierarchy()) dir = 0.0f;
+    if (intent) intent->setTurn(DriverIntent::Source::Keys, dir);
 }
 
 void DrivingKeys::describe(eng::Describer& d) {
@@ -166,8 +117,8 @@ void DrivingKeys::describe(eng::Describer& d) {
     d.field("headLightsButton", headLightsButton);
     d.field("leftIndicatorButton", leftIndicatorButton);
     d.field("rightIndicatorButton", rightIndicatorButton);
-    d.field("wheelImage", wheelImage);
-    d.field("wheelTurnRate", wheelTurnRate);
+    d.field("intent", intent);
+    d.field("steering", steering);
 }
 
 }  // namespace game

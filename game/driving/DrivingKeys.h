@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/core/Behaviour.h"
-#include "engine/core/Math.h"
 
 namespace eng {
 class GameObject;
@@ -16,12 +15,17 @@ class EventTrigger;
 
 namespace game {
 
-// On the touch path, the keyboard and a gamepad work the on-screen driving
-// controls themselves, through the same events a finger would raise, so
-// the game's own rules apply. Held keys hold a pedal; the steering keys
-// turn the wheel as a held pointer would, regripping hand over hand.
+class DriverIntent;
+
+// On the touch path, the keyboard, a gamepad and the mouse's right button
+// work the on-screen driving controls themselves, so the game's own rules
+// apply. Held keys hold a pedal (through the pedal's own press and release,
+// as a finger would, and not while a pointer holds it already); the
+// steering keys ask the level's DriverIntent for a held turn, which the
+// wheel makes at its steady rate and lets go of by its own rules.
 //
-//   Up, W            race pedal (held)       Down, S, Space  brake pedal (held)
+//   Up, W, right mouse button   race pedal (held)
+//   Down, S, Space   brake pedal (held)
 //   Left, A          turn the wheel left     Right, D        turn it right
 //   E                engine button           R, G            gear lever
 //   L                headlights              Q, Z / C, X     left / right indicator
@@ -29,10 +33,10 @@ namespace game {
 //   Escape, P        pause, and resume from the pause menu
 //
 // A gamepad speaks these keys (the window maps its buttons to them), and
-// its stick also reaches the axes "Horizontal" (the wheel, in proportion)
-// and "Vertical" (above 0.5: race pedal, below -0.5: brake pedal). On the
-// axes path only the buttons are worked (engine, gear, lights,
-// indicators): the pedals and the wheel are the axes' business there.
+// its stick also reaches the axes "Horizontal" (a turn in proportion) and
+// "Vertical" (above 0.5: race pedal, below -0.5: brake pedal). On the axes
+// path only the buttons are worked (engine, gear, lights, indicators): the
+// pedals and the wheel are the axes' business there.
 class DrivingKeys : public eng::Behaviour {
 public:
     std::string_view className() const override { return "DrivingKeys"; }
@@ -46,8 +50,8 @@ public:
     eng::ui::Button* rightIndicatorButton = nullptr;
     eng::ui::Button* pauseButton = nullptr;   // the level's pause button and its menu's Resume
     eng::ui::Button* resumeButton = nullptr;
-    eng::GameObject* wheelImage = nullptr;  // carries the SteeringWheel's pointer entries
-    float wheelTurnRate = 250.0f;           // degrees per second at a held key
+    DriverIntent* intent = nullptr;  // where the steering keys and the stick ask for a turn
+    eng::GameObject* steering = nullptr;  // the steering controls: the keys steer while they show
 
     struct KeyMap {
         std::vector<std::string> race, brake, left, right, engine, gear, lights, leftIndicator, rightIndicator, pause;
@@ -58,19 +62,13 @@ public:
     void onDisable() override;
     void describe(eng::Describer& d) override;
 
-    bool wheelHeld() const { return wheelHeld_; }
-
 private:
     void pedal(eng::ui::EventTrigger* t, bool& held, bool want);
     void steer(float dir);
-    void wheelEvent(int type, float angleDeg);
-    eng::vec2 wheelPoint(float angleDeg) const;
-    bool pointerOnWheel() const;
+    bool pointerHolds(const eng::GameObject& o) const;
 
     bool raceHeld_ = false;
     bool brakeHeld_ = false;
-    bool wheelHeld_ = false;
-    float grip_ = 90.0f;  // the virtual hand's angle on the wheel, clockwise from the top
 };
 
 }  // namespace game

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <string>
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "game/driving/DriverIntent.h"
 
 namespace game {
 
@@ -27,6 +29,8 @@ float SteeringWheel::pointerAngle(vec2 p) const {
 }
 
 void SteeringWheel::start() {
+    if (!intent)
+        if (eng::GameObject* list = gameObject().parent()) intent = list->getComponent<DriverIntent>();
     if (!UI_Element) {
         engine().log().engine("driving", "SteeringWheel on \"" + gameObject().name() + "\" has no wheel image");
         return;
@@ -76,9 +80,21 @@ void SteeringWheel::ReleaseEvent(const eng::ui::PointerEventData& data) {
 }
 
 void SteeringWheel::fixedUpdate() {
-    if (!wheelBeingHeld && wheelAngle != 0.0f) {
+    const float turn = intent ? intent->turn() : 0.0f;
+    const std::optional<float> lean = intent ? intent->lean() : std::nullopt;
+    const double dt = eng::Engine::kFixedStep;
+    if (wheelBeingHeld) {
+        // The pointer has it.
+    } else if (turn != 0.0f) {
+        wheelAngle = std::clamp(wheelAngle + float(double(turn) * turnSpeed * dt), -maximumSteeringAngle,
+                                maximumSteeringAngle);
+    } else if (lean) {
+        const float want = *lean * maximumSteeringAngle;
+        const float most = float(double(leanSpeed) * dt);
+        wheelAngle += std::clamp(want - wheelAngle, -most, most);
+    } else if (wheelAngle != 0.0f) {
         // In double: 200 °/s over 0.02 s is exactly 4°, so a wheel lands on 0.
-        const float r = float(double(wheelReleasedSpeed) * eng::Engine::kFixedStep);
+        const float r = float(double(wheelReleasedSpeed) * dt);
         if (std::abs(r) > std::abs(wheelAngle)) wheelAngle = 0.0f;
         else wheelAngle += wheelAngle > 0.0f ? -r : r;
     }
@@ -102,6 +118,9 @@ void SteeringWheel::describe(eng::Describer& d) {
     d.field("wheelAngle", wheelAngle);
     d.field("wheelPrevAngle", wheelPrevAngle);
     d.field("wheelBeingHeld", wheelBeingHeld);
+    d.field("turnSpeed", turnSpeed);
+    d.field("leanSpeed", leanSpeed);
+    d.field("intent", intent);
     d.op("PressEvent", [this](const eng::Value& v) {
         eng::ui::PointerEventData e;
         if (pointAt(v, e)) PressEvent(e);

@@ -112,7 +112,8 @@ void GameOVer::updateScores() {
     totalInt = m + passengerSatisfactionInt + coachBonusInt + timeBonusint;
     setText(total, totalInt);
 
-    addCoins(engine().store(), totalInt);
+    // A level number from outside 1..15 was scored as the nearest; it keeps no best.
+    payLevelScore(engine().store(), GameConstantLocal::LevelId, totalInt);
     showCash();
     show(missionScreen);
 }

@@ -1,6 +1,7 @@
 #include "game/frontend/LevelSelection.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/Engine.h"
 #include "engine/platform/KeyStore.h"
@@ -13,6 +14,17 @@
 namespace game {
 
 using namespace frontend;
+
+namespace {
+constexpr double kShakeSeconds = 0.45, kNoteSeconds = 2.6;
+}  // namespace
+
+eng::GameObject* LevelSelection::padlock(int level) const {
+    if (!levelsButton || level < 1) return nullptr;
+    eng::GameObject* slot = levelsButton->child(std::size_t(level - 1));
+    eng::GameObject* locked = slot ? slot->child(1) : nullptr;
+    return locked ? locked->child(0) : nullptr;
+}
 
 eng::GameObject* LevelSelection::unlockedFace(int level) const {
     if (!levelsButton || level < 1) return nullptr;
@@ -51,6 +63,62 @@ void LevelSelection::start() {
         hide(slot->child(1));
     }
     highlight(GameConstantLocal::LevelId);
+    showRecords(cleared);
+    hide(noteBox());
+}
+
+// The note's plate, or the note alone in a scene without one.
+eng::GameObject* LevelSelection::noteBox() const {
+    if (!lockedNote) return nullptr;
+    eng::GameObject* plate = lockedNote->gameObject().parent();
+    return plate && plate->getComponent<eng::ui::Image>() ? plate : &lockedNote->gameObject();
+}
+
+// Cleared levels wear a mark, and their best score where one was paid.
+void LevelSelection::showRecords(int cleared) {
+    eng::KeyStore& store = engine().store();
+    for (int n = 1; n <= kLevels; ++n) {
+        eng::GameObject* face = unlockedFace(n);
+        if (!face) continue;
+        eng::GameObject* mark = face->child(kClearedMark);
+        eng::GameObject* bestObj = face->child(kBestText);
+        const std::string key = keys::LevelBest(n);
+        const bool known = store.hasKey(key);
+        const int best = known ? store.getInt(key) : 0;
+        if (known && best < 0) {
+            engine().log().engine("progress", "stored " + key + " " + std::to_string(best) +
+                                                  " is not a score; not shown");
+        }
+        if (mark) mark->setActive(n <= cleared || (known && best > 0));
+        auto* text = bestObj ? bestObj->getComponent<eng::ui::Text>() : nullptr;
+        if (text) text->text = known && best > 0 ? "BEST " + std::to_string(best) : "";
+        if (bestObj) bestObj->setActive(known && best > 0);
+    }
+}
+
+void LevelSelection::update() {
+    const double now = engine().realTime();
+    if (shaking_) {
+        // A padlock rattled on its shackle: a quick swing that dies away.
+        const double t = now - shakeStart_;
+        const float a = t >= kShakeSeconds ? 0.0f
+                                           : float(16.0 * std::sin(t * 2.0 * 3.14159265 * 9.0) *
+                                                   (1.0 - t / kShakeSeconds));
+        shaking_->transform().setLocalEulerAngles({0.0f, 0.0f, a});
+        if (t >= kShakeSeconds) shaking_ = nullptr;
+    }
+    if (lockedNote && noteStart_ >= 0.0) {
+        const double t = now - noteStart_;
+        if (t >= kNoteSeconds) {
+            hide(noteBox());
+            noteStart_ = -1.0;
+        } else {
+            // It fades over its last 0.4 s.
+            const float a = float(std::clamp((kNoteSeconds - t) / 0.4, 0.0, 1.0));
+            lockedNote->color.a = a;
+            if (auto* plate = noteBox()->getComponent<eng::ui::Image>()) plate->color.a = noteAlpha_ * a;
+        }
+    }
 }
 
 void LevelSelection::highlight(int level) {
@@ -65,7 +133,22 @@ void LevelSelection::onClickLevel(int i) {
     highlight(i);
 }
 
-void LevelSelection::onClickLocked() { click(BtnClick); }
+void LevelSelection::onClickLocked(int level) {
+    click(BtnClick);
+    if (level < 2 || level > kLevels) return;
+    if (lockedSound) lockedSound->play();
+    if (shaking_ && shaking_ != padlock(level)) shaking_->transform().setLocalEulerAngles({0.0f, 0.0f, 0.0f});
+    shaking_ = padlock(level);
+    shakeStart_ = engine().realTime();
+    if (lockedNote) {
+        lockedNote->text = "Clear level " + std::to_string(level - 1) + " to unlock level " + std::to_string(level);
+        lockedNote->color.a = 1.0f;
+        eng::GameObject* box = noteBox();
+        if (auto* plate = box->getComponent<eng::ui::Image>(); plate && noteStart_ < 0.0) noteAlpha_ = plate->color.a;
+        show(box);
+        noteStart_ = shakeStart_;
+    }
+}
 
 void LevelSelection::onClickNext() {
     click(BtnClick);
@@ -84,8 +167,13 @@ void LevelSelection::LoadPreviousScene() { FadeToScene(engine(), scenes::MainMen
 void LevelSelection::describe(eng::Describer& d) {
     d.field("levelsButton", levelsButton);
     d.field("BtnClick", BtnClick);
+    d.field("lockedSound", lockedSound);
+    d.field("lockedNote", lockedNote);
     d.opInt("onClickLevel", [this](int i) { onClickLevel(i); });
-    d.op("onClickLocked", [this] { onClickLocked(); });
+    d.op("onClickLocked", [this](const eng::Value& v) {
+        const int* level = std::get_if<int>(&v);
+        onClickLocked(level ? *level : 0);
+    });
     d.op("onClickNext", [this] { onClickNext(); });
     d.op("LoadNextScene", [this] { LoadNextScene(); });
     d.op("OnClickBack", [this] { OnClickBack(); });

@@ -78,7 +78,7 @@ int MainMenu::qualityForDropdown(int value) { return value >= 0 && value <= 4 ? 
 
 void MainMenu::start() {
     eng::KeyStore& store = engine().store();
-    rewardedCash = 3000;
+    rewardedCash = kRewardedCash;
     rewardedText = "You Have Successfully Earned: " + std::to_string(rewardedCash) + " Coins.";
 
     // The key holds a quality level, not a dropdown position: it is applied

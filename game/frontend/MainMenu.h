@@ -14,6 +14,7 @@ namespace game {
 // links, and the way on to level selection (through the house ad when due).
 class MainMenu : public eng::Behaviour {
 public:
+    static constexpr int kRewardedCash = 3000;  // the rewarded video's grant here
     std::string_view className() const override { return "MainMenu"; }
 
     // Set by the scene.

@@ -61,7 +61,7 @@ void BusColliderController::zoneEntered(eng::Collider& c, eng::GameObject* bar,
     if (busEnter == 2 && before < 2) {
         eng::GameObject* parent = c.gameObject().parent();
         passengerPickMain = parent ? parent->parent() : nullptr;
-        startRoutine((this->*routine)(0.00001f));
+        fill_ = startRoutine((this->*routine)(0.00001f));
     }
 }
 
@@ -74,7 +74,6 @@ void BusColliderController::onTriggerEnter(eng::Collider& c) {
     if (tag != "Untagged" && checker && G::passengerSatisfactionCheck) {
         checker = false;
         if (G::passengersSatisfactionInt > 0) G::passengersSatisfactionInt -= 5;
-        coolDownEnds_ = engine().time() + coolDown;
         startRoutine(checkerWaiter(coolDown));
     }
 }
@@ -82,10 +81,11 @@ void BusColliderController::onTriggerEnter(eng::Collider& c) {
 void BusColliderController::onTriggerExit(eng::Collider& c) {
     if (!isZoneTag(c.gameObject().tag())) return;
     if (busEnter > 0) --busEnter;
-    stopAllRoutines();
+    // Leaving ends the zone's fill (and what it led to); a running
+    // cool-down goes on, so bumps do not become free.
+    fill_.stop();
     endFuelShot();
     setKinematic(false);
-    if (!checker) startRoutine(checkerWaiter(float(std::max(0.0, coolDownEnds_ - engine().time()))));
 }
 
 eng::Routine BusColliderController::checkerWaiter(float w) {
@@ -162,7 +162,7 @@ eng::Routine BusColliderController::PassengersDropBarWaiter(float w) { return st
 eng::Routine BusColliderController::stopCutScene(float w, bool pickUp) {
     co_await eng::wait(w);
     if (!barFull(busStopBar)) {
-        startRoutine(stopCutScene(w, pickUp));
+        fill_ = startRoutine(stopCutScene(w, pickUp));
         co_return;
     }
     eng::GameObject* stop = passengerPickMain;
@@ -225,7 +225,7 @@ eng::Routine BusColliderController::GasFillBarWaiter(float w) {
     co_await eng::wait(w);
     startFuelShot(passengerPickMain);
     if (!barFull(gasFillingBar)) {
-        startRoutine(GasFillBarWaiter(w));
+        fill_ = startRoutine(GasFillBarWaiter(w));
         co_return;
     }
     eng::GameObject* station = passengerPickMain;

@@ -92,7 +92,7 @@ private:
     void startFuelShot(eng::GameObject* station);
     void endFuelShot();
 
-    double coolDownEnds_ = 0.0;  // game time at which the running cool-down ends
+    eng::RoutineHandle fill_;  // the zone's fill chain, then its cut-scene
     eng::GameObject* fuelShot_ = nullptr;  // the station whose camera is on
 };
 

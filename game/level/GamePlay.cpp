@@ -1,5 +1,7 @@
 #include "game/level/GamePlay.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 
@@ -63,6 +65,24 @@ eng::GameObject* GamePlay::startPointOf(int levelId) {
                                        std::to_string(positionManager->childCount()) +
                                        " levels): starting at the first one");
     return positionManager->child(0);
+}
+
+std::string GamePlay::minutesSeconds(float secondsLeft) {
+    // A countdown of 600 s stepped 500 times by 0.02 s stands at 589.99 in
+    // 32-bit float; the display is not to drop a second for that.
+    constexpr float kDrift = 0.05f;
+    if (!std::isfinite(secondsLeft) || secondsLeft <= kDrift) return "0:00";
+    const int whole = int(std::ceil(std::min(secondsLeft, 359999.0f) - kDrift));
+    const int seconds = whole % 60;
+    return std::to_string(whole / 60) + (seconds < 10 ? ":0" : ":") + std::to_string(seconds);
+}
+
+void GamePlay::update() {
+    if (timeLeftText) timeLeftText->text = minutesSeconds(G::timer);
+    if (satisfactionText) {
+        const float v = G::passengersSatisfactionInt;
+        satisfactionText->text = std::isfinite(v) ? std::to_string(int(std::lround(v))) : "0";
+    }
 }
 
 void GamePlay::fixedUpdate() {
@@ -213,6 +233,9 @@ void GamePlay::describe(eng::Describer& d) {
     d.field("targetObjectiveScript", targetObjectiveScript);
     d.field("menuSound", menuSound);
     d.field("localAd", localAd);
+    d.field("timeLeftText", timeLeftText);
+    d.field("speedText", speedText);
+    d.field("satisfactionText", satisfactionText);
     d.op("checker", [this] { checker(); });
     d.op("satisfactionBarHandeler", [this] { satisfactionBarHandeler(); });
     d.op("LoadNextScene", [this] { LoadNextScene(); });

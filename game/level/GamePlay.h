@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/audio/AudioSource.h"
@@ -37,8 +38,19 @@ public:
     eng::GameObject* menuSound = nullptr;        // found by name at start; may be absent
     eng::GameObject* localAd = nullptr;          // the house-ad panel
     CameraViews* cameraViews = nullptr;          // the driving camera's views
+    // The HUD's readouts: the countdown as m:ss on the time bar, the road
+    // speed in km/h beside the dial (its own SpeedReadout writes it), the
+    // satisfaction value on its meter.
+    eng::ui::Text* timeLeftText = nullptr;
+    eng::ui::Text* speedText = nullptr;
+    eng::ui::Text* satisfactionText = nullptr;
+
+    // "9:50": whole seconds left as minutes and seconds; a countdown a
+    // step's float drift over a whole second still shows that second.
+    static std::string minutesSeconds(float secondsLeft);
 
     void start() override;
+    void update() override;
     void fixedUpdate() override;
 
     void checker();

@@ -5,6 +5,7 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
+#include "engine/ui/Widgets.h"
 #include "game/state/GameConstantLocal.h"
 
 namespace game {
@@ -21,6 +22,9 @@ void LevelEndBanner::update() {
         if (want && sound) sound->play();
     }
     if (!shown_) return;
+    const bool covered = std::any_of(covers.begin(), covers.end(),
+                                     [](const eng::GameObject* c) { return c && c->activeInHierarchy(); });
+    if (shown_->activeSelf() == covered) shown_->setActive(!covered);
     // It lands with a pop: from 60 % over a fifth of a second, a little past
     // full size and back. Real time, so it lands while the game is paused too.
     const float t = std::clamp(float(engine().realTime() - shownAt_) / 0.2f, 0.0f, 1.0f);
@@ -33,6 +37,10 @@ void LevelEndBanner::describe(eng::Describer& d) {
     d.field("timeUp", timeUp);
     d.field("clearedSound", clearedSound);
     d.field("timeUpSound", timeUpSound);
+    // Whether its layer draws above the stop routines' fade to black.
+    auto* canvas = gameObject().getComponent<eng::ui::Canvas>();
+    aboveFade_ = canvas && canvas->aboveScreenFader;
+    d.readOnly("aboveFade", aboveFade_);
 }
 
 }  // namespace game

@@ -3,6 +3,8 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 
+#include <vector>
+
 namespace eng {
 class AudioSource;
 }
@@ -21,12 +23,16 @@ public:
     eng::GameObject* timeUp = nullptr;   // "TIME'S UP!"
     eng::AudioSource* clearedSound = nullptr;
     eng::AudioSource* timeUpSound = nullptr;
+    // Panels the banner gives way to while they show (it draws above the
+    // fade, and so above the HUD): the pause menu, the house ad.
+    std::vector<eng::GameObject*> covers;
 
     void update() override;
     void describe(eng::Describer& d) override;
 
 private:
     eng::GameObject* shown_ = nullptr;
+    bool aboveFade_ = false;
     double shownAt_ = 0.0;
 };
 

@@ -5,8 +5,13 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Animator.h"
 #include "engine/core/Scene.h"
+#include "game/driving/DriverIntent.h"
 #include "game/driving/DrivingKeys.h"
+#include "game/driving/LampButtons.h"
+#include "game/driving/SpeedReadout.h"
 #include "game/driving/SpeedoMeter.h"
+#include "game/driving/SteerButtons.h"
+#include "game/driving/SteeringFace.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/UiBuild.h"
@@ -45,6 +50,20 @@ Image& overlay(GameObject& parent, const char* name, vec2 size, const char* spri
     return img;
 }
 
+// A steer button: held, it turns the wheel that way.
+void steerButton(GameObject& group, const char* name, vec2 anchor, vec2 pos, const char* sprite,
+                 SteerButtons& buttons, const char* down, const char* up) {
+    Image& img = ui::makeImage(group, name, anchor, pos, {220, 220}, Color::white(), sprite);
+    auto& t = img.gameObject().addComponent<EventTrigger>();
+    t.add(ET::PointerDown, {&buttons, down});
+    t.add(ET::PointerUp, {&buttons, up});
+}
+
+// A lamp button's lit face, shown over it while its lamps are on.
+GameObject& litFace(eng::ui::Button& button, vec2 size, const std::string& sprite) {
+    return overlay(button.gameObject(), "Lit", size, sprite.c_str()).gameObject();
+}
+
 eng::AudioSource& sound(GameObject& parent, const char* name, const char* clip) {
     auto& s = parent.addChild(name).addComponent<eng::AudioSource>();
     s.clip = clip;
@@ -58,9 +77,31 @@ DrivingControlsRefs buildDrivingControls(GameObject& canvas, VehicleManagerLocal
     const std::size_t first = canvas.childCount();
     DrivingControlsRefs hud;
 
-    // 0: the wheel, bottom left where the left thumb rests.
-    hud.wheel = &ui::makeImage(canvas, "SteeringWheel", ui::kBottomLeft, {290, 290}, {440, 440}, Color::white(),
+    // 0: steering, bottom left where the left thumb rests: the wheel, or
+    // the steer buttons, as the settings chose.
+    GameObject& steering = ui::makeStretched(canvas, "Steering");
+    hud.intent = busList.getComponent<DriverIntent>();
+    if (!hud.intent) hud.intent = &busList.addComponent<DriverIntent>();
+    hud.wheel = &ui::makeImage(steering, "SteeringWheel", ui::kBottomLeft, {290, 290}, {440, 440}, Color::white(),
                                "steering_wheel");
+    GameObject& buttonsGroup = ui::makeStretched(steering, "SteerButtons");
+    hud.steerButtons = &buttonsGroup.addComponent<SteerButtons>();
+    hud.steerButtons->intent = hud.intent;
+    // Clear of the headlight button along the bottom.
+    steerButton(buttonsGroup, "SteerLeft", ui::kBottomLeft, {160, 240}, "steer_left", *hud.steerButtons,
+                "onLeftDown", "onLeftUp");
+    steerButton(buttonsGroup, "SteerRight", ui::kBottomLeft, {395, 240}, "steer_right", *hud.steerButtons,
+                "onRightDown", "onRightUp");
+    Image& tilt = ui::makeImage(steering, "TiltMark", ui::kBottomLeft, {470, 470}, {110, 110}, Color::white(),
+                                "control_tilt_mark");
+    tilt.raycastTarget = false;
+    tilt.gameObject().setActive(false);
+    hud.face = &steering.addComponent<SteeringFace>();
+    hud.face->wheel = &hud.wheel->gameObject();
+    hud.face->buttons = &buttonsGroup;
+    hud.face->tiltMark = &tilt.gameObject();
+    hud.face->intent = hud.intent;
+    buttonsGroup.setActive(false);
 
     // 1, 2: the pedals, bottom right.
     hud.racePedal = &pedal(canvas, "RacePedal", {-150, 210}, {170, 320}, "pedal_race", controls, "onRaceDown", "onRaceUp");
@@ -92,6 +133,14 @@ DrivingControlsRefs buildDrivingControls(GameObject& canvas, VehicleManagerLocal
                                 {-250, 80}, {120, 120}, "button_indicator_left");
     hud.rightIndicator = &button(canvas, "RightIndicatorButton", controls, "onClickTurnRightIndicator", ui::kBottom,
                                  {250, 80}, {120, 120}, "button_indicator_right");
+    auto& lamps = canvas.addComponent<LampButtons>();
+    lamps.controls = &controls;
+    lamps.headLightsLit = &litFace(*hud.headLights, {120, 120}, "button_headlights_lit");
+    lamps.leftIndicatorLit = &litFace(*hud.leftIndicator, {120, 120}, "button_indicator_left_lit");
+    lamps.rightIndicatorLit = &litFace(*hud.rightIndicator, {120, 120}, "button_indicator_right_lit");
+    for (GameObject* lit : {lamps.headLightsLit, lamps.leftIndicatorLit, lamps.rightIndicatorLit})
+        lit->setActive(false);
+    hud.lamps = &lamps;
 
     // 8: the dial. Its needle image points left from the dial's centre at
     // 0°; the face has the rest mark at -20° and the top of the scale at
@@ -112,6 +161,18 @@ DrivingControlsRefs buildDrivingControls(GameObject& canvas, VehicleManagerLocal
     dial.gearText = &gear;
     dial.speedText = &unit;
     hud.dial = &dial;
+    // The road speed, on a plate beside the dial (the dial is the rpm's).
+    // Up and to the right of the dial, between the right indicator and the gear lever.
+    Image& plate = ui::makeImage(dialObj, "Speed", ui::kRight, {78, 62}, {140, 112}, Color(0, 0, 0, 0.55f),
+                                 "hud_plate");
+    plate.raycastTarget = false;
+    eng::ui::Text& kmh = ui::makeText(plate.gameObject(), "Value", "0", ui::kTop, {0, -38}, {136, 62}, 56);
+    kmh.bold = true;
+    ui::makeText(plate.gameObject(), "Unit", "km/h", ui::kBottom, {0, 20}, {136, 30}, 24, Color(0.8f, 0.82f, 0.86f, 1));
+    auto& readout = plate.gameObject().addComponent<SpeedReadout>();
+    readout.busses = &busList;
+    readout.text = &kmh;
+    hud.speed = &kmh;
     assert(canvas.childCount() == first + dc::Count && "the driving controls are nine children");
     (void)first;
 
@@ -124,7 +185,8 @@ DrivingControlsRefs buildDrivingControls(GameObject& canvas, VehicleManagerLocal
     keys.headLightsButton = hud.headLights;
     keys.leftIndicatorButton = hud.leftIndicator;
     keys.rightIndicatorButton = hud.rightIndicator;
-    keys.wheelImage = &hud.wheel->gameObject();
+    keys.intent = hud.intent;
+    keys.steering = &steering;
     hud.keys = &keys;
 
     if (!controls.engineStartSound || !controls.indicator) {

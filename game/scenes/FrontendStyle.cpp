@@ -41,6 +41,26 @@ eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string l
     return b;
 }
 
+std::string offerLabel(int coins) { return "WATCH A VIDEO: +" + std::to_string(coins); }
+
+eng::ui::Button& offerButton(eng::GameObject& parent, std::string name, int coins, eng::Behaviour* target,
+                             vec2 anchor, vec2 pos, vec2 size) {
+    eng::ui::Button& b = button(parent, std::move(name), offerLabel(coins), target, "onClickRewardedVideo", anchor,
+                                pos, size, "button_orange", kOrange);
+    const float icon = size.y * 0.62f, inset = size.y * 0.2f;
+    eng::ui::Image& sign = ui::makeImage(b.gameObject(), "Video", ui::kLeft, {inset + icon * 0.5f, 0}, {icon, icon});
+    paint(sign, "icon_video", Color::white());
+    sign.raycastTarget = false;
+    // The words fill what the sign leaves, on one line.
+    if (auto* t = b.gameObject().child(0)->getComponent<eng::ui::Text>()) {
+        const float left = inset + icon + 10.0f;
+        t->gameObject().getComponent<eng::ui::RectTransform>()->stretch({left, 0, 16, 0});
+        const float fits = (size.x - left - 26.0f) / (0.72f * float(t->text.size()));
+        t->fontSize = std::min(size.y * 0.42f, fits);
+    }
+    return b;
+}
+
 eng::GameObject& popup(eng::GameObject& canvas, std::string name, const std::string& title, vec2 frameSize) {
     eng::GameObject& panel = ui::makeStretched(canvas, std::move(name));
     panel.addComponent<eng::ui::Image>().color = kDim;  // catches the taps meant for what lies behind
@@ -64,6 +84,19 @@ eng::GameObject& rewardPopup(eng::GameObject& canvas, eng::Behaviour& target) {
     button(frame, "Close", "OK", &target, "CloseReward", ui::kBottom, {0, 90}, {300, 110}, "button_green", kGreen)
         .back = true;
     return *frame.parent();
+}
+
+void dropdownList(eng::ui::Dropdown& dropdown) {
+    eng::ui::Dropdown::ListStyle& st = dropdown.listStyle;
+    st.sprite = "panel";
+    st.background = haveArt(dropdown.engine(), st.sprite) ? Color::white() : kPanel;
+    st.padding = 16.0f;
+    st.row = Color(1.0f, 1.0f, 1.0f, 0.0f);
+    st.chosenRow = Color(0.25f, 0.42f, 0.72f, 1.0f);
+    st.text = Color::white();
+    st.chosenText = kGold;
+    st.fontSize = 44.0f;
+    st.bold = true;
 }
 
 eng::ui::Text& coinBalance(eng::GameObject& parent, vec2 anchor, vec2 pos) {

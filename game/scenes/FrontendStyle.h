@@ -16,7 +16,7 @@ using eng::Color;
 using eng::vec2;
 
 inline constexpr Color kBackground{0.07f, 0.11f, 0.20f, 1.0f};
-inline constexpr Color kPanel{0.13f, 0.19f, 0.32f, 0.97f};
+inline constexpr Color kPanel{0.13f, 0.19f, 0.32f, 1.0f};
 inline constexpr Color kPanelLight{0.22f, 0.30f, 0.46f, 1.0f};
 inline constexpr Color kDim{0.0f, 0.0f, 0.0f, 0.72f};
 inline constexpr Color kBlue{0.16f, 0.45f, 0.85f, 1.0f};
@@ -40,6 +40,13 @@ eng::ui::Button& button(eng::GameObject& parent, std::string name, std::string l
                         std::string op, vec2 anchor, vec2 pos, vec2 size, const std::string& sprite, Color colour,
                         eng::Value arg = {});
 
+// A rewarded-video offer that says what it gives ("WATCH A VIDEO: +6200"),
+// a video sign before the words; it calls target's onClickRewardedVideo.
+eng::ui::Button& offerButton(eng::GameObject& parent, std::string name, int coins, eng::Behaviour* target,
+                             vec2 anchor, vec2 pos, vec2 size);
+// Its words.
+std::string offerLabel(int coins);
+
 // A full-screen dimmed panel (hidden) with a centred frame and a title;
 // returns the frame, whose parent is the panel.
 eng::GameObject& popup(eng::GameObject& canvas, std::string name, const std::string& title, vec2 frameSize);
@@ -48,6 +55,10 @@ eng::GameObject& popup(eng::GameObject& canvas, std::string name, const std::str
 // title text (child 0) and the message text (child 1); its close button
 // calls target's CloseReward.
 eng::GameObject& rewardPopup(eng::GameObject& canvas, eng::Behaviour& target);
+
+// Styles a dropdown's open list as the panels are: the panel's art, light
+// words, the chosen one in gold.
+void dropdownList(eng::ui::Dropdown& dropdown);
 
 // A coin icon and the balance text beside it.
 eng::ui::Text& coinBalance(eng::GameObject& parent, vec2 anchor, vec2 pos);

@@ -2,6 +2,7 @@
 // the satisfaction faces, the rate-us and reward popups, the rewarded-video
 // offer, the links and the loading screen.
 #include "game/frontend/GameOVer.h"
+#include "game/frontend/LevelCaption.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/FrontendStyle.h"
 
@@ -12,30 +13,51 @@ using style::button;
 
 namespace {
 
-// An outcome panel: a frame with its title, a line, and its buttons.
+// An outcome panel: a frame with its title, the level, a line, and its
+// buttons: the way on as one large button, the others in a row under it.
 eng::GameObject& outcomePanel(eng::GameObject& canvas, std::string name, const std::string& title,
                               eng::Color titleColour, const std::string& line) {
-    Image& frame = ui::makeImage(canvas, std::move(name), ui::kCenter, {0, 20}, {1240, 640});
+    Image& frame = ui::makeImage(canvas, std::move(name), ui::kCenter, {0, 20}, {1240, 660});
     style::paint(frame, "panel", style::kPanel);
     Text& t = ui::makeText(frame.gameObject(), "Title", title, ui::kTop, {0, -90}, {1100, 130}, 92, titleColour);
     t.bold = true;
-    ui::makeText(frame.gameObject(), "Line", line, ui::kTop, {0, -200}, {1100, 80}, 46);
+    Text& level = ui::makeText(frame.gameObject(), "Level", "Level", ui::kTop, {0, -180}, {1100, 60}, 46, style::kGold);
+    level.gameObject().addComponent<LevelCaption>();
+    ui::makeText(frame.gameObject(), "Line", line, ui::kTop, {0, -248}, {1100, 70}, 42);
     frame.gameObject().setActive(false);
     return frame.gameObject();
 }
 
-// The buttons under an outcome: Next only where there is a next level.
-void outcomeButtons(eng::GameObject& panel, GameOVer& results, bool withNext) {
-    if (withNext)
-        button(panel, "Next", "NEXT LEVEL", &results, "OnClickNext", ui::kCenter, {0, -20}, {520, 150},
+enum class Outcome { TimeUp, Cleared, AllCleared };
+
+void outcomeButtons(eng::GameObject& panel, GameOVer& results, Outcome outcome) {
+    constexpr float kMainY = -50.0f, kRowY = -225.0f;
+    auto row = [&](const char* name, const char* label, const char* op, float x, const char* sprite, eng::Color c) {
+        button(panel, name, label, &results, op, ui::kCenter, {x, kRowY}, {340, 120}, sprite, c);
+    };
+    switch (outcome) {
+    case Outcome::Cleared:
+        button(panel, "Next", "NEXT LEVEL", &results, "OnClickNext", ui::kCenter, {0, kMainY}, {560, 150},
                "button_green", style::kGreen);
-    const float y = withNext ? -200.0f : -60.0f;
-    button(panel, "Restart", "RESTART", &results, "OnClickRestart", ui::kCenter, {-380, y}, {340, 120},
-           "button_orange", style::kOrange);
-    button(panel, "SelectBus", "GARAGE", &results, "OnClickSelectBus", ui::kCenter, {0, y}, {340, 120},
-           "button_blue", style::kBlue);
-    button(panel, "MainMenu", "MAIN MENU", &results, "OnClickMainMenu", ui::kCenter, {380, y}, {340, 120},
-           "button_blue", style::kBlue);
+        row("Restart", "RESTART", "OnClickRestart", -380, "button_orange", style::kOrange);
+        row("SelectBus", "GARAGE", "OnClickSelectBus", 0, "button_blue", style::kBlue);
+        row("MainMenu", "MAIN MENU", "OnClickMainMenu", 380, "button_blue", style::kBlue);
+        break;
+    case Outcome::TimeUp:
+        // Another go is what a player wants most here.
+        button(panel, "Restart", "TRY AGAIN", &results, "OnClickRestart", ui::kCenter, {0, kMainY}, {560, 150},
+               "button_green", style::kGreen);
+        row("SelectBus", "GARAGE", "OnClickSelectBus", -190, "button_blue", style::kBlue);
+        row("MainMenu", "MAIN MENU", "OnClickMainMenu", 190, "button_blue", style::kBlue);
+        break;
+    case Outcome::AllCleared:
+        // No level after the last: the way on is the menu.
+        button(panel, "MainMenu", "MAIN MENU", &results, "OnClickMainMenu", ui::kCenter, {0, kMainY}, {560, 150},
+               "button_green", style::kGreen);
+        row("Restart", "PLAY AGAIN", "OnClickRestart", -190, "button_orange", style::kOrange);
+        row("SelectBus", "GARAGE", "OnClickSelectBus", 190, "button_blue", style::kBlue);
+        break;
+    }
 }
 
 Text& scoreRow(eng::GameObject& frame, const std::string& label, float y, std::string name) {
@@ -60,26 +82,28 @@ void buildGameOverScene(eng::Scene& scene) {
 
     eng::GameObject& up = outcomePanel(canvas, "TimesUp", "TIME'S UP!", style::kRed,
                                        "The countdown ran out before the last stop.");
-    outcomeButtons(up, results, false);
+    outcomeButtons(up, results, Outcome::TimeUp);
     results.timesUp = &up;
     eng::GameObject& cleared =
         outcomePanel(canvas, "LevelCleared", "LEVEL CLEARED!", eng::Color(0.3f, 0.9f, 0.35f, 1.0f),
                      "Every passenger got where they were going.");
-    outcomeButtons(cleared, results, true);
+    outcomeButtons(cleared, results, Outcome::Cleared);
     results.levelCleared = &cleared;
     eng::GameObject& all = outcomePanel(canvas, "AllLevelsCleared", "ALL LEVELS CLEARED!", style::kGold,
                                         "You have driven every route in the city.");
-    outcomeButtons(all, results, false);
+    outcomeButtons(all, results, Outcome::AllCleared);
     results.AllLevelsCleared = &all;
 
-    // The rewarded-video offer and its shadow (drawn first, beneath it).
-    Image& shadow = ui::makeImage(canvas, "RewardedVideoShadow", ui::kTopRight, {-222, -108}, {400, 130},
+    // The rewarded-video offer and its shadow (drawn first, beneath it):
+    // it says what it offers, a video for coins.
+    const eng::vec2 offerAt{-330, -100}, offerSize{600, 130};
+    Image& shadow = ui::makeImage(canvas, "RewardedVideoShadow", ui::kTopRight, offerAt + eng::vec2(8, -8), offerSize,
                                   eng::Color(0, 0, 0, 0.45f), "");
     style::paint(shadow, "button_shadow", eng::Color(0, 0, 0, 0.45f));
     shadow.raycastTarget = false;
     results.rewardedVideoButtonShadow = &shadow.gameObject();
-    results.rewardedVideoButton = &button(canvas, "RewardedVideo", "+6200 COINS", &results, "onClickRewardedVideo",
-                                          ui::kTopRight, {-230, -100}, {400, 130}, "button_orange", style::kOrange)
+    results.rewardedVideoButton = &style::offerButton(canvas, "RewardedVideo", GameOVer::kRewardedCash, &results,
+                                                      ui::kTopRight, offerAt, offerSize)
                                        .gameObject();
 
     // The links along the bottom.

@@ -41,6 +41,9 @@ struct HudRefs {
     eng::GameObject* loadingScreen = nullptr;
     eng::GameObject* localAd = nullptr;
     eng::ui::Image* timeFilled = nullptr;
+    eng::ui::Text* timeLeftText = nullptr;      // m:ss on the time bar
+    eng::ui::Text* satisfactionText = nullptr;  // the value on the meter
+    eng::ui::Text* timeLimitText = nullptr;     // on the mission panel
     eng::AudioSource* buttonClick = nullptr;
 };
 
@@ -52,8 +55,18 @@ using DrivingControlsBuilder = std::function<void(eng::GameObject& canvas)>;
 // driving-controls builder, children 0..8 are empty placeholders.
 HudRefs buildLevelHud(eng::Scene& scene, GamePlay& gamePlay, const DrivingControlsBuilder& drivingControls = {});
 
-// A canvas of its own under the HUD (the house ad and the pause menu stay
-// above it) with the two banners of how the level ended, hidden.
+// A canvas of its own with the two banners of how the level ended, hidden;
+// drawn above the stop routines' fade to black so a level decided behind
+// one is told at once. It gives way to the HUD's panels (pause menu, house
+// ad) while they show: set the banner's covers once the HUD is built.
 LevelEndBanner& buildLevelEndBanner(eng::Scene& scene);
+
+// The label under the objective arrow that tells the distance to the
+// objective: a canvas of its own beneath the HUD, so every panel covers it.
+struct ObjectiveLabelRefs {
+    eng::GameObject* label = nullptr;
+    eng::ui::Text* text = nullptr;
+};
+ObjectiveLabelRefs buildObjectiveLabel(eng::Scene& scene);
 
 }  // namespace game

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Engine.h"
@@ -21,6 +22,8 @@
 #include "game/level/DrivingMarkers.h"
 #include "game/level/GamePlay.h"
 #include "game/level/LevelData.h"
+#include "game/level/LevelEndBanner.h"
+#include "game/level/ObjectiveDistance.h"
 #include "game/level/TargetObjectives.h"
 #include "game/level/Timer.h"
 #include "game/navigation/SceneFlow.h"
@@ -28,6 +31,7 @@
 #include "game/scenes/BusBuilder.h"
 #include "game/scenes/CityBuilder.h"
 #include "game/content/CityMesh.h"
+#include "game/content/Models.h"
 #include "game/scenes/DrivingControls.h"
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/HudBuilder.h"
@@ -49,22 +53,25 @@ std::string dataFolder(eng::Engine& engine) {
     return assets ? assets->root : std::string("data");
 }
 
-GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift) {
+GameObject& buildArrow(GameObject& bus, const BusTuning& t, TargetObjectives& objectives, float lift,
+                       const CameraViews& views, const ObjectiveLabelRefs& label, GameObject* hudShown) {
     GameObject& arrow = bus.addChild("Arrow");
-    arrow.transform().setLocalPosition({0, t.look.height + lift, -t.look.length * 0.5f + 2.0f});
-    // The model dips its nose so the chase camera, behind and above, sees
-    // its face rather than its edge when it points down the street.
+    const vec3 overRoof{0, t.look.height + lift, -t.look.length * 0.5f + 2.0f};
+    arrow.transform().setLocalPosition(overRoof);
+    // The model lifts its nose: the chase camera, behind it at about its
+    // height, sees its top as an arrow rather than its back end.
     GameObject& model = arrow.addChild("Model");
-    model.transform().setLocalEulerAngles({-30, 0, 0});
-    MeshBatch m;
-    const eng::Color c(1.0f, 0.85f, 0.1f);
-    m.box({0, 0, 0.8f}, {0.6f, 0.3f, 2.6f}, c);
-    m.box({0.5f, 0, -0.8f}, {0.45f, 0.3f, 1.7f}, c, -38.0f);
-    m.box({-0.5f, 0, -0.8f}, {0.45f, 0.3f, 1.7f}, c, 38.0f);
-    auto& r = model.addComponent<eng::MeshRenderer>();
-    r.mesh = m.finish("arrow");
-    r.material.emissive = 0.6f;
-    arrow.addComponent<ArrowScript>().tObjectives = &objectives;
+    model.transform().setLocalEulerAngles({34, 0, 0});
+    models::buildArrowModel(model);
+    auto& script = arrow.addComponent<ArrowScript>();
+    script.tObjectives = &objectives;
+    script.views = &views;
+    script.chasePlace = overRoof;
+    auto& distance = arrow.addComponent<ObjectiveDistance>();
+    distance.tObjectives = &objectives;
+    distance.label = label.label;
+    distance.text = label.text;
+    distance.hudShown = hudShown;
     return arrow;
 }
 
@@ -159,11 +166,14 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     auto& gp = gpObject.addComponent<GamePlay>();
     auto& timer = gpObject.addComponent<Timer>();
 
-    buildLevelEndBanner(scene);
+    LevelEndBanner& banner = buildLevelEndBanner(scene);
+    const ObjectiveLabelRefs distanceLabel = buildObjectiveLabel(scene);
     DrivingControlsRefs driving;
     HudRefs hud = buildLevelHud(scene, gp, [&](GameObject& canvas) {
         driving = buildDrivingControls(canvas, controls, busList);
     });
+    banner.covers = {hud.pauseMenu, hud.localAd};
+    GameObject* timeBar = hud.timeFilled ? hud.timeFilled->gameObject().parent() : nullptr;
 
     for (int b = 0; b < kBusCount; ++b) {
         const BusTuning& t = tunings.buses[std::size_t(b)];
@@ -180,7 +190,7 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
         bcc.busPassengersViewCam = bus.child(buschild::PassengersCamera)->getComponent<eng::Camera>();
         bcc.waypoint = &path;
         bcc.canvas = hud.canvas;
-        markers.markers.push_back(&buildArrow(bus, t, objectives, settings.arrowLift));
+        markers.markers.push_back(&buildArrow(bus, t, objectives, settings.arrowLift, views, distanceLabel, timeBar));
         bus.setActive(false);
     }
 
@@ -210,12 +220,18 @@ LevelSceneRefs buildLevelScene(eng::Scene& scene, const LevelSceneSettings& sett
     gp.levelNo = hud.levelNo;
     gp.targetObjectiveScript = &objectives;
     gp.localAd = hud.localAd;
+    gp.timeLeftText = hud.timeLeftText;
+    gp.speedText = driving.speed;
+    gp.satisfactionText = hud.satisfactionText;
     gp.cameraViews = &views;
     timer.timeFilled = hud.timeFilled;
 
     const int level = GameConstantLocal::LevelId;
     if (level >= 1 && level <= int(levels.size()) && hud.missionText)
         hud.missionText->text = missionText(levels[std::size_t(level - 1)], city);
+    if (hud.timeLimitText)
+        if (std::optional<float> limit = Timer::levelTime(level))
+            hud.timeLimitText->text = "Time limit " + GamePlay::minutesSeconds(*limit);
 
     refs.gamePlay = &gp;
     refs.objectives = &objectives;

@@ -2,6 +2,7 @@
 // the house ad and the privacy-consent panel.
 #include "game/frontend/MainMenu.h"
 #include "game/frontend/Policy.h"
+#include "game/frontend/SensorNote.h"
 #include "game/scenes/BuildList.h"
 #include "game/scenes/FrontendScenes.h"
 #include "game/scenes/FrontendStyle.h"
@@ -30,6 +31,7 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
     Dropdown& dd = ddImage.gameObject().addComponent<Dropdown>();
     // Position d selects quality level 4 - d: the best first.
     dd.options = {"Very High", "High", "Medium", "Low", "Very Low"};
+    style::dropdownList(dd);
     menu.graphicLevel = &dd;
 
     rowLabel("VolumeLabel", "Volume", 60);
@@ -55,7 +57,8 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
     ui::makeText(frame, "ControlLabel", "Controls", ui::kCenter, {150, -90}, {220, 90}, 44);
     Button& control = button(frame, "ControlType", "", &menu, "onClickControlType", ui::kCenter, {420, -90},
                              {300, 130}, "button_blue", style::kBlue);
-    const char* faces[][2] = {{"control_buttons", "BUTTONS"}, {"control_wheel", "WHEEL"}, {"control_tilt", "TILT"}};
+    // Face n is control type n: 0 the wheel (the default), 1 the buttons, 2 tilt.
+    const char* faces[][2] = {{"control_wheel", "WHEEL"}, {"control_buttons", "BUTTONS"}, {"control_tilt", "TILT"}};
     for (auto& [sprite, label] : faces) {
         Image& face = ui::makeImage(control.gameObject(), std::string("Face ") + label, ui::kCenter, {0, 0},
                                     {300, 130});
@@ -63,6 +66,12 @@ void buildSettingsPanel(eng::GameObject& canvas, MainMenu& menu) {
         face.raycastTarget = false;
         // Under the button: the face's icons fill it from end to end.
         ui::makeText(face.gameObject(), "Label", label, ui::kCenter, {0, -95}, {300, 50}, 34).bold = true;
+        if (std::string(label) == "TILT") {
+            // Tilt needs a motion sensor: without one the level steers with the buttons.
+            Text& note = ui::makeText(face.gameObject(), "NoSensor", "No motion sensor: steers with buttons",
+                                      ui::kCenter, {-60, -140}, {560, 40}, 30, eng::Color(1.0f, 0.8f, 0.45f, 1.0f));
+            face.gameObject().addComponent<SensorNote>().note = &note.gameObject();
+        }
         face.gameObject().setActive(false);
     }
     menu.controlButton = &control.gameObject();
@@ -122,8 +131,7 @@ void buildMainMenuScene(eng::Scene& scene, const MainMenuSceneSettings& settings
 
     button(canvas, "Play", "PLAY", &menu, "OnClickPlay", ui::kCenter, {0, -20}, {560, 200}, "button_green",
            style::kGreen);
-    button(canvas, "RewardedVideo", "FREE COINS", &menu, "onClickRewardedVideo", ui::kRight, {-230, 160},
-           {380, 120}, "button_orange", style::kOrange);
+    style::offerButton(canvas, "RewardedVideo", MainMenu::kRewardedCash, &menu, ui::kRight, {-330, 160}, {560, 120});
     button(canvas, "Settings", "SETTINGS", &menu, "onClickSettings", ui::kBottomLeft, {200, 100}, {320, 120},
            "button_blue", style::kBlue);
     button(canvas, "Exit", "EXIT", &menu, "onClickExit", ui::kBottomRight, {-200, 100}, {320, 120}, "button_red",

@@ -69,4 +69,15 @@ int checkStoredCoins(eng::KeyStore& store, eng::Log& log) {
     return balance;
 }
 
+int payLevelScore(eng::KeyStore& store, int level, int score) {
+    int balance = 0;
+    store.transaction([&] {
+        balance = addCoins(store, score);
+        if (level < 1 || level > keys::kLevelBestLevels) return;
+        const std::string best = keys::LevelBest(level);
+        if (!store.hasKey(best) || store.getInt(best) < score) store.setInt(best, score);
+    });
+    return balance;
+}
+
 }  // namespace game

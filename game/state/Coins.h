@@ -16,6 +16,13 @@ namespace game {
 // must not wrap to a negative one on the next reward.
 int addCoins(eng::KeyStore& store, int amount);
 
+// Pays a cleared level's score into the balance and keeps it as the
+// level's best ("LevelBest" + level) when it beats the stored one, in one
+// transaction: a crash in between can neither pay without the record nor
+// record without the pay. A level outside 1..15 keeps no best. Returns
+// the new balance.
+int payLevelScore(eng::KeyStore& store, int level, int score);
+
 // Takes price from the balance and grants bus ("Bus" + bus = 1) together,
 // when the balance holds the price; false, and nothing written, when not.
 bool buyBus(eng::KeyStore& store, int bus, int price);

@@ -18,10 +18,16 @@ inline constexpr std::string_view RateUs = "RateUs";
 inline constexpr std::string_view PolicyStatus = "PolicyStatus";
 inline constexpr std::string_view OtherGames = "OtherGames";
 inline constexpr std::string_view SceneToLoad = "SceneToLoad";
+// 1 once the player has put away the first level's note of the keys and
+// mouse buttons.
+inline constexpr std::string_view ControlsHint = "ControlsHint";
 inline constexpr std::string_view CameraView = "CameraView";  // 0 chase, 1 high chase, 2 driver's seat
 
 // Ownership of bus n: "Bus0" ... "Bus5".
 std::string Bus(int busIndex);
+// The best score paid for level n: "LevelBest1" ... "LevelBest15".
+std::string LevelBest(int level);
+inline constexpr int kLevelBestLevels = 15;
 
 enum class KeyType { Int, Float, String };
 

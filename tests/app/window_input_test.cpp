@@ -141,6 +141,36 @@ TEST_F(WindowInput, APadPluggedInWhilePlayingDrivesAndUnpluggingLetsGo) {
 // With a pad alone the menus are worked by the d-pad and A: the first press
 // takes the button nearest the middle, the d-pad walks to the neighbour on
 // that side, and A presses the focused one as a finger would.
+// The mouse alone drives: its right button is a held key the race pedal
+// answers to ("Mouse Right"), while the left stays the pointer.
+TEST_F(WindowInput, TheRightMouseButtonIsAHeldKeyTheLeftStaysThePointer) {
+    open(640, 360);
+    session->start();
+    frames(2);
+    auto& in = engine().input();
+    auto mouse = [this](Uint8 button, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = button;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.x = 100;
+        e.button.y = 100;
+        SDL_PushEvent(&e);
+        frames(1);
+    };
+    mouse(SDL_BUTTON_RIGHT, true);
+    EXPECT_TRUE(in.getKey("Mouse Right"));
+    mouse(SDL_BUTTON_LEFT, true);
+    EXPECT_TRUE(in.getKey("Mouse Right")) << "the left button does not let go of the right";
+    mouse(SDL_BUTTON_LEFT, false);
+    mouse(SDL_BUTTON_RIGHT, false);
+    EXPECT_FALSE(in.getKey("Mouse Right"));
+    // A window left with the button down lets go of it.
+    mouse(SDL_BUTTON_RIGHT, true);
+    window->input().releaseAll();
+    EXPECT_FALSE(in.getKey("Mouse Right"));
+}
+
 TEST_F(WindowInput, TheDpadWalksTheMenuButtonsAndAPressesTheFocusedOne) {
     open(1280, 720);
     int pad = plugPad();

@@ -48,7 +48,8 @@ TEST(SceneSounds, EveryClipTheScenesNameHasARecipe) {
                                               << g.engine.activeScene().name();
             // The pause menu stops game time: its clicks must still sound.
             const bool menus = a->clip == game::sounds::Click || a->clip == game::sounds::MenuMusic ||
-                               a->clip == game::sounds::LevelCleared || a->clip == game::sounds::TimeUp;
+                               a->clip == game::sounds::LevelCleared || a->clip == game::sounds::TimeUp ||
+                               a->clip == game::sounds::Locked;
             EXPECT_EQ(a->playsWhilePaused, menus) << a->gameObject().name() << " in " << g.engine.activeScene().name();
         }
     }

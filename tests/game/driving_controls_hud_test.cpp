@@ -8,8 +8,11 @@
 #include "engine/physics/ChaseCamera.h"
 #include "engine/platform/Assets.h"
 #include "engine/ui/Widgets.h"
+#include "game/driving/DriverIntent.h"
 #include "game/driving/DrivingKeys.h"
 #include "game/driving/SpeedoMeter.h"
+#include "game/driving/SteerButtons.h"
+#include "game/driving/SteeringFace.h"
 #include "game/driving/SteeringWheel.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/scenes/DrivingControls.h"
@@ -86,13 +89,26 @@ TEST(DrivingControls, NineControlsInOrderBoundToTheBusControls) {
     // Every bus's wheel component knows the one wheel image; only the
     // driven one registered on it.
     ASSERT_EQ(g.controls->gameObject().childCount(), 6u);
-    auto* image = g.canvas->child(dc::Wheel)->getComponent<ui::Image>();
+    GameObject* steering = g.canvas->child(dc::Steering);
+    auto* image = steering->child(dc::WheelImage)->getComponent<ui::Image>();
     for (std::size_t b = 0; b < 6; ++b)
         EXPECT_EQ(g.controls->gameObject().child(b)->getComponent<game::SteeringWheel>()->UI_Element, image);
     EXPECT_EQ(image->gameObject().getComponent<ui::EventTrigger>()->triggers.size(), 3u);
+
+    // One intent on the bus list: the keys, the steer buttons and tilt
+    // ask it; every bus's wheel takes it.
+    auto* intent = g.controls->gameObject().getComponent<game::DriverIntent>();
+    ASSERT_TRUE(intent);
     auto* keys = g.canvas->getComponent<game::DrivingKeys>();
     ASSERT_TRUE(keys);
-    EXPECT_EQ(keys->wheelImage, &image->gameObject());
+    EXPECT_EQ(keys->intent, intent);
+    auto* buttons = steering->child(dc::SteerButtonsGroup)->getComponent<game::SteerButtons>();
+    ASSERT_TRUE(buttons);
+    EXPECT_EQ(buttons->intent, intent);
+    auto* face = steering->getComponent<game::SteeringFace>();
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->intent, intent);
+    EXPECT_EQ(g.controls->bus()->getComponent<game::SteeringWheel>()->intent, intent);
 }
 
 TEST(DrivingControls, TestGroundDrivesTheSelectedBusAndTheCameraFollowsIt) {

@@ -316,6 +316,30 @@ TEST(LevelPlay, AFurtherZoneEntryDoesNotStartASecondCutScene) {
     EXPECT_EQ(r.objectives->count, 1) << "one objective completed, not two";
 }
 
+// Leaving a zone ends its fill alone: the bar stops growing, while the
+// cool-down started by the entry runs on to its end.
+TEST(LevelPlay, LeavingAZoneEndsItsFillAndNotTheCoolDown) {
+    LevelRig r(1);
+    r.ok();
+    GameConstantLocal::passengerSatisfactionCheck = true;
+    Collider& back = *r.objective()->child(3)->child(0)->getComponent<Collider>();
+    r.bcc->onTriggerEnter(back);
+    EXPECT_FALSE(r.bcc->checker);
+    r.bcc->onTriggerEnter(back);
+    EXPECT_EQ(r.bcc->routineCount(), 2) << "the cool-down and the fill";
+    r.f.frames(5);
+    const float filled = r.stopFill();
+    EXPECT_GT(filled, 0.0f);
+    r.bcc->onTriggerExit(back);
+    r.f.frames(5);
+    EXPECT_EQ(r.stopFill(), filled);
+    EXPECT_EQ(r.bcc->routineCount(), 1);
+    EXPECT_FALSE(r.bcc->checker);
+    r.f.seconds(2.1);
+    EXPECT_TRUE(r.bcc->checker);
+    EXPECT_EQ(r.bcc->routineCount(), 0);
+}
+
 // The traffic lanes are clear of every obstacle the whole length of every
 // street, and every bay's stand is clear, so each level can be driven.
 TEST(LevelPlay, TrafficLanesAndBaysHoldNoObstacle) {

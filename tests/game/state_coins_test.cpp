@@ -5,6 +5,8 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "engine/core/Log.h"
@@ -36,6 +38,67 @@ TEST(Coins, AddsAndStopsAtTheEndsOfABalance) {
         EXPECT_EQ(game::addCoins(store, c.amount), c.result) << c.balance << " + " << c.amount;
         EXPECT_EQ(store.getInt(game::keys::CurrentCash), c.result);
     }
+}
+
+namespace {
+// Counts the writes of one key.
+class CountingStore : public eng::MemoryKeyStore {
+public:
+    explicit CountingStore(std::string key) : key_(std::move(key)) {}
+    void setInt(std::string_view key, int value) override {
+        if (key == key_) ++writes;
+        eng::MemoryKeyStore::setInt(key, value);
+    }
+    int writes = 0;
+
+private:
+    std::string key_;
+};
+}  // namespace
+
+TEST(Coins, ALevelScoreIsPaidAndKeptAsTheBestWhenItBeatsTheStoredOne) {
+    struct Case {
+        int level, stored, score;  // stored -1: no best yet
+        int best, writes;          // best -1: still none
+    };
+    const Case cases[] = {
+        {1, -1, 4200, 4200, 1},     // the first clear
+        {1, 5000, 4200, 5000, 0},   // a lower score leaves the best alone, unwritten
+        {1, 5000, 5000, 5000, 0},
+        {7, 5000, 18000, 18000, 1},
+        {15, -1, 32400, 32400, 1},
+        {0, -1, 4200, -1, 0},       // no such level: paid, no best kept
+        {16, -1, 4200, -1, 0},
+    };
+    for (const Case& c : cases) {
+        const std::string key = c.level >= 1 ? game::keys::LevelBest(c.level) : "LevelBest0";
+        CountingStore store(key);
+        store.setInt(game::keys::CurrentCash, 1000);
+        if (c.stored >= 0) store.setInt(key, c.stored);
+        store.writes = 0;
+        EXPECT_EQ(game::payLevelScore(store, c.level, c.score), 1000 + c.score) << c.level << " " << c.score;
+        EXPECT_EQ(store.getInt(game::keys::CurrentCash), 1000 + c.score);
+        EXPECT_EQ(store.hasKey(key), c.best >= 0) << key;
+        if (c.best >= 0) {
+            EXPECT_EQ(store.getInt(key), c.best) << key;
+        }
+        EXPECT_EQ(store.writes, c.writes) << key;
+    }
+}
+
+TEST(Coins, TheLevelScoreAndItsBestAreOneTransaction) {
+    // A store whose best-score write fails: the pay is undone with it.
+    class FailingBest : public eng::MemoryKeyStore {
+    public:
+        void setInt(std::string_view key, int value) override {
+            if (key.starts_with("LevelBest")) throw std::runtime_error("disk full");
+            eng::MemoryKeyStore::setInt(key, value);
+        }
+    } store;
+    store.setInt(game::keys::CurrentCash, 1000);
+    EXPECT_THROW(game::payLevelScore(store, 2, 5100), std::runtime_error);
+    EXPECT_EQ(store.getInt(game::keys::CurrentCash), 1000);
+    EXPECT_FALSE(store.hasKey(game::keys::LevelBest(2)));
 }
 
 // Two copies of the game on one save, each holding the balance it read at

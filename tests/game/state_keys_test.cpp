@@ -24,7 +24,9 @@ TEST(GameState, KeyTableTypes) {
         {"SceneToLoad", true, keys::KeyType::String}, {"Bus0", true, keys::KeyType::Int},
         {"Bus5", true, keys::KeyType::Int},          {"Bus6", false, {}},
         {"Bus", false, {}},                          {"Bus1x", false, {}},
-        {"Nothing", false, {}},
+        {"LevelBest1", true, keys::KeyType::Int},   {"LevelBest15", true, keys::KeyType::Int},
+        {"LevelBest0", false, {}},                   {"LevelBest16", false, {}},
+        {"ControlsHint", true, keys::KeyType::Int},  {"Nothing", false, {}},
     };
     for (const Case& c : cases) {
         keys::KeyType t{};
@@ -34,4 +36,5 @@ TEST(GameState, KeyTableTypes) {
         }
     }
     EXPECT_EQ(keys::Bus(3), "Bus3");
+    EXPECT_EQ(keys::LevelBest(12), "LevelBest12");
 }
