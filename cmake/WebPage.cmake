@@ -23,7 +23,7 @@ target_link_options(transit-driver PRIVATE
   "SHELL:-s ALLOW_MEMORY_GROWTH=1"
   "SHELL:-s INITIAL_MEMORY=67108864"
   "SHELL:-s TOTAL_STACK=1048576"
-  "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_td_set_tilt\",\"_td_probe_rect\",\"_td_probe_bus\",\"_td_probe_buttons\",\"_td_probe\",\"_td_autopilot\"]"
+  "SHELL:-s EXPORTED_FUNCTIONS=[\"_main\",\"_malloc\",\"_free\",\"_td_set_motion\",\"_td_probe_rect\",\"_td_probe_bus\",\"_td_probe_buttons\",\"_td_probe\",\"_td_autopilot\"]"
   "SHELL:-s EXPORTED_RUNTIME_METHODS=[\"FS\",\"ccall\",\"UTF8ToString\"]"
   # What SDL's own JavaScript calls (from a file: no shell sees the $).
   "SHELL:-s DEFAULT_LIBRARY_FUNCS_TO_INCLUDE=@${CMAKE_BINARY_DIR}/sdl-js-functions.json"

@@ -75,7 +75,8 @@ void installPageServices(GameSession& session) {
 
 }  // namespace app::web
 
-// Called by the page with the phone's left-right tilt, -1 .. 1.
-extern "C" EMSCRIPTEN_KEEPALIVE void td_set_tilt(float value) {
-    if (app::GameSession* s = app::web::pageSession()) s->engine().input().setAxis("Tilt", std::clamp(value, -1.0f, 1.0f));
+// Called by the page with the phone's motion sensor: which way is up as it
+// feels it, in the screen's axes, m/s² (the tilt control type steers by it).
+extern "C" EMSCRIPTEN_KEEPALIVE void td_set_motion(float x, float y, float z) {
+    if (app::GameSession* s = app::web::pageSession()) s->engine().input().setMotion(eng::vec3{x, y, z});
 }

@@ -5,9 +5,9 @@
 namespace app::web {
 
 // The page's device services: links in a new tab (a store link as the
-// store's web page), the tilt of a phone as the "Tilt" axis (-1 left .. 1
-// right, from the page's device-orientation events), the player's log lines
-// on the console, the save notice in the browser's words.
+// store's web page), the phone's motion sensor (the page's devicemotion
+// events, gravity in the screen's axes) as the game's motion sensor, the
+// player's log lines on the console, the save notice in the browser's words.
 void installPageServices(GameSession& session);
 // The session the page's services and probes serve (null before).
 GameSession* pageSession();

@@ -108,6 +108,25 @@ for (const [w, h, dpr] of [[800, 360, 2], [800, 360, 3]]) {
   });
 }
 
+test('the tilt control type steers by the phone\'s motion sensor once it reports', async () => {
+  const context = await browser.newContext({ viewport: { width: 800, height: 360 }, deviceScaleFactor: 2, hasTouch: true, isMobile: true });
+  // The tilt control type chosen earlier in the settings (2).
+  await context.addInitScript(() => localStorage.setItem('transit-driver/store', JSON.stringify({ ControlType: 2 })));
+  const page = await openPage(context, '?level=1&quality=0', []);
+  const cdp = await context.newCDPSession(page);
+  await ready(page);
+  await intoLevel(page, (p) => tapAt(page, cdp, p));
+  const before = await probe(page, 'SteeringFace.face');
+  // The right side of the phone lowered: "up" leans towards the screen's -x.
+  const lean = () => page.evaluate(() => window.dispatchEvent(new DeviceMotionEvent('devicemotion',
+    { accelerationIncludingGravity: { x: -4, y: 0, z: 9 }, interval: 16 })));
+  const after = await until(page, async () => { await lean(); const f = await probe(page, 'SteeringFace.face'); return f === 2 ? f : null; },
+    10000, 'the tilt face never came with the motion sensor reporting');
+  await context.close();
+  if (before !== 1) throw new Error(`before the sensor reported, the face was ${before}, not the steer buttons (1)`);
+  return `steer buttons (${before}) until the sensor reported, then tilt (${after})`;
+});
+
 test('coins earned, then a reload: the same coins', async () => {
   const context = await browser.newContext({ viewport: { width: 1280, height: 720 } });
   await runScript(context, 'web/coins_earned');

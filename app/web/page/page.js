@@ -148,24 +148,26 @@
   window.addEventListener('pointerdown', firstTouch, true);
   window.addEventListener('keydown', firstTouch, true);
 
-  // The tilt: a phone held in landscape, turned like a wheel; 30 degrees is
-  // a full turn of the wheel.
-  function onOrientation(e) {
-    if (e.beta === null || !Module._td_set_tilt) return;
-    var angle = (screen.orientation && screen.orientation.angle) || window.orientation || 0;
-    var tilt = angle === 90 ? e.beta : (angle === -90 || angle === 270 ? -e.beta : e.gamma);
-    Module._td_set_tilt(Math.max(-1, Math.min(1, tilt / 30)));
+  // The tilt: the phone's sensed "up" (gravity, m/s²) in the screen's axes
+  // (x right, y up, z out of the screen), as the game reads a motion sensor;
+  // the screen's turn against the phone's own axes is taken out.
+  function onMotion(e) {
+    var g = e.accelerationIncludingGravity;
+    if (!g || g.x === null || !Module._td_set_motion) return;
+    var angle = ((screen.orientation && screen.orientation.angle) || window.orientation || 0) * Math.PI / 180;
+    var c = Math.cos(angle), s = Math.sin(angle);
+    Module._td_set_motion(g.x * c - g.y * s, g.x * s + g.y * c, g.z);
   }
   function askTilt() {
-    var D = window.DeviceOrientationEvent;
+    var D = window.DeviceMotionEvent;
     if (!D) return;
     if (typeof D.requestPermission === 'function') {
       D.requestPermission().then(function (answer) {
-        if (answer === 'granted') window.addEventListener('deviceorientation', onOrientation);
-        else console.log('[web] the browser keeps the tilt from the game (' + answer + ')');
-      }).catch(function (e) { console.log('[web] no tilt: ' + e.message); });
+        if (answer === 'granted') window.addEventListener('devicemotion', onMotion);
+        else console.log('[web] the browser keeps the motion sensor from the game (' + answer + ')');
+      }).catch(function (e) { console.log('[web] no motion sensor: ' + e.message); });
     } else {
-      window.addEventListener('deviceorientation', onOrientation);
+      window.addEventListener('devicemotion', onMotion);
     }
   }
 })();
