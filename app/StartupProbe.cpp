@@ -66,7 +66,9 @@ void frameShown(eng::Engine& engine, bool window) {
     State& s = state();
     if (!s.on) return;
     if (s.stage == 0) {
-        std::printf("probe first-frame %.1f libraries %d\n", msSinceSpawn(), loadedLibraries());
+        // The time first: counting the libraries waits for a dlopen under way.
+        const double ms = msSinceSpawn();
+        std::printf("probe first-frame %.1f libraries %d\n", ms, loadedLibraries());
         std::fflush(stdout);
         s.stage = 1;
         if (!window) {
@@ -74,7 +76,12 @@ void frameShown(eng::Engine& engine, bool window) {
             return;
         }
         // What the menus need (fonts, art, the scene) is made now, as after the splash.
-        if (auto* movie = engine.service<eng::MoviePlayer>()) movie->stop();
+        if (auto* movie = engine.service<eng::MoviePlayer>()) {
+            // A movie the window held for its first frame is opened now, as
+            // the splash would (and a missing decoder is still said), then stopped.
+            movie->holdOpening(false);
+            movie->stop();
+        }
         engine.loadSceneNow(game::scenes::MainMenu);
         s.stage = 2;
         return;

@@ -39,6 +39,7 @@ namespace fs = std::filesystem;
 namespace {
 constexpr const char* kFontDir = "/usr/share/fonts/truetype/dejavu";
 GameWindow* g_running = nullptr;
+constexpr const char* kNoShaders = "the renderer's shaders do not build on this GL driver";
 
 std::string timestampedShot(const std::string& dataDir) {
     std::time_t now = std::time(nullptr);
@@ -100,11 +101,11 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
 
     eng::Engine& engine = session_.engine();
     const std::string assets = session_.config().assetsDir;
-    setIcon(assets + "/transit-driver.svg");
     world_ = std::make_unique<eng::WorldRenderer>(engine, assets + "/textures");
     ui_ = std::make_unique<eng::UiRenderer>(engine, assets + "/ui", kFontDir);
-    if (!world_->ok() || !ui_->ok()) {
-        log.engine("window", "the renderer's shaders do not build on this GL driver");
+    // The world's shaders are built after the first frame (afterFirstFrame).
+    if (!ui_->ok()) {
+        log.engine("window", kNoShaders);
         return;
     }
     input_ = std::make_unique<InputDevices>(engine);
@@ -122,6 +123,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
     });
     session_.movies().setPlaybackEnabled(options_.movies);
     session_.movies().setOpenInBackground(true);
+    session_.movies().holdOpening(true);
     game::sounds::defineAll(engine.system<eng::SoundClips>());
     // The sound device opens after the first frame is on the screen (or
     // when asked for): finding a sound card can take a tenth of a second.
@@ -134,6 +136,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
 GameWindow::~GameWindow() {
     probe::reportHeap();
     if (g_running == this) g_running = nullptr;
+    if (ok_) session_.movies().holdOpening(false);
     audio_.reset();
     input_.reset();
     if (gl_) SDL_GL_MakeCurrent(window_, gl_);
@@ -240,9 +243,24 @@ bool GameWindow::frame(double dt) {
     if (!ui_->focusSeen()) input_->clearFocus();
     writePendingShot();
     SDL_GL_SwapWindow(window_);
-    openAudio();
+    // The frame is on the screen now: what follows is the next one's cost.
     probe::frameShown(engine, true);
-    return !engine.quitRequested();
+    afterFirstFrame();
+    return ok_ && !engine.quitRequested();
+}
+
+// What the first frame does not need waits until it is on the screen.
+void GameWindow::afterFirstFrame() {
+    if (firstFrameShown_) return;
+    firstFrameShown_ = true;
+    session_.movies().holdOpening(false);
+    if (!world_->ok()) {
+        session_.log().engine("window", kNoShaders);
+        ok_ = false;
+        return;
+    }
+    setIcon(session_.config().assetsDir + "/transit-driver.svg");
+    openAudio();
 }
 
 void GameWindow::openAudio() {
@@ -333,7 +351,7 @@ int runWindowed(GameSession& session, const WindowOptions& options) {
             if (spent < budget) std::this_thread::sleep_for(budget - spent);
         }
     }
-    return 0;
+    return window.ok() ? 0 : 1;
 }
 
 }  // namespace app

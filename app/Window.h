@@ -122,6 +122,8 @@ private:
     std::unique_ptr<eng::UiRenderer> ui_;
     std::unique_ptr<eng::AudioDevice> audio_;
     bool audioTried_ = false;
+    bool firstFrameShown_ = false;
+    void afterFirstFrame();
     void openAudio();
 };
 

@@ -1,7 +1,9 @@
 // Frame time of the level in a window at 1280x720, at quality levels 0 and
 // 4, each frame paired with a bare clear-and-swap right after it. Targets:
 // quality 0 at most 16.7 ms, quality 4 at most 33 ms; the CPU time of all
-// threads per frame at most 15 ms and 50 ms.
+// threads per frame at most 15 ms and 50 ms; the same on level 15 with its
+// traffic (the busiest streets), once the cars and people round the bus
+// have come.
 //
 // Run it on a display, or as CI does on a virtual one with two rasteriser
 // threads (LP_NUM_THREADS=2 is set here unless you set it):
@@ -27,6 +29,8 @@
 #include "game/level/GamePlay.h"
 #include "game/level/TargetObjectives.h"
 #include "game/content/Models.h"
+#include "game/state/GameConstantLocal.h"
+#include "game/traffic/Traffic.h"
 
 namespace {
 
@@ -37,6 +41,9 @@ struct Stage {
     std::unique_ptr<app::GameSession> session;
     std::unique_ptr<app::GameWindow> window;
     bool demo = false;  // the level scene has no 3D view yet: a street of the game's models stands in
+    int level = 0;       // the level open now
+    bool traffic = true; // and whether its streets are busy
+    int firstLevel = 0;  // the one the session opened with
 
     Stage() {
         setenv("LP_NUM_THREADS", "2", 0);
@@ -54,8 +61,17 @@ struct Stage {
         o.movies = false;
         window = std::make_unique<app::GameWindow>(*session, o);
         if (!window->ok()) return;
-        eng::Engine& engine = session->engine();
         session->start();
+        firstLevel = game::GameConstantLocal::LevelId;
+        open(firstLevel);
+    }
+    void open(int number, bool busy = true) {
+        eng::Engine& engine = session->engine();
+        if (number == level && busy == traffic) return;
+        level = number;
+        traffic = busy;
+        game::GameConstantLocal::LevelId = number;
+        game::GameConstantLocal::spawnMovingCars = busy ? 1 : 0;
         engine.loadSceneNow(4);  // the level scene
         window->frame(1.0 / 60.0);
         if (!eng::Camera::main(engine)) {
@@ -104,6 +120,15 @@ void LevelFrame(benchmark::State& state) {
     }
     const int quality = int(state.range(0));
     const bool driving = state.range(1) != 0;
+    const int level = int(state.range(2));
+    const bool traffic = state.range(3) != 0;
+    if (level > 0 && !s.demo) {
+        s.open(level, traffic);
+        if (auto* gp = s.session->engine().findObjectOfType<game::GamePlay>(); gp && gp->missionScreen &&
+                                                                               gp->missionScreen->activeSelf())
+            gp->onClickObjectiveok();
+        for (int i = 0; i < 180; ++i) s.window->frame(1.0 / 60.0);  // three seconds: the streets fill
+    }
     if (driving)
         if (auto* gp = s.session->engine().findObjectOfType<game::GamePlay>(); gp && gp->missionScreen &&
                                                                                gp->missionScreen->activeSelf())
@@ -143,18 +168,32 @@ void LevelFrame(benchmark::State& state) {
     state.counters["bare_cpu_ms"] = quantile(cpuBare, 0.5);
     state.counters["draws"] = double(s.window->world().stats().drawCalls);
     state.counters["triangles"] = double(s.window->world().stats().triangles);
+    state.counters["instances"] = double(s.window->world().stats().instancesDrawn);
+    if (const auto* streets = s.session->engine().findObjectOfType<game::Traffic>()) {
+        state.counters["cars"] = streets->cars;
+        state.counters["people"] = streets->pedestrians;
+    }
     std::string label = quality == 0 ? "targets <= 16.7 ms, cpu <= 15 ms" : "targets <= 33 ms, cpu <= 50 ms";
-    label += driving ? "; driving" : "; objectives card up";
+    label += level > 0 ? "; level " + std::to_string(level) + (traffic ? " with its traffic" : " with empty streets")
+                       : driving ? "; driving" : "; objectives card up";
     if (s.demo) label += "; demo street (the level scene has no 3D view yet)";
     state.SetLabel(label);
 }
 // Second argument: 0 the level as it opens (the objectives card up), 1 once
-// the card is closed and the bus is driven.
+// the card is closed and the bus is driven. Third: 0 the level the session
+// opened with, else that level, its card closed and its traffic arrived;
+// fourth: that level's streets busy (1) or empty (spawnMovingCars 0), for
+// what the traffic costs (run the two alternately: --benchmark_filter=
+// 'LevelFrame/4/1/15/1' then '.../15/0', and again).
 BENCHMARK(LevelFrame)
-    ->Args({0, 0})
-    ->Args({4, 0})
-    ->Args({0, 1})
-    ->Args({4, 1})
+    ->Args({0, 0, 0, 1})
+    ->Args({4, 0, 0, 1})
+    ->Args({0, 1, 0, 1})
+    ->Args({4, 1, 0, 1})
+    ->Args({0, 1, 15, 1})
+    ->Args({4, 1, 15, 1})
+    ->Args({0, 1, 15, 0})
+    ->Args({4, 1, 15, 0})
     ->Iterations(120)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
@@ -172,6 +211,8 @@ void LevelView(benchmark::State& state) {
     eng::Engine& engine = s.session->engine();
     const int quality = int(state.range(0));
     const int view = int(state.range(1));
+    game::GameConstantLocal::LevelId = s.level = s.firstLevel;
+    game::GameConstantLocal::spawnMovingCars = s.traffic = true;
     engine.loadSceneNow(4);  // afresh: the boarding shot leaves the first stop served
     s.window->frame(1.0 / 60.0);
     auto* gp = engine.findObjectOfType<game::GamePlay>();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include <glm/gtc/packing.hpp>
 
@@ -22,18 +23,26 @@ std::uint32_t tenBits(float v) {
 
 }  // namespace
 
-void gpuVertexLayout() {
-    constexpr GLsizei stride = sizeof(GpuVertex);
+void gpuVertexLayout(bool uv) {
+    // Without uv, what follows the texture coordinates moves up by their size.
+    constexpr GLsizei full = sizeof(GpuVertex), cut = sizeof(GpuVertex::uv);
+    const GLsizei stride = uv ? full : full - cut;
+    const std::size_t after = uv ? 0 : std::size_t(cut);
+    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, p)));
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, p)));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, n)));
-    glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, uv)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, at(offsetof(GpuVertex, n)));
+    if (uv) {
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
+    } else {
+        glDisableVertexAttribArray(2);
+    }
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, c)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, c) - after));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(GpuVertex, glow)));
+    glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, glow) - after));
 }
 
 GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
@@ -68,7 +77,7 @@ bool drawnTriangle(const Mesh& m, std::uint32_t t, const mat4& world, const glm:
     return true;
 }
 
-void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx) {
+void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx, bool withUv) {
     if (!vao) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -76,7 +85,21 @@ void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uin
     }
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
+    uv = withUv;
+    if (uv) {
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
+    } else {
+        constexpr std::size_t head = offsetof(GpuVertex, uv), tail = sizeof(GpuVertex) - offsetof(GpuVertex, c);
+        std::vector<std::uint8_t> packed(v.size() * (head + tail));
+        std::uint8_t* out = packed.data();
+        for (const GpuVertex& g : v) {
+            const auto* in = reinterpret_cast<const std::uint8_t*>(&g);
+            std::memcpy(out, in, head);
+            std::memcpy(out + head, in + offsetof(GpuVertex, c), tail);
+            out += head + tail;
+        }
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size()), packed.data(), GL_STATIC_DRAW);
+    }
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo);
     shortIndices = v.size() <= 0x10000;
     if (shortIndices) {
@@ -87,7 +110,7 @@ void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uin
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
     }
-    gpuVertexLayout();
+    gpuVertexLayout(uv);
     glBindVertexArray(0);
     count = int(idx.size());
 }

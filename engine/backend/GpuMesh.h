@@ -26,9 +26,13 @@ struct GpuVertex {
 };
 static_assert(sizeof(GpuVertex) == 28);
 
+static_assert(offsetof(GpuVertex, uv) + sizeof(GpuVertex::uv) == offsetof(GpuVertex, c));
+
 GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow);
-// Points attributes 0 to 4 of the bound vertex array at the bound buffer of GpuVertex.
-void gpuVertexLayout();
+// Points attributes 0 to 4 of the bound vertex array at the bound buffer of
+// GpuVertex; without uv, at one of GpuVertex less its texture coordinates
+// (24 bytes: what nothing textured is drawn from), attribute 2 then unset.
+void gpuVertexLayout(bool uv = true);
 
 // The world positions of a triangle (by its first index) and the normals
 // it is drawn with. Flat-shaded triangles whose vertex normals are not
@@ -71,6 +75,7 @@ struct GpuMesh {
     unsigned vao = 0, vbo = 0, ibo = 0;
     int count = 0;  // indices
     bool shortIndices = false;
+    bool uv = true;  // the vertices keep their texture coordinates
     unsigned indexType() const;  // for glDrawElements
     std::size_t indexBytes() const { return shortIndices ? 2 : 4; }
     vec3 bmin{0.0f}, bmax{0.0f};
@@ -81,7 +86,8 @@ struct GpuMesh {
     GpuMesh(const GpuMesh&) = delete;
     GpuMesh& operator=(const GpuMesh&) = delete;
     ~GpuMesh();
-    void upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx);
+    // withUv false: a mesh drawn untextured leaves its texture coordinates out.
+    void upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx, bool withUv = true);
 };
 
 }  // namespace eng

@@ -68,6 +68,43 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     if (software_)
         log.engine("render", "software rasteriser (" + name +
                                  "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
+    statics_ = std::make_unique<StaticAreas>([this](const std::string& name) { return texture(name); });
+    target_ = std::make_unique<gl::Target>();
+    resolve_ = std::make_unique<gl::Target>();
+
+    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
+    glGenVertexArrays(1, &quadVao_);
+    glGenBuffers(1, &quadVbo_);
+    glBindVertexArray(quadVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glGenVertexArrays(1, &emptyVao_);
+    glGenBuffers(1, &instanceVbo_);
+    glGenSamplers(1, &nearestSampler_);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glBindVertexArray(0);
+    const std::uint8_t white[4] = {255, 255, 255, 255};
+    whiteTex_ = gl::makeTexture(1, 1, white, false, true);
+
+    engine_.system<RenderRegistry>().trackStatics(true);
+}
+
+// The programs are built when the world is first drawn (or asked for ok()):
+// a window's first frames show no world, and a dozen and a half compiles
+// would hold the first of them back.
+bool WorldRenderer::ok() {
+    if (!programsBuilt_) buildPrograms();
+    return ok_;
+}
+
+void WorldRenderer::buildPrograms() {
+    programsBuilt_ = true;
+    Log& log = engine_.log();
     // A software rasteriser always takes one shadow tap: without the loop
     // around it, a tenth of the frame at the highest level.
     const std::string common = software_ ? "#define SHADOW_ONE_TAP\n" : "";
@@ -105,30 +142,6 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
           litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() && upscaleCopy_->ok() &&
           depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok() && litInstanced_->ok() &&
           litInstancedUnshadowed_->ok() && litFastInstanced_->ok() && depthInstanced_->ok();
-    statics_ = std::make_unique<StaticAreas>([this](const std::string& name) { return texture(name); });
-    target_ = std::make_unique<gl::Target>();
-    resolve_ = std::make_unique<gl::Target>();
-
-    const float quad[] = {-1, -1, 1, -1, 1, 1, -1, -1, 1, 1, -1, 1};
-    glGenVertexArrays(1, &quadVao_);
-    glGenBuffers(1, &quadVbo_);
-    glBindVertexArray(quadVao_);
-    glBindBuffer(GL_ARRAY_BUFFER, quadVbo_);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(quad), quad, GL_STATIC_DRAW);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glGenVertexArrays(1, &emptyVao_);
-    glGenBuffers(1, &instanceVbo_);
-    glGenSamplers(1, &nearestSampler_);
-    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glSamplerParameteri(nearestSampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glSamplerParameteri(nearestSampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glBindVertexArray(0);
-    const std::uint8_t white[4] = {255, 255, 255, 255};
-    whiteTex_ = gl::makeTexture(1, 1, white, false, true);
-
-    engine_.system<RenderRegistry>().trackStatics(true);
 }
 
 WorldRenderer::~WorldRenderer() {
@@ -216,7 +229,7 @@ void WorldRenderer::render(int w, int h, float pixelRatio) {
     glViewport(0, 0, w, h);
     Camera* cam = Camera::main(engine_);
     const Veil veil = std::exchange(veil_, Veil{});
-    if (!ok_ || !cam) {
+    if (!cam || !ok()) {
         glDisable(GL_SCISSOR_TEST);
         const vec3 dusk = veil.over(vec3(0.09f, 0.12f, 0.18f));
         glClearColor(dusk.r, dusk.g, dusk.b, 1.0f);
@@ -619,7 +632,7 @@ unsigned WorldRenderer::instancedVao(GpuMesh* mesh) {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, mesh->vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh->ibo);
-    gpuVertexLayout();
+    gpuVertexLayout(mesh->uv);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
     constexpr GLsizei stride = sizeof(InstanceData);
     for (int c = 0; c < 4; ++c) {

@@ -36,7 +36,9 @@ public:
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
-    bool ok() const { return ok_; }
+    // Whether the world's shaders build on this driver (built the first time
+    // this asks or a camera's view is drawn).
+    bool ok();
 
     // Renders into the default framebuffer of a window of w x h pixels,
     // pixelRatio of them a point (a high-density screen's device pixels per
@@ -91,6 +93,8 @@ private:
     Engine& engine_;
     std::string texturesDir_;
     bool ok_ = false;
+    bool programsBuilt_ = false;
+    void buildPrograms();
     Stats stats_;
     Veil veil_;
 

@@ -30,10 +30,21 @@ void MoviePlayer::playFullScreenMovie(std::string_view file, Color background, M
         // Loading the libraries and opening the file take longer than a
         // frame: the host shows the background meanwhile (the clip fades in
         // from black in any case) and the movie starts once they are done.
-        opening_ = std::async(std::launch::async, [path = path_] { return MovieDecoder::open(path); });
+        if (held_) pendingOpen_ = true;
+        else openOnWorker();
         return;
     }
     start(MovieDecoder::open(path_));
+}
+
+void MoviePlayer::openOnWorker() {
+    pendingOpen_ = false;
+    opening_ = std::async(std::launch::async, [path = path_] { return MovieDecoder::open(path); });
+}
+
+void MoviePlayer::holdOpening(bool held) {
+    held_ = held;
+    if (!held_ && pendingOpen_) openOnWorker();
 }
 
 void MoviePlayer::sayNoDecoder(const std::string& problem) {
@@ -90,6 +101,7 @@ void MoviePlayer::advance(double realDt) {
 }
 
 void MoviePlayer::stop() {
+    pendingOpen_ = false;
     if (opening_.valid()) {
         // What it opens is closed again in its turn; a missing decoder is
         // still said.
@@ -100,8 +112,8 @@ void MoviePlayer::stop() {
 }
 
 bool MoviePlayer::hostFrame(Engine& engine, double realDt) {
-    if (opening_.valid()) {
-        if (opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    if (pendingOpen_ || opening_.valid()) {
+        if (pendingOpen_ || opening_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
             // The game waits as it will while the movie plays.
             for (const PointerEvent& e : engine.input().takePointerEvents()) (void)e;
             engine.input().endFrame();

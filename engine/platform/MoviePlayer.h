@@ -49,11 +49,15 @@ public:
     // the background, and the movie starts (its clock at 0) on the frame its
     // decoder is ready. Off, a movie is open when playFullScreenMovie returns.
     void setOpenInBackground(bool on) { openInBackground_ = on; }
+    // Held, a movie asked for is not opened yet (the background shows, as
+    // while it opens): the window holds it until its first frame is on the
+    // screen, so loading the decoder's libraries does not delay that frame.
+    void holdOpening(bool held);
 
     // Starts the movie (a file name under data/movies) and returns at once.
     // A movie that cannot be opened is reported on the log and skipped.
     void playFullScreenMovie(std::string_view file, Color background, MovieControlMode mode);
-    bool isPlaying() const { return decoder_ != nullptr || opening_.valid(); }
+    bool isPlaying() const { return decoder_ != nullptr || opening_.valid() || pendingOpen_; }
 
     // One frame of the host while a movie plays: advances it by realDt
     // seconds and swallows the player's touches (a tap ends the movie only
@@ -73,11 +77,14 @@ public:
 
 private:
     bool start(MovieDecoder::Opened opened);
+    void openOnWorker();
     void sayNoDecoder(const std::string& problem);
     const Assets& assets_;
     Log& log_;
     bool playbackEnabled_ = false;
     bool openInBackground_ = false;
+    bool held_ = false;
+    bool pendingOpen_ = false;  // asked for while held
     std::string file_, path_;  // the movie playing or opening
     std::future<MovieDecoder::Opened> opening_;
     std::unique_ptr<MovieDecoder> decoder_;

@@ -117,6 +117,7 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
 
     std::vector<Build> builds;
+    const unsigned plain = texture_("");
     std::vector<std::int64_t> remap;  // the piece's vertex -> its index in the batch, -1: not yet
     area.bmin = vec3(std::numeric_limits<float>::max());
     area.bmax = vec3(std::numeric_limits<float>::lowest());
@@ -148,7 +149,8 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
         auto batch = std::make_unique<Batch>();
         batch->away = int(b.i[0].size());
         b.i[0].insert(b.i[0].end(), b.i[1].begin(), b.i[1].end());
-        batch->mesh.upload(b.v, b.i[0]);
+        // Drawn plain, a batch needs no texture coordinates.
+        batch->mesh.upload(b.v, b.i[0], b.tex != plain);
         batch->mesh.bmin = b.bmin;
         batch->mesh.bmax = b.bmax;
         batch->texture = b.tex;

@@ -101,9 +101,22 @@ void buildBayScenery(Scenery& s, const CityData& c, const StreetPlace& place, bo
             .box(at(front, k + 0.5f, kh + 3.0f), sized(ns, 0.08f, 0.8f, 0.8f), Color(0.15f, 0.4f, 0.85f));
         return;
     }
-    for (float e : {-kPumpSpacing, 0.0f, kPumpSpacing})
-        s.box("Station", citytag::Pump, at(bay.standAhead + e, k + kPumpFromKerb, kh + 0.9f), sized(ns, 1.0f, 1.8f, 0.7f),
+    // The pumps on their island: a red body under a white cap, a lit price
+    // display and the holster on the road side, where the nozzle hangs.
+    s.mesh("Station", citytag::Pump, at(bay.standAhead, k, 0))
+        .box(at(bay.standAhead, k + kPumpFromKerb, kh + 0.08f), sized(ns, 2 * kPumpSpacing + 2.4f, 0.16f, 1.3f),
+             Color(0.7f, 0.7f, 0.68f));
+    for (float e : {-kPumpSpacing, 0.0f, kPumpSpacing}) {
+        const float a = bay.standAhead + e, road = k + kPumpFromKerb - 0.35f;
+        s.box("Station", citytag::Pump, at(a, k + kPumpFromKerb, kh + 0.9f), sized(ns, 1.0f, 1.8f, 0.7f),
               Color(0.85f, 0.2f, 0.15f));
+        MeshBatch& m = s.mesh("Station", citytag::Pump, at(a, k, 0));
+        m.box(at(a, k + kPumpFromKerb, kh + 1.86f), sized(ns, 1.1f, 0.14f, 0.8f), Color(0.95f, 0.95f, 0.93f));
+        m.box(at(a, road - 0.01f, kh + 1.45f), sized(ns, 0.7f, 0.34f, 0.02f), Color(0.12f, 0.14f, 0.16f));
+        m.box(at(a, road - 0.02f, kh + 1.47f), sized(ns, 0.55f, 0.2f, 0.02f), Color(0.55f, 0.95f, 0.75f));
+        m.box(at(a, road - 0.05f, kh + 1.0f), sized(ns, 0.3f, 0.3f, 0.1f), Color(0.2f, 0.2f, 0.22f));
+        m.box(at(a, k + kPumpFromKerb, kh + 0.45f), sized(ns, 1.04f, 0.12f, 0.74f), Color(0.95f, 0.95f, 0.93f));
+    }
     for (float e : {-9.0f, 9.0f})
         s.box("Station", citytag::Pump, at(bay.standAhead + e, k + c.pavementWidth - 0.6f, kh + 2.7f),
               {0.4f, 5.4f, 0.4f}, Color(0.9f, 0.9f, 0.9f));

@@ -15,6 +15,9 @@ namespace {
 
 constexpr float kFloor = 3.3f;        // m a storey
 constexpr float kShopHeight = 4.2f;   // m of the ground floor on a shop street
+// The chase cameras ride up to 13.5 m: what stands on a roof lower than
+// this is solid for them, higher up it is only drawn.
+constexpr float kCameraRoof = 16.0f;
 
 enum class Windows { Bands, Grid, Tall, Curtain };
 
@@ -67,7 +70,9 @@ void building(Scenery& s, Rng& rng, const CityData& c, vec3 foot, float along, f
     const bool alongX = std::abs(alongDir.x) > 0.5f;
     const vec3 size = alongX ? vec3(along, h, depth) : vec3(depth, h, along);
     const vec3 centre = foot + vec3(0, h / 2, 0);
-    s.box("Buildings", citytag::Building, centre, size, mat.wall, true, MeshBatch::kAllFaces & ~MeshBatch::kBottom);
+    s.box("Buildings", citytag::Building, centre, size, mat.wall, false, MeshBatch::kAllFaces & ~MeshBatch::kBottom);
+    // Solid up to the parapet's top.
+    s.collider("Buildings", citytag::Building, centre + vec3(0, 0.225f, 0), size + vec3(0, 0.45f, 0));
     MeshBatch& m = s.mesh("Buildings", citytag::Building, centre);
     const unsigned front = faceTowards(out);
     auto sz = [&](float a, float y, float d) { return alongX ? vec3(a, y, d) : vec3(d, y, a); };
@@ -81,12 +86,16 @@ void building(Scenery& s, Rng& rng, const CityData& c, vec3 foot, float along, f
     }
     if (rng.chance(0.75f)) {
         const vec3 plant = foot + alongDir * rng(-along * 0.2f, along * 0.2f) + out * rng(-depth * 0.15f, depth * 0.15f);
-        m.box(plant + vec3(0, h + 1.1f, 0), sz(std::min(along * 0.35f, 9.0f), 2.2f, std::min(depth * 0.35f, 7.0f)),
-              Color(mat.trim.r * 0.9f, mat.trim.g * 0.9f, mat.trim.b * 0.9f), 0.0f, MeshBatch::kAllFaces & ~MeshBatch::kBottom);
+        const vec3 plantSize = sz(std::min(along * 0.35f, 9.0f), 2.2f, std::min(depth * 0.35f, 7.0f));
+        m.box(plant + vec3(0, h + 1.1f, 0), plantSize, Color(mat.trim.r * 0.9f, mat.trim.g * 0.9f, mat.trim.b * 0.9f), 0.0f,
+              MeshBatch::kAllFaces & ~MeshBatch::kBottom);
+        if (h < kCameraRoof) s.collider("Buildings", citytag::Building, plant + vec3(0, h + 1.1f, 0), plantSize);
     }
-    if (rng.chance(0.4f))
-        m.cylinder(foot + alongDir * (along * 0.28f) - out * (depth * 0.2f) + vec3(0, h, 0), 1.1f, 2.4f,
-                   Color(0.45f, 0.47f, 0.5f));
+    if (rng.chance(0.4f)) {
+        const vec3 tank = foot + alongDir * (along * 0.28f) - out * (depth * 0.2f) + vec3(0, h, 0);
+        m.cylinder(tank, 1.1f, 2.4f, Color(0.45f, 0.47f, 0.5f));
+        if (h < kCameraRoof) s.collider("Buildings", citytag::Building, tank + vec3(0, 1.2f, 0), {2.2f, 2.4f, 2.2f});
+    }
     if (h > 25.0f && rng.chance(0.35f))
         m.box(foot - out * (depth * 0.1f) + vec3(0, top + 3.0f, 0), {0.12f, 6.0f, 0.12f}, Color(0.3f, 0.3f, 0.32f));
 
@@ -200,7 +209,8 @@ const Color kPath{0.76f, 0.7f, 0.58f};
 const Color kWater{0.22f, 0.45f, 0.62f};
 const Color kStone{0.78f, 0.76f, 0.7f};
 
-// A tree of the park or the square (collides at its trunk).
+// A tree of the park or the square: it collides at its trunk, and its crown
+// is solid for the cameras.
 void tree(Scenery& s, vec3 at, float radius, Rng& rng) {
     static const eng::MeshPtr crown = eng::meshes::sphere(1.0f, 8);
     s.box("Trees", citytag::Tree, at + vec3(0, 1.8f, 0), {0.5f, 3.6f, 0.5f}, Color(0.4f, 0.28f, 0.16f));
@@ -209,6 +219,7 @@ void tree(Scenery& s, vec3 at, float radius, Rng& rng) {
     const eng::mat4 place = glm::scale(glm::translate(eng::mat4(1.0f), c), vec3(radius, radius * 0.9f, radius));
     const Color leaves(0.18f, rng(0.4f, 0.56f), 0.18f);
     s.mesh("Trees", citytag::Tree, c).add(crown, place, leaves);
+    s.collider("Trees", citytag::Tree, c, vec3(1.9f * radius, 1.71f * radius, 1.9f * radius));
     s.mesh("TreesFar", citytag::Tree, c).add(eng::meshes::sphere(1.0f, 6), place, leaves);
 }
 
@@ -242,6 +253,7 @@ void park(Scenery& s, const CityData& c, vec3 mid, float half, Rng& rng) {
     s.mesh("Landmark", "Untagged", mid).prism(ring, kh + 0.35f, kh + 0.37f, kWater, kWater);
     s.box("Monuments", citytag::Monument, mid + vec3(0, kh + 1.2f, 0), {0.8f, 2.0f, 0.8f}, kStone);
     s.mesh("Landmark", "Untagged", mid).cylinder(mid + vec3(0, kh + 2.2f, 0), 0.35f, 2.2f, Color(0.75f, 0.85f, 0.95f));
+    s.collider("Monuments", citytag::Monument, mid + vec3(0, kh + 3.3f, 0), {0.7f, 2.2f, 0.7f});
     // Trees in groves between the paths, a hedge round it all.
     for (float gx = -half + 8; gx < half - 6; gx += 11)
         for (float gz = -half + 8; gz < half - 6; gz += 11) {
@@ -293,6 +305,9 @@ void square(Scenery& s, const CityData& c, vec3 mid, float half, Rng& rng) {
     s.mesh("Landmark", "Untagged", mid).box(mid + vec3(0, kh + 6.2f, 0), {0.9f, 2.8f, 0.6f}, bronze);
     s.mesh("Landmark", "Untagged", mid).box(mid + vec3(0, kh + 7.9f, 0), {0.5f, 0.6f, 0.5f}, bronze);
     s.mesh("Landmark", "Untagged", mid).box(mid + vec3(0.7f, kh + 7.3f, 0), {0.9f, 0.25f, 0.25f}, bronze, 35.0f);
+    // The bowl and the statue over it, solid for the cameras.
+    s.collider("Monuments", citytag::Monument, mid + vec3(0, kh + 4.0f, 0), {4.8f, 0.4f, 4.8f});
+    s.collider("Monuments", citytag::Monument, mid + vec3(0.3f, kh + 6.1f, 0), {1.8f, 4.2f, 1.0f});
     // Benches round it, trees in the corners, lamps along the paving.
     for (int i = 0; i < 8; ++i) {
         const float a = 6.2831853f * (float(i) + 0.5f) / 8.0f;
@@ -307,6 +322,7 @@ void square(Scenery& s, const CityData& c, vec3 mid, float half, Rng& rng) {
             s.box("LampPosts", citytag::LampPost, mid + vec3(sx * 30, kh + 2.5f, sz * 30), {0.2f, 5.0f, 0.2f}, kDarkMetal);
             s.mesh("LampPosts", citytag::LampPost, mid).box(mid + vec3(sx * 30, kh + 5.2f, sz * 30), {0.6f, 0.4f, 0.6f},
                                                            Color(1, 0.95f, 0.8f));
+            s.collider("LampPosts", citytag::LampPost, mid + vec3(sx * 30, kh + 5.2f, sz * 30), {0.6f, 0.4f, 0.6f});
         }
 }
 
@@ -334,6 +350,7 @@ void station(Scenery& s, const CityData& c, vec3 mid, float half) {
     for (int i = 0; i < 4; ++i) {
         const float w = hallW * (1.0f - 0.22f * float(i));
         m.box(hall + vec3(0, 12.3f + 1.4f * float(i), 0), {w, 1.4f, 130}, i % 2 ? slate : Color(0.4f, 0.45f, 0.5f));
+        s.collider("Buildings", citytag::Building, hall + vec3(0, 12.3f + 1.4f * float(i), 0), {w, 1.4f, 130});
     }
     // The clock tower at the corner, a clock on each face.
     const vec3 tower = front + vec3(12, 0, -60);
@@ -357,6 +374,7 @@ void station(Scenery& s, const CityData& c, vec3 mid, float half) {
     }
     // A canopy over the entrance, the name board above it.
     m.box(front + vec3(21.5f, 4.6f, 0), {3.5f, 0.35f, 36}, Color(0.2f, 0.3f, 0.45f));
+    s.collider("Buildings", citytag::Building, front + vec3(21.5f, 4.6f, 0), {3.5f, 0.35f, 36});
     for (float z : {-16.0f, 0.0f, 16.0f})
         s.box("Buildings", citytag::Building, front + vec3(22.9f, 2.3f, z), {0.3f, 4.6f, 0.3f}, kDarkMetal);
     m.box(front + vec3(20.15f, 7.0f, 0), {0.15f, 1.6f, 26}, Color(0.15f, 0.25f, 0.5f), 0.0f, MeshBatch::kPosX);

@@ -83,6 +83,7 @@ void buildGround(Scenery& s, const CityData& c, const CitySettings& set) {
                 s.box(kind, citytag::Tree, at + vec3(0, 1.8f, 0), {0.5f, 3.6f, 0.5f}, bark, false);
                 s.mesh(kind, citytag::Tree, top).add(crown, glm::scale(glm::translate(eng::mat4(1.0f), top), vec3(r)), leaves);
             }
+            s.collider("Trees", citytag::Tree, top, vec3(1.9f * r));  // for the cameras
         };
         const float out = rim + 9.0f;
         for (float a = -out; a <= W + out; a += 22.0f) {
@@ -142,6 +143,7 @@ void buildJunctions(Scenery& s, const CityData& c) {
             MeshBatch& m = s.mesh("Signals", citytag::LampPost, head.pole);
             m.box(head.position, sized(ns, 0.32f, 1.05f, 0.38f), Color(0.1f, 0.1f, 0.1f));
             m.box(head.position - head.facing * 0.18f, sized(ns, 0.03f, 1.3f, 0.62f), Color(0.12f, 0.12f, 0.12f));
+            s.collider("Signals", citytag::LampPost, head.position, sized(ns, 0.5f, 1.3f, 0.5f));  // for the cameras, off the road
             m.box(head.pole + vec3(0, 3.4f, 0) - r * 0.12f, sized(ns, 0.1f, 0.1f, 0.3f), kDarkMetal);  // bracket
             for (int i = -1; i <= 1; ++i) {
                 const Color dark = i > 0 ? Color(0.3f, 0.06f, 0.05f) : i == 0 ? Color(0.3f, 0.22f, 0.05f) : Color(0.05f, 0.25f, 0.1f);
@@ -179,6 +181,8 @@ void buildFurniture(Scenery& s, const CityData& c, const CitySettings& set) {
                         s.box("LampPosts", citytag::LampPost, at(a, k + 0.6f, kh + 3.5f), {0.25f, 7, 0.25f}, kDarkMetal);
                         s.mesh("LampPosts", citytag::LampPost, at(a, k, 0))
                             .box(at(a, k - 0.3f, kh + 7.0f), sized(ns, 0.4f, 0.2f, 1.6f), Color(1, 0.95f, 0.8f));
+                        // The head over the kerb lane, at a chase camera's height: solid for it.
+                        s.collider("LampPosts", citytag::LampPost, at(a, k - 0.3f, kh + 7.0f), sized(ns, 0.4f, 0.2f, 1.6f));
                         if (++lamps % r.binEvery == 0 && !reserved(forFurniture, p, a + 1.2f))
                             s.box("Bins", citytag::Bin, at(a + 1.2f, k + 0.6f, kh + 0.5f), {0.55f, 1.0f, 0.55f},
                                   Color(0.15f, 0.35f, 0.2f));
@@ -197,7 +201,7 @@ void buildFurniture(Scenery& s, const CityData& c, const CitySettings& set) {
                         s.mesh("Trees", citytag::Tree, crown).add(canopy, place, leaves);
                         // The crown is solid for the cameras (it hangs over the pavement, clear
                         // of a coach on the road).
-                        s.collider("Trees", citytag::Tree, crown, vec3(radius * 1.6f));
+                        s.collider("Trees", citytag::Tree, crown, vec3(radius * 1.8f));
                         s.mesh("TreesFar", citytag::Tree, crown).add(farCanopy, place, leaves);
                         if (++trees % r.benchEvery == 0 && !reserved(forFurniture, p, a + 2.6f))
                             s.box("Benches", citytag::Bench, at(a + 2.6f, k + pw - 0.9f, kh + 0.45f),

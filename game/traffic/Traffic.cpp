@@ -100,29 +100,37 @@ Traffic::Traffic() = default;
 Traffic::~Traffic() = default;
 
 void Traffic::findBus() {
-    busObject_ = nullptr;
-    bus_.present = false;
-    if (!busList) return;
-    for (std::size_t i = 0; i < busList->childCount(); ++i) {
-        eng::GameObject* b = busList->child(i);
-        if (!b || !b->activeInHierarchy() || !b->getComponent<eng::VehicleController>()) continue;
-        busObject_ = b;
-        break;
+    // Every physics step; the bus's box and body are looked up again only
+    // when another bus is the active one (the walk through its components
+    // was most of the cost).
+    eng::GameObject* found = nullptr;
+    if (busList)
+        for (std::size_t i = 0; i < busList->childCount(); ++i) {
+            eng::GameObject* b = busList->child(i);
+            if (!b || !b->activeInHierarchy() || !b->getComponent<eng::VehicleController>()) continue;
+            found = b;
+            break;
+        }
+    if (found != busObject_) {
+        busObject_ = found;
+        busBody_ = nullptr;
+        if (found) {
+            for (const auto& comp : found->components())
+                if (const auto* box = dynamic_cast<const eng::BoxCollider*>(comp.get()); box && !box->isTrigger) {
+                    bus_.halfLength = box->size.z / 2;
+                    bus_.halfWidth = box->size.x / 2;
+                }
+            busBody_ = found->getComponent<eng::RigidBody>();
+        }
     }
-    if (!busObject_) return;
-    const eng::Transform& t = busObject_->transform();
-    bus_.present = true;
+    bus_.present = found != nullptr;
+    if (!found) return;
+    const eng::Transform& t = found->transform();
     bus_.centre = ground(t.position());
     const vec3 f = ground(t.forward());
     const float fl = glm::length(f);
     bus_.forward = fl > 1e-4f ? f / fl : vec3(0, 0, -1);
-    for (const auto& comp : busObject_->components())
-        if (const auto* box = dynamic_cast<const eng::BoxCollider*>(comp.get()); box && !box->isTrigger) {
-            bus_.halfLength = box->size.z / 2;
-            bus_.halfWidth = box->size.x / 2;
-        }
-    const auto* rb = busObject_->getComponent<eng::RigidBody>();
-    bus_.velocity = rb ? ground(rb->velocity()) : vec3(0.0f);
+    bus_.velocity = busBody_ ? ground(busBody_->velocity()) : vec3(0.0f);
 }
 
 bool Traffic::seenFromBus(vec3 p) const {

@@ -139,6 +139,7 @@ private:
     std::vector<int> candidates_;  // scratch: lanes or walks in reach
     traffic::BusFootprint bus_;
     eng::GameObject* busObject_ = nullptr;
+    eng::RigidBody* busBody_ = nullptr;  // busObject_'s
     std::uint64_t steps_ = 0;
     bool on_ = true;
     bool filled_ = false;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
+#include <thread>
 
 #include "engine/platform/Assets.h"
 #include "engine/platform/MoviePlayer.h"
@@ -88,6 +90,43 @@ TEST(MoviePlayer, SkippedWithoutPlaybackOrWhenTheFileCannotBePlayed) {
             EXPECT_TRUE(lines.empty());
         }
     }
+}
+
+// A window holds a movie's opening until its own first frame is shown: the
+// game waits on the background meanwhile, and the clip then starts at its
+// beginning. A movie stopped while held is never opened.
+TEST(MoviePlayer, AHeldMovieWaitsOnTheBackgroundAndStartsAtItsBeginningOnceReleased) {
+    Movie f;
+    f.player.setPlaybackEnabled(true);
+    f.player.setOpenInBackground(true);
+    f.player.holdOpening(true);
+    f.player.playFullScreenMovie("vorngames.mp4", Color::black(), MovieControlMode::Hidden);
+    const int framesBefore = int(f.engine.frameCount());
+    for (int i = 0; i < 30; ++i) {
+        ASSERT_TRUE(f.player.isPlaying());
+        ASSERT_TRUE(f.player.hostFrame(f.engine, 1.0 / 60.0)) << "the game waits while the movie is held";
+    }
+    EXPECT_EQ(f.player.currentFrame().serial, 0u) << "nothing is decoded while held";
+
+    f.player.holdOpening(false);
+    // The worker opens it: the host's frames go on showing the background until then.
+    for (int i = 0; i < 2000 && f.player.currentFrame().serial == 0; ++i) {
+        ASSERT_TRUE(f.player.hostFrame(f.engine, 1.0 / 60.0));
+        if (f.player.currentFrame().serial == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(f.player.currentFrame().serial, 1u);
+    EXPECT_EQ(f.player.position(), 0.0) << "the clip's clock starts when its first picture shows";
+    EXPECT_EQ(int(f.engine.frameCount()), framesBefore);
+    f.player.stop();
+
+    f.player.holdOpening(true);
+    f.player.playFullScreenMovie("vorngames.mp4", Color::black(), MovieControlMode::Hidden);
+    f.player.stop();
+    EXPECT_FALSE(f.player.isPlaying());
+    f.player.holdOpening(false);
+    EXPECT_FALSE(f.player.isPlaying()) << "a stopped movie is not opened on release";
+    EXPECT_FALSE(f.player.hostFrame(f.engine, 1.0 / 60.0));
+    EXPECT_EQ(f.player.played().size(), 2u);
 }
 
 TEST(MoviePlayer, ATapEndsAMovieThatCancelsOnInput) {

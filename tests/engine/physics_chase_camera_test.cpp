@@ -1,8 +1,11 @@
 // The chase camera keeps out of the static scenery: it stops short of a
-// wall behind the target and of a canopy over its line, at once, and eases
-// back out once the way is clear. Bodies (the target itself) do not stop it.
+// wall behind the target and of a canopy over its line, at once, never
+// stands in a block it swings over as the target turns, and eases back out
+// once the way is clear. Bodies (the target itself) do not stop it.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "engine/physics/ChaseCamera.h"
 #include "engine/physics/Collider.h"
@@ -73,6 +76,28 @@ TEST(ChaseCameraScenery, ACanopyOverItsLineBringsItInUnderIt) {
     c.wall->setActive(false);
     c.seconds(4.0);
     EXPECT_NEAR(c.cam->boom(), c.cam->fullBoom(), 1e-3f);
+}
+
+TEST(ChaseCameraScenery, SwingingRoundACornerItNeverStandsInTheBlock) {
+    Chase c;
+    // A block of buildings on the inside of a left turn: the camera, lagging
+    // behind the turning target, swings over the corner.
+    c.wall->transform().setPosition({8, 10, 8});
+    c.wall->getComponent<BoxCollider>()->size = {10, 20, 10};
+    c.wall->getComponent<BoxCollider>()->resync();
+    c.target->getComponent<RigidBody>()->setIsKinematic(true);  // moved by the test
+    c.frames(1);
+    int pulledIn = 0;
+    for (int i = 0; i < 240; ++i) {
+        // A quarter turn over two seconds, moving on at 6 m/s.
+        const float yaw = std::min(90.0f, float(i) * 0.75f);
+        c.target->transform().setRotation(quatFromEulerDegrees({0, yaw, 0}));
+        c.target->transform().setPosition(c.target->transform().position() + c.target->transform().forward() * 0.1f);
+        c.frames(1);
+        ASSERT_FALSE(c.inScenery()) << "frame " << i;
+        if (c.cam->boom() < c.cam->fullBoom() - 0.5f) ++pulledIn;
+    }
+    EXPECT_GT(pulledIn, 10) << "the block was in the way for a while";
 }
 
 }  // namespace

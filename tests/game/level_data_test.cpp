@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -69,6 +71,29 @@ TEST(LevelData, EveryLevelIsWinnableWithMarginAndGrows) {
     }
     // Level 15 crosses most of the city.
     EXPECT_GE(c.levels.back().routeLength, 1.5f * c.city.widthEast());
+}
+
+// Levels start in different parts of the town, each in a stretch of street
+// clear of its junctions (so the bus faces down a street, not into a
+// crossing), from where its first stop can be driven to.
+TEST(LevelData, LevelsStartAtTenOrMorePlacesOfTheirOwn) {
+    LevelContent c = loadLevelContent(kData);
+    std::vector<StreetPlace> places;
+    for (const LevelDef& def : c.levels) {
+        SCOPED_TRACE("level " + std::to_string(def.level));
+        const StreetPlace& s = def.start;
+        EXPECT_GE(s.at, 25.0f);
+        EXPECT_LE(s.at, c.city.blockPitch - 25.0f);
+        ASSERT_FALSE(def.objectives.empty());
+        EXPECT_TRUE(std::isfinite(shortestRoute(c.city, s, placeOf(c.city, def.objectives.front())).length));
+        // Within 50 m of another start on the same stretch is the same place.
+        const bool seen = std::any_of(places.begin(), places.end(), [&](const StreetPlace& p) {
+            return p.northSouth == s.northSouth && p.line == s.line && p.segment == s.segment &&
+                   std::abs(p.at - s.at) < 50.0f;
+        });
+        if (!seen) places.push_back(s);
+    }
+    EXPECT_GE(places.size(), 10u);
 }
 
 namespace {

@@ -1,7 +1,8 @@
 // The traffic's rules on a small fixture town of two by two blocks: a car
-// stops at red and goes at green, keeps its gap behind the bus standing in
-// its lane, goes round the bus standing at a stop, never runs into the car
-// ahead, and the same seed gives the same cars after the same steps.
+// stops at red and goes at green, waits at green for someone on the
+// crossing, keeps its gap behind the bus standing in its lane, goes round
+// the bus standing at a stop, never runs into the car ahead, and the same
+// seed gives the same cars after the same steps.
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,33 @@ TEST(TrafficCars, StopsAtRedAndGoesAtGreen) {
     EXPECT_GT(c.s + c.halfLength, length - 3.0f) << "it should wait at the line, not short of it";
     // Green: it crosses the junction within a few seconds.
     w.step({}, 400);
+    EXPECT_TRUE(c.onMovement || c.lane != lane);
+}
+
+TEST(TrafficCars, WaitsAtGreenForSomeoneOnTheCrossingThenGoes) {
+    Town w;
+    w.until(Light::Red);
+    w.until(Light::Green);  // the start of a green
+    const int lane = w.northLane();
+    const float length = w.graph.links()[std::size_t(lane)].length;
+    const int car = w.cars.spawn(lane, length - 40, CarBody::Hatchback, 2, 11.0f);
+    ASSERT_GE(car, 0);
+    const Car& c = w.cars.cars()[std::size_t(car)];
+    // Someone on the crossing right where the car's way into the junction begins.
+    const Link& l = w.graph.links()[std::size_t(lane)];
+    const Movement& m = w.graph.movements()[std::size_t(l.movements[std::size_t(c.next)])];
+    const std::vector<Walker> walker{{m.at(3.0f).position, w.middle(), l.right}};
+    // Eight seconds: alone it would have crossed in five.
+    for (int i = 0; i < 400; ++i) {
+        w.t += kDt;
+        w.cars.step(kDt, w.t, {}, walker, vec3(200, 0, 300));
+    }
+    ASSERT_EQ(w.signals.light(w.middle(), Heading::North, w.t), Light::Green) << "the green ended too soon to test";
+    EXPECT_FALSE(c.onMovement) << "it drove into someone on the crossing";
+    EXPECT_LE(c.s + c.halfLength, length + 0.01f) << "over the stop line";
+    EXPECT_LT(c.v, 1.0f) << "it should be all but standing at the line";
+    // Once they are across, it goes on the same green.
+    for (int i = 0; i < 150 && !c.onMovement; ++i) w.step();
     EXPECT_TRUE(c.onMovement || c.lane != lane);
 }
 
