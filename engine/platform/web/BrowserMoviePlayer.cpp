@@ -112,6 +112,10 @@ MoviePlayer::MoviePlayer(const Assets& assets, Log& log) : assets_(assets), log_
 
 MoviePlayer::~MoviePlayer() { stop(); }
 
+// The video element loads beside the canvas by itself: nothing to hold back
+// for the window's first frame.
+void MoviePlayer::holdOpening(bool held) { held_ = held; }
+
 void MoviePlayer::playFullScreenMovie(std::string_view file, Color background, MovieControlMode mode) {
     played_.emplace_back(file);
     stop();
