@@ -2,7 +2,11 @@
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <chrono>
 #include <cstdlib>
@@ -56,9 +60,16 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         log.engine("window", std::string("no display: ") + SDL_GetError() + " (run with --headless, or under xvfb-run)");
         return;
     }
+#ifdef __EMSCRIPTEN__
+    // WebGL 2: OpenGL ES 3.0, the shaders' ES form (engine/backend/GlUtil.h).
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
@@ -77,10 +88,12 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         return;
     }
     SDL_GL_MakeCurrent(window_, gl_);
+#ifndef __EMSCRIPTEN__
     if (epoxy_gl_version() < 33) {
         log.engine("window", "OpenGL " + std::to_string(epoxy_gl_version()) + " found; the game needs 3.3");
         return;
     }
+#endif
     // Virtual displays refuse a swap interval: the frame cap holds then.
     vsync_ = options_.window.vsync && SDL_GL_SetSwapInterval(1) == 0;
     if (!options_.window.vsync) SDL_GL_SetSwapInterval(0);
@@ -141,7 +154,8 @@ void GameWindow::handle(const SDL_Event& e) {
         return;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        // A hidden window (a browser's tab in the background) pauses as well.
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
             input_->releaseAll();
             if (options_.pauseOnFocusLoss) pauseRunningLevel();
         }
@@ -273,7 +287,11 @@ void GameWindow::render() {
     }
     ui_->setFocus(input_->focus());
     world_->setVeil(ui_->prepare(w_, h_));
-    world_->render(w_, h_);
+    // Device pixels per window unit: more than one on a high-density screen
+    // (a phone's browser, a desktop scaled up).
+    int pw = 0, ph = 0;
+    SDL_GetWindowSize(window_, &pw, &ph);
+    world_->render(w_, h_, pw > 0 ? float(w_) / float(pw) : 1.0f);
     ui_->render(w_, h_);
 }
 

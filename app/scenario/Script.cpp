@@ -4,6 +4,8 @@
 #include <charconv>
 #include <limits>
 
+#include "engine/core/Numbers.h"
+
 namespace app::scenario {
 
 namespace {
@@ -163,8 +165,7 @@ eng::Value literal(const Token& t) {
         std::string_view ip = body.substr(0, dot), fp = body.substr(dot + 1);
         if ((allDigits(ip) || ip.empty()) && (allDigits(fp) || fp.empty()) && !(ip.empty() && fp.empty())) {
             double v = 0;
-            auto [p, ec] = std::from_chars(first, last, v);
-            if (ec == std::errc() && p == last) return v;
+            if (eng::parseDecimal(std::string_view(first, std::size_t(last - first)), v)) return v;
         }
     }
     throw ScriptError("expected a value (an integer, a decimal, true, false or a quoted string), got " + s);

@@ -3,10 +3,55 @@
 #include <glm/gtc/type_ptr.hpp>
 #include <vector>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#include <cstdlib>
+#endif
+
 namespace eng::gl {
 
+#ifdef __EMSCRIPTEN__
 namespace {
-GLuint compile(Log& log, std::string_view name, GLenum type, const char* src) {
+EM_JS(char*, td_unmasked_renderer, (), {
+    var ext = GLctx && GLctx.getExtension('WEBGL_debug_renderer_info');
+    var name = ext ? GLctx.getParameter(ext.UNMASKED_RENDERER_WEBGL) : null;
+    if (!name) return 0;
+    var n = lengthBytesUTF8(name) + 1;
+    var p = _malloc(n);
+    stringToUTF8(name, p, n);
+    return p;
+});
+}  // namespace
+#endif
+
+std::string rendererName() {
+#ifdef __EMSCRIPTEN__
+    if (char* unmasked = td_unmasked_renderer()) {
+        std::string name = unmasked;
+        std::free(unmasked);
+        return name;
+    }
+#endif
+    const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return r ? r : "";
+}
+
+std::string forThisGl(const char* src) {
+    std::string s = src;
+#ifdef __EMSCRIPTEN__
+    constexpr std::string_view core = "#version 330 core";
+    if (s.compare(0, core.size(), core) == 0)
+        s.replace(0, core.size(),
+                  "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2D;\n"
+                  "precision highp sampler2DShadow;");
+#endif
+    return s;
+}
+
+namespace {
+GLuint compile(Log& log, std::string_view name, GLenum type, const char* original) {
+    const std::string text = forThisGl(original);
+    const char* src = text.c_str();
     GLuint s = glCreateShader(type);
     glShaderSource(s, 1, &src, nullptr);
     glCompileShader(s);

@@ -1,10 +1,14 @@
 #pragma once
 
 // Small OpenGL helpers for the renderer's own .cpp files (GL 3.3 core
-// through libepoxy). Nothing outside engine/backend includes this
-// (docs/platform.md).
+// through libepoxy; OpenGL ES 3.0, WebGL 2, in the browser build). Nothing
+// outside engine/backend includes this (docs/platform.md).
 
+#ifdef __EMSCRIPTEN__
+#include <GLES3/gl3.h>
+#else
 #include <epoxy/gl.h>
+#endif
 
 #include <string>
 #include <string_view>
@@ -13,6 +17,16 @@
 #include "engine/core/Math.h"
 
 namespace eng::gl {
+
+// The shaders are written in GLSL 3.30 core; on OpenGL ES their version line
+// becomes GLSL ES 3.00's with its precision statements, the rest the same.
+std::string forThisGl(const char* src);
+
+// The GPU (or rasteriser) that draws. A browser names only itself in
+// GL_RENDERER ("WebKit WebGL"); it tells the real one through
+// WEBGL_debug_renderer_info where it allows, which is what a software
+// rasteriser (SwiftShader) has to be recognised by.
+std::string rendererName();
 
 // A linked shader program; 0 when compiling failed (the log says why).
 class Program {

@@ -1,13 +1,13 @@
 #include "engine/backend/GpuMesh.h"
 
-#include <epoxy/gl.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
 
 #include <glm/gtc/packing.hpp>
+
+#include "engine/backend/GlUtil.h"
 
 namespace eng {
 

@@ -1,5 +1,9 @@
 #include "engine/backend/Screenshot.h"
 
+#ifdef __EMSCRIPTEN__
+// The browser build has no libstb to hold the writer: it is compiled here.
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#endif
 #include <stb/stb_image_write.h>
 
 #include <cstring>
@@ -9,15 +13,18 @@
 namespace eng {
 
 std::vector<std::uint8_t> readFramebuffer(int w, int h) {
-    std::vector<std::uint8_t> bottomUp(std::size_t(w) * std::size_t(h) * 3);
+    // RGBA, the one format OpenGL ES always reads back.
+    std::vector<std::uint8_t> bottomUp(std::size_t(w) * std::size_t(h) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
     glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, w, h, GL_RGB, GL_UNSIGNED_BYTE, bottomUp.data());
-    std::vector<std::uint8_t> out(bottomUp.size());
-    const std::size_t row = std::size_t(w) * 3;
-    for (int y = 0; y < h; ++y)
-        std::memcpy(out.data() + std::size_t(y) * row, bottomUp.data() + std::size_t(h - 1 - y) * row, row);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    std::vector<std::uint8_t> out(std::size_t(w) * std::size_t(h) * 3);
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* src = bottomUp.data() + std::size_t(h - 1 - y) * std::size_t(w) * 4;
+        std::uint8_t* dst = out.data() + std::size_t(y) * std::size_t(w) * 3;
+        for (int x = 0; x < w; ++x) std::memcpy(dst + x * 3, src + x * 4, 3);
+    }
     return out;
 }
 

@@ -62,14 +62,12 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     Log& log = engine_.log();
     // Software rasterisers pay for every sample: multisampling there would
     // cost more than the rest of the frame.
-    if (const auto* r = reinterpret_cast<const char*>(glGetString(GL_RENDERER))) {
-        std::string name = r;
-        software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
-                    name.find("SwiftShader") != std::string::npos;
-        if (software_)
-            log.engine("render", "software rasteriser (" + name +
-                                     "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
-    }
+    const std::string name = gl::rendererName();
+    software_ = name.find("llvmpipe") != std::string::npos || name.find("softpipe") != std::string::npos ||
+                name.find("SwiftShader") != std::string::npos;
+    if (software_)
+        log.engine("render", "software rasteriser (" + name +
+                                 "): no multisampling, shadow maps of at most 1024 texels with one filtered tap");
     statics_ = std::make_unique<StaticAreas>([this](const std::string& name) { return texture(name); });
     target_ = std::make_unique<gl::Target>();
     resolve_ = std::make_unique<gl::Target>();
@@ -224,7 +222,7 @@ unsigned WorldRenderer::texture(const std::string& name) {
     return tex ? tex : whiteTex_;
 }
 
-void WorldRenderer::render(int w, int h) {
+void WorldRenderer::render(int w, int h, float pixelRatio) {
     ++frame_;
     stats_ = {};
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -260,8 +258,9 @@ void WorldRenderer::render(int w, int h) {
         q.shadowMapSize = std::min(q.shadowMapSize, kSoftwareShadowMap);
         q.shadowTaps = std::min(q.shadowTaps, 1);
     }
-    int ww = std::max(1, int(std::lround(float(w) * q.renderScale)));
-    int wh = std::max(1, int(std::lround(float(h) * q.renderScale)));
+    const float scale = q.worldScale(pixelRatio);
+    int ww = std::max(1, int(std::lround(float(w) * scale)));
+    int wh = std::max(1, int(std::lround(float(h) * scale)));
     bool offscreen = q.msaa > 0 || ww != w || wh != h;
     // Scaled up by a draw of its own, the picture takes the veil there,
     // once per window pixel; otherwise every shader of the world does.
@@ -305,7 +304,9 @@ void WorldRenderer::render(int w, int h) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glDisable(GL_BLEND);
-    if (q.msaa > 0) glEnable(GL_MULTISAMPLE);
+#ifdef GL_MULTISAMPLE
+    if (q.msaa > 0) glEnable(GL_MULTISAMPLE);  // always on in OpenGL ES
+#endif
 
     for (int t = 0; t < 2; ++t) {
         shading_[t] = q.pixelLighting ? lit_[t].get() : litFast_[t].get();
@@ -740,7 +741,8 @@ void makeShadowMap(unsigned& tex, unsigned& fbo, int size) {
     if (!fbo) glGenFramebuffers(1, &fbo);
     glGenTextures(1, &tex);
     glBindTexture(GL_TEXTURE_2D, tex);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT, nullptr);
+    // OpenGL ES takes a 24-bit depth texture only as unsigned integers.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -749,7 +751,8 @@ void makeShadowMap(unsigned& tex, unsigned& fbo, int size) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glBindFramebuffer(GL_FRAMEBUFFER, fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
-    glDrawBuffer(GL_NONE);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
     glReadBuffer(GL_NONE);
 }
 

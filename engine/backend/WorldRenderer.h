@@ -40,9 +40,11 @@ public:
     // this asks or a camera's view is drawn).
     bool ok();
 
-    // Renders into the default framebuffer of a window of w x h pixels.
+    // Renders into the default framebuffer of a window of w x h pixels,
+    // pixelRatio of them a point (a high-density screen's device pixels per
+    // window unit; the quality level caps the world's).
     // Without a camera the screen is cleared to a dusk colour for the UI.
-    void render(int w, int h);
+    void render(int w, int h, float pixelRatio = 1.0f);
     // A veil the UI lays over the whole screen, for the next render only:
     // drawn into the world's own pixels, the UI need not blend it.
     void setVeil(const Veil& v) { veil_ = v; }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/core/Numbers.h"
+
 namespace eng {
 
 namespace {
@@ -13,9 +15,7 @@ std::string shortNumber(double v) {
         std::snprintf(buf, sizeof buf, "%.0f", v);
         return buf;
     }
-    char buf[64];
-    auto r = std::to_chars(buf, buf + sizeof buf, v);
-    return std::string(buf, r.ptr);
+    return shortestText(v);
 }
 }  // namespace
 
@@ -24,11 +24,7 @@ std::string valueToString(const Value& v) {
         std::string operator()(std::monostate) const { return "none"; }
         std::string operator()(bool b) const { return b ? "true" : "false"; }
         std::string operator()(int i) const { return std::to_string(i); }
-        std::string operator()(float f) const {
-            char buf[64];
-            auto r = std::to_chars(buf, buf + sizeof buf, f);
-            return std::string(buf, r.ptr);
-        }
+        std::string operator()(float f) const { return shortestText(f); }
         std::string operator()(double d) const { return shortNumber(d); }
         std::string operator()(const std::string& s) const { return s; }
     };

@@ -19,11 +19,12 @@
 // coroutine with captures dies with its captures (capture nothing, pass
 // parameters); a routine's frame is destroyed only while it is suspended.
 
-#include <coroutine>
 #include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <vector>
+
+#include "engine/core/Coroutine.h"
 
 namespace eng {
 
@@ -46,12 +47,12 @@ public:
         std::exception_ptr error;
 
         Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
-        std::suspend_always initial_suspend() noexcept { return {}; }
-        std::suspend_always final_suspend() noexcept { return {}; }
+        co::suspend_always initial_suspend() noexcept { return {}; }
+        co::suspend_always final_suspend() noexcept { return {}; }
         void return_void() noexcept {}
         void unhandled_exception() noexcept { error = std::current_exception(); }
     };
-    using Handle = std::coroutine_handle<promise_type>;
+    using Handle = co::coroutine_handle<promise_type>;
 
     Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = {}; }
     Routine& operator=(Routine&& o) noexcept;

@@ -9,14 +9,20 @@ namespace {
 // Level 0 draws a quarter of the pixels, lights per vertex and fakes
 // shadows, so a weak GPU (or a software rasteriser) keeps a steady frame rate.
 constexpr std::array<QualityProfile, QualitySettings::kLevels> kProfiles{{
-    // name, render scale, shadow map, taps, draw distance, detail distance, prop distance, MSAA, per-pixel light
-    {"Fastest", 0.5f, 0, 1, 200.0f, 90.0f, 200.0f, 0, false},
-    {"Fast", 0.75f, 1024, 1, 300.0f, 130.0f, 300.0f, 0, true},
-    {"Balanced", 1.0f, 1024, 2, 450.0f, 180.0f, 450.0f, 0, true},
-    {"Good", 1.0f, 2048, 2, 600.0f, 240.0f, 480.0f, 2, true},
-    {"Best", 1.0f, 2048, 3, 800.0f, 300.0f, 500.0f, 4, true},
+    // name, render scale, shadow map, taps, draw distance, detail distance, prop distance, MSAA, per-pixel light,
+    // world pixels per point at most
+    {"Fastest", 0.5f, 0, 1, 200.0f, 90.0f, 200.0f, 0, false, 1.0f},
+    {"Fast", 0.75f, 1024, 1, 300.0f, 130.0f, 300.0f, 0, true, 1.25f},
+    {"Balanced", 1.0f, 1024, 2, 450.0f, 180.0f, 450.0f, 0, true, 1.5f},
+    {"Good", 1.0f, 2048, 2, 600.0f, 240.0f, 480.0f, 2, true, 2.0f},
+    {"Best", 1.0f, 2048, 3, 800.0f, 300.0f, 500.0f, 4, true, 3.0f},
 }};
 }  // namespace
+
+float QualityProfile::worldScale(float pixelRatio) const {
+    if (!(pixelRatio > 1.0f)) return renderScale;
+    return std::min(renderScale, maxPixelRatio / pixelRatio);
+}
 
 const QualityProfile& QualitySettings::profile(int lvl) {
     return kProfiles[std::size_t(std::clamp(lvl, 0, kLevels - 1))];

@@ -20,6 +20,14 @@ struct QualityProfile {
     float propDistance;    // metres; props (MeshRenderer::Detail::Prop) are drawn this far
     int msaa;            // samples per pixel of the world (0: off)
     bool pixelLighting;  // sun, sky and shadows per pixel; false: per vertex
+    // World pixels per screen point at most: a phone's screen of 3 device
+    // pixels a point keeps a sharp HUD while the world is drawn at what the
+    // level can afford. A screen of one pixel a point is never capped.
+    float maxPixelRatio;
+
+    // The fraction of the window's pixels the world is drawn at on a screen
+    // of pixelRatio device pixels per point.
+    float worldScale(float pixelRatio) const;
 };
 
 // The five quality levels (0 lowest .. 4 highest). Readable headless; the

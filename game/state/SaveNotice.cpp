@@ -9,7 +9,40 @@
 
 namespace game {
 
-SaveNotice::Words SaveNotice::wordsFor(const eng::SaveState& state, eng::SaveTrouble before) {
+namespace {
+
+SaveNotice::Words browserWords(const eng::SaveState& state, eng::SaveTrouble before) {
+    using T = eng::SaveTrouble;
+    const std::string cant = "Progress can't be saved";
+    const std::string lost = "What you play now is lost when the page closes.";
+    switch (state.trouble) {
+    case T::DiskFull:
+        return {cant, "the browser's storage for this site is full",
+                "Free some in the browser's site settings: what you play meanwhile is kept, and saved once there "
+                "is room."};
+    case T::ReadOnly:
+        return {cant, "the browser does not let this site keep anything", lost};
+    case T::InUse:
+        return {cant, "the game is open in another tab on these saves",
+                "This tab plays without saving: close it and play on in the other one."};
+    case T::Failed:
+        return {cant, "the browser's storage cannot be written", "The browser's console says why. " + lost};
+    case T::MovedAside:
+        return {"Your saves could not be read", "they were put aside in the browser's storage as " + state.detail,
+                "The game starts afresh; the old saves stay beside the new ones."};
+    case T::NoTrouble:
+        if (before == T::DiskFull)
+            return {"Progress is saved again", "there is room in the browser's storage",
+                    "Everything you played meanwhile is saved."};
+        return {};
+    }
+    return {};
+}
+
+}  // namespace
+
+SaveNotice::Words SaveNotice::wordsFor(const eng::SaveState& state, eng::SaveTrouble before, Where where) {
+    if (where == Where::Browser) return browserWords(state, before);
     using T = eng::SaveTrouble;
     const std::string cant = "Progress can't be saved";
     const std::string lost = "What you play now is lost when the game closes.";
@@ -40,7 +73,7 @@ void SaveNotice::update() {
     const eng::SaveState& state = engine().store().saveState();
     if (state.serial == seen_) return;
     seen_ = state.serial;
-    const Words words = wordsFor(state, last_);
+    const Words words = wordsFor(state, last_, where);
     last_ = state.trouble;
     if (words.title.empty()) return;
     engine().log().engine("save", words.headline());

@@ -36,7 +36,11 @@ public:
         std::string advice;  // what to do about it
         std::string headline() const { return title + ": " + cause; }
     };
-    static Words wordsFor(const eng::SaveState& state, eng::SaveTrouble before);
+    // Where the saves live: the words name a disk and a folder, or the
+    // browser's storage and its tabs (the browser build sets it).
+    enum class Where { Disk, Browser };
+    Where where = Where::Disk;
+    static Words wordsFor(const eng::SaveState& state, eng::SaveTrouble before, Where where = Where::Disk);
 
     void update() override;
     void onClickOk();

@@ -11,6 +11,16 @@
 
 namespace eng::ads {
 
+#ifdef __EMSCRIPTEN__
+// A browser page has one thread, and its ad SDKs call back on it: the
+// platform's jobs run when posted. The game sees them through the main-thread
+// queue, a frame later, as on a phone.
+class AdMob::PlatformThread {
+public:
+    void post(std::function<void()> job) { job(); }
+    void flush() {}
+};
+#else
 // The platform's own thread, on which the native side reports an
 // interstitial's close.
 class AdMob::PlatformThread {
@@ -60,6 +70,7 @@ private:
     bool stopping_ = false;
     std::thread thread_;
 };
+#endif
 
 // --- handles ---
 
