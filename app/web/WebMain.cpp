@@ -21,7 +21,7 @@
 #include "app/web/PageServices.h"
 #include "engine/core/Engine.h"
 #include "game/driving/InputPath.h"
-#include "game/frontend/LevelSelection.h"
+#include "game/level/LevelData.h"
 #include "game/state/GameConstantLocal.h"
 
 namespace {
@@ -177,7 +177,7 @@ int startGame() {
     app::web::installPageServices(session);
     // ?level=N starts in that level (the tests' and a player's shortcut).
     const int level = std::atoi(pageParam("level").c_str());
-    if (level >= 1 && level <= game::LevelSelection::kLevels) {
+    if (level >= 1 && level <= game::levelCount(session.engine())) {
         game::GameConstantLocal::LevelId = level;
         session.engine().loadSceneNow(4);
     } else {
