@@ -178,8 +178,8 @@ eng::MeshPtr carLampMesh() {
     return lamp;
 }
 
-eng::MeshPtr paintedCar(CarBody body, Color paint) {
-    eng::Mesh m = *carMesh(body, false);
+eng::MeshPtr paintedCar(CarBody body, Color paint, bool far) {
+    eng::Mesh m = *carMesh(body, far);
     for (eng::Vertex& v : m.vertices) {
         if (v.color.a > 0.5f) v.color = Color(v.color.r * paint.r, v.color.g * paint.g, v.color.b * paint.b);
         else v.color.a = 1.0f;

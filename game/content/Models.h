@@ -166,10 +166,10 @@ void buildArrowModel(eng::GameObject& obj, Color colour = Color(1.0f, 0.86f, 0.1
 // glass, bumpers, lamps and plates, its paintwork marked for an instance's
 // tint (colour alpha 1, the rest 0); its coarse twin for afar; one lamp,
 // lit by an instance's glow and tint; and a car painted for good (a
-// parked one, merged into the city).
+// parked one, merged into the city; far: from the coarse twin).
 eng::MeshPtr carMesh(CarBody body, bool far = false);
 eng::MeshPtr carLampMesh();
-eng::MeshPtr paintedCar(CarBody body, Color paint);
+eng::MeshPtr paintedCar(CarBody body, Color paint, bool far = false);
 
 // ---------------------------------------------------------------- a street
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
 #include <random>
 #include <string>
@@ -47,18 +48,20 @@ void instantiate(GameObject& root, const std::vector<SceneryGroup>& groups) {
             r.isStatic = true;
             // A few pixels at most from afar.
             using D = eng::MeshRenderer::Detail;
-            const bool trees = g.kind == "Trees" || g.kind == "TreesFar";
-            const bool facades = g.kind == "Facades" || g.kind == "FacadesFar";
-            r.detail = g.kind == "Markings" || g.kind == "BayMarkings" || g.kind == "Bins" || g.kind == "Benches" ? D::Small
-                       : trees || g.kind == "LampPosts" || g.kind == "ParkedCars" || g.kind == "Signals" ||
-                               g.kind == "Shopfronts"
+            auto is = [&](std::initializer_list<const char*> kinds) {
+                return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return g.kind == k; });
+            };
+            r.detail = is({"Markings", "BayMarkings", "Bins", "Benches"}) ? D::Small
+                       : is({"Trees", "TreesFar", "LampPosts", "ParkedCars", "ParkedCarsFar", "Signals", "Shopfronts",
+                             "ShopfrontsFar"})
                            ? D::Prop
                            : D::None;
-            // Trees and windows come twice: in full, and coarse for afar.
+            // Trees, windows, shop fronts, roofs and parked cars come twice:
+            // in full, and coarse for afar.
             using R = eng::MeshRenderer::Range;
-            r.range = !trees && !facades                          ? R::Any
-                      : g.kind == "Trees" || g.kind == "Facades" ? R::Near
-                                                                 : R::Far;
+            r.range = is({"Trees", "Facades", "Shopfronts", "Roofs", "ParkedCars"})                   ? R::Near
+                      : is({"TreesFar", "FacadesFar", "ShopfrontsFar", "RoofsFar", "ParkedCarsFar"}) ? R::Far
+                                                                                                       : R::Any;
         }
     }
 }

@@ -77,27 +77,43 @@ void building(Scenery& s, Rng& rng, const CityData& c, vec3 foot, float along, f
     const unsigned front = faceTowards(out);
     auto sz = [&](float a, float y, float d) { return alongX ? vec3(a, y, d) : vec3(d, y, a); };
 
-    // The roof: a parapet round its edge, plant and a tank on many.
+    // The roof: a parapet round its edge, plant and a tank on many. Close by
+    // in full; beyond the coarse distance, where the roof is a few pixels
+    // high, the parapet's outer faces and the plant as boxes.
     const float top = h + 0.45f;
     const float inset = 0.25f;
+    const vec3 roofAt = foot + vec3(0, h, 0);
+    MeshBatch& roof = s.mesh("Roofs", citytag::Building, roofAt);
+    MeshBatch& roofFar = s.mesh("RoofsFar", citytag::Building, roofAt);
+    // Each run of the parapet shows only its outer and inner faces and its
+    // top: the ends lie against the runs across them, the foot on the roof.
+    const unsigned acrossFaces = faceTowards(out) | faceTowards(-out) | MeshBatch::kTop;
+    const unsigned alongFaces = faceTowards(alongDir) | faceTowards(-alongDir) | MeshBatch::kTop;
     for (float side : {-1.0f, 1.0f}) {
-        m.box(foot + out * (side * (depth / 2 - inset / 2)) + vec3(0, h + 0.22f, 0), sz(along, 0.45f, inset), mat.trim);
-        m.box(foot + alongDir * (side * (along / 2 - inset / 2)) + vec3(0, h + 0.22f, 0), sz(inset, 0.45f, depth), mat.trim);
+        roof.box(foot + out * (side * (depth / 2 - inset / 2)) + vec3(0, h + 0.22f, 0), sz(along, 0.45f, inset), mat.trim,
+                 0.0f, acrossFaces);
+        roof.box(foot + alongDir * (side * (along / 2 - inset / 2)) + vec3(0, h + 0.22f, 0), sz(inset, 0.45f, depth),
+                 mat.trim, 0.0f, alongFaces);
     }
+    roofFar.box(foot + vec3(0, h + 0.22f, 0), sz(along, 0.45f, depth), mat.trim, 0.0f,
+                MeshBatch::kAllFaces & ~MeshBatch::kTop & ~MeshBatch::kBottom);
     if (rng.chance(0.75f)) {
         const vec3 plant = foot + alongDir * rng(-along * 0.2f, along * 0.2f) + out * rng(-depth * 0.15f, depth * 0.15f);
         const vec3 plantSize = sz(std::min(along * 0.35f, 9.0f), 2.2f, std::min(depth * 0.35f, 7.0f));
-        m.box(plant + vec3(0, h + 1.1f, 0), plantSize, Color(mat.trim.r * 0.9f, mat.trim.g * 0.9f, mat.trim.b * 0.9f), 0.0f,
-              MeshBatch::kAllFaces & ~MeshBatch::kBottom);
+        const Color plantColour(mat.trim.r * 0.9f, mat.trim.g * 0.9f, mat.trim.b * 0.9f);
+        for (MeshBatch* b : {&roof, &roofFar})
+            b->box(plant + vec3(0, h + 1.1f, 0), plantSize, plantColour, 0.0f, MeshBatch::kAllFaces & ~MeshBatch::kBottom);
         if (h < kCameraRoof) s.collider("Buildings", citytag::Building, plant + vec3(0, h + 1.1f, 0), plantSize);
     }
     if (rng.chance(0.4f)) {
         const vec3 tank = foot + alongDir * (along * 0.28f) - out * (depth * 0.2f) + vec3(0, h, 0);
-        m.cylinder(tank, 1.1f, 2.4f, Color(0.45f, 0.47f, 0.5f));
+        const Color tankColour(0.45f, 0.47f, 0.5f);
+        roof.cylinder(tank, 1.1f, 2.4f, tankColour);
+        roofFar.box(tank + vec3(0, 1.2f, 0), {2.0f, 2.4f, 2.0f}, tankColour, 0.0f, MeshBatch::kAllFaces & ~MeshBatch::kBottom);
         if (h < kCameraRoof) s.collider("Buildings", citytag::Building, tank + vec3(0, 1.2f, 0), {2.2f, 2.4f, 2.2f});
     }
     if (h > 25.0f && rng.chance(0.35f))
-        m.box(foot - out * (depth * 0.1f) + vec3(0, top + 3.0f, 0), {0.12f, 6.0f, 0.12f}, Color(0.3f, 0.3f, 0.32f));
+        roof.box(foot - out * (depth * 0.1f) + vec3(0, top + 3.0f, 0), {0.12f, 6.0f, 0.12f}, Color(0.3f, 0.3f, 0.32f));
 
     // The street face: a shop front on the ground floor, windows above.
     const vec3 face = foot + out * (depth / 2 + 0.04f);
@@ -106,15 +122,20 @@ void building(Scenery& s, Rng& rng, const CityData& c, vec3 foot, float along, f
     if (shop) {
         from = kShopHeight + 0.6f;
         MeshBatch& f = s.mesh("Shopfronts", citytag::Building, face);
+        // Afar each shop is its window and its sign, their street faces only.
+        MeshBatch& ff = s.mesh("ShopfrontsFar", citytag::Building, face);
         // Shops side by side along the frontage, each its own awning and sign.
         const int shops = std::max(1, int(along / 9.0f));
         const float w = along / float(shops);
         for (int i = 0; i < shops; ++i) {
             const vec3 mid = face + alongDir * (-along / 2 + w * (float(i) + 0.5f));
             f.box(mid + vec3(0, 1.55f, 0), sz(w - 1.0f, 2.5f, 0.06f), kShopGlass, 0.0f, front);
+            ff.box(mid + vec3(0, 1.55f, 0), sz(w - 1.0f, 2.5f, 0.06f), kShopGlass, 0.0f, front);
             f.box(mid + alongDir * (w * 0.5f - 1.3f) + vec3(0, 1.2f, 0) + out * 0.02f, sz(1.1f, 2.3f, 0.06f), kDoor, 0.0f, front);
-            f.box(mid + vec3(0, 3.4f, 0) + out * 0.1f, sz(w - 0.8f, 0.75f, 0.2f), kSigns[rng.pick(5)], 0.0f,
+            const Color sign = kSigns[rng.pick(5)];
+            f.box(mid + vec3(0, 3.4f, 0) + out * 0.1f, sz(w - 0.8f, 0.75f, 0.2f), sign, 0.0f,
                   front | MeshBatch::kTop | MeshBatch::kBottom);
+            ff.box(mid + vec3(0, 3.4f, 0) + out * 0.1f, sz(w - 0.8f, 0.75f, 0.2f), sign, 0.0f, front);
             if (rng.chance(0.65f))
                 f.box(mid + vec3(0, 2.95f, 0) + out * 0.75f, sz(w - 0.6f, 0.1f, 1.5f), kAwnings[rng.pick(6)], 0.0f,
                       MeshBatch::kAllFaces);

@@ -15,10 +15,10 @@ namespace game::city {
 namespace {
 
 // A parked car of each body and paint, made once.
-eng::MeshPtr parkedCar(models::CarBody body, int paint) {
-    static std::map<std::pair<int, int>, eng::MeshPtr> made;
-    eng::MeshPtr& m = made[{int(body), paint}];
-    if (!m) m = models::paintedCar(body, models::carPaint(paint));
+eng::MeshPtr parkedCar(models::CarBody body, int paint, bool far) {
+    static std::map<std::tuple<int, int, bool>, eng::MeshPtr> made;
+    eng::MeshPtr& m = made[{int(body), paint, far}];
+    if (!m) m = models::paintedCar(body, models::carPaint(paint), far);
     return m;
 }
 
@@ -218,7 +218,8 @@ void buildFurniture(Scenery& s, const CityData& c, const CitySettings& set) {
                                    sized(ns, size.length, size.height * 0.8f, size.width));
                         const eng::mat4 place =
                             glm::translate(eng::mat4(1.0f), car) * glm::mat4_cast(rotationOf(p.heading));
-                        s.mesh("ParkedCars", citytag::ParkedCar, car).add(parkedCar(body, paint), place);
+                        s.mesh("ParkedCars", citytag::ParkedCar, car).add(parkedCar(body, paint, false), place);
+                        s.mesh("ParkedCarsFar", citytag::ParkedCar, car).add(parkedCar(body, paint, true), place);
                     }
                 }
     for (const StreetPlace& w : c.roadworks) {
