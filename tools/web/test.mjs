@@ -254,11 +254,14 @@ test('a new player from the splash to the results, by finger on a phone\'s scree
   await tap('Accept');
   await drawn('the main menu');
   await tap('Play');
-  // The house ad may stand in for an interstitial on the way.
+  // The house ad may stand in for an interstitial on the way. Its Close is
+  // tapped once: the ad stays drawn through the fade, and every further tap
+  // would start the scene change again.
+  let closedAt = -Infinity;
   await until(page, async () => {
     if ((await probe(page, 'scene')) === 'LevelSelection') return true;
     const close = (await buttons(page)).find((b) => b.name === 'Close');
-    if (close) { await tapAt(page, cdp, centre(close)); await page.waitForTimeout(300); }
+    if (close && Date.now() - closedAt > 5000) { await tapAt(page, cdp, centre(close)); closedAt = Date.now(); }
     return false;
   }, 30000, 'no level selection after PLAY');
   await drawn('the level selection');
