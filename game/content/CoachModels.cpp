@@ -124,14 +124,14 @@ std::vector<DoorPlace> doorPlaces(const CoachSpec& c) {
     return out;
 }
 
-void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec, std::size_t wheelIndex) {
-    const std::size_t axle = std::min(wheelIndex / 2, spec.axles.size() - 1);
+void buildWheelModel(eng::GameObject& wheel, const CoachSpec& design, std::size_t wheelIndex) {
+    const std::size_t axle = std::min(wheelIndex / 2, design.axles.size() - 1);
     const float o = wheelIndex % 2 ? 1.0f : -1.0f;  // outwards
-    const float r = spec.wheelRadius, rim = r * 0.62f;
+    const float r = design.wheelRadius, rim = r * 0.62f;
     // The driven axle of a heavy bus runs on twin tyres, the outer one
     // flush with the single front tyre.
-    const bool twin = spec.axles[axle].driven && spec.body != CoachBody::Minibus;
-    const Color metal = spec.body == CoachBody::School || spec.body == CoachBody::DoubleDeck ? kSteel : kChrome;
+    const bool twin = design.axles[axle].driven && design.body != CoachBody::Minibus;
+    const Color metal = design.body == CoachBody::School || design.body == CoachBody::DoubleDeck ? kSteel : kChrome;
     MeshBuilder mb;
     const float outer = kTyreWidth * 0.5f;
     auto span = [o](float a, float b) { return o > 0 ? vec2(a, b) : vec2(-b, -a); };
@@ -144,17 +144,17 @@ void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec, std::size_t 
         inner = outer - 2 * kTyreWidth - 0.02f;
     }
     // Deep-set on the twins, nearly flush on a single tyre.
-    rimFace(mb, o * (outer - (twin ? 0.09f : 0.03f)), o, rim, metal, spec.body == CoachBody::Minibus ? 5 : 8);
+    rimFace(mb, o * (outer - (twin ? 0.09f : 0.03f)), o, rim, metal, design.body == CoachBody::Minibus ? 5 : 8);
     mb.disc({o * (inner + 0.01f), 0, 0}, {-o, 0, 0}, rim, 12, kDarkTrim);
     auto& renderer = wheel.addComponent<MeshRenderer>();
     renderer.mesh = mb.build(twin ? "twin wheel" : "wheel");
     renderer.material.flatShaded = false;
 }
 
-void buildDoorModel(eng::GameObject& door, const CoachSpec& spec) {
-    const std::vector<DoorPlace> places = doorPlaces(spec);
-    for (std::size_t i = 0; i < spec.doors.size(); ++i) {
-        const CoachDoor& d = spec.doors[i];
+void buildDoorModel(eng::GameObject& door, const CoachSpec& design) {
+    const std::vector<DoorPlace> places = doorPlaces(design);
+    for (std::size_t i = 0; i < design.doors.size(); ++i) {
+        const CoachDoor& d = design.doors[i];
         eng::GameObject& group = door.addChild("Door " + std::to_string(i));
         group.transform().setLocalPosition(places[i].sill - places.front().sill);
         const float h = d.height;
@@ -172,10 +172,10 @@ void buildDoorModel(eng::GameObject& door, const CoachSpec& spec) {
             l.panelSize = {0.04f, h, width - 0.01f};
             g.transform().setLocalPosition(at);
             MeshBuilder mb;
-            mb.box(l.panelCentre, l.panelSize, spec.paint);
+            mb.box(l.panelCentre, l.panelSize, design.paint);
             const float g0 = h * glassFrom, g1 = h - 0.1f;
             mb.box({0.016f, (g0 + g1) * 0.5f, zc}, {0.03f, g1 - g0, width - 0.14f}, kGlass);
-            if (hinged && glassFrom < 0.3f) mb.box({0.018f, h * 0.48f, zc}, {0.03f, 0.06f, width - 0.12f}, spec.paint);
+            if (hinged && glassFrom < 0.3f) mb.box({0.018f, h * 0.48f, zc}, {0.03f, 0.06f, width - 0.12f}, design.paint);
             mb.box({0.045f, h * 0.45f, hinged ? reach * (width - 0.08f) : -width * 0.4f}, {0.03f, 0.5f, 0.03f}, kChrome);
             // A rubber seal along the leading edge.
             mb.box({0.0f, h * 0.5f, hinged ? reach * (width - 0.01f) : -width * 0.5f}, {0.05f, h, 0.025f}, kDarkTrim);
@@ -199,7 +199,7 @@ void buildDoorModel(eng::GameObject& door, const CoachSpec& spec) {
     if (!door.getComponent<eng::Animator>()) door.addComponent<eng::Animator>();
     if (!door.getComponent<DoorMotion>()) {
         auto& motion = door.addComponent<DoorMotion>();
-        motion.openSeconds = doorOpenSeconds(spec.doors.front().kind);
+        motion.openSeconds = doorOpenSeconds(design.doors.front().kind);
         auto& hiss = door.addChild("Door Sound").addComponent<eng::AudioSource>();
         hiss.clip = sounds::Door;
         auto& steps = door.addChild("Footsteps").addComponent<eng::AudioSource>();
@@ -233,93 +233,93 @@ float sideLampZ(const CoachSpec& s, const shape::Shape& sh) {
 }
 }  // namespace
 
-void buildHeadlights(eng::GameObject& group, const CoachSpec& spec) {
-    const shape::Shape sh = shape::shapeOf(spec);
-    const float hw = spec.width * 0.5f, y = sh.headlightY, z = shape::frontZ(sh, y) - 0.035f;
+void buildHeadlights(eng::GameObject& group, const CoachSpec& design) {
+    const shape::Shape sh = shape::shapeOf(design);
+    const float hw = design.width * 0.5f, y = sh.headlightY, z = shape::frontZ(sh, y) - 0.035f;
     lamp(group, "Headlight left", {-(hw - 0.42f), y, z}, {0.4f, 0.17f, 0.03f}, kHeadlight);
     lamp(group, "Headlight right", {hw - 0.42f, y, z}, {0.4f, 0.17f, 0.03f}, kHeadlight);
 }
 
-void buildBrakeLights(eng::GameObject& group, const CoachSpec& spec) {
-    const shape::Shape sh = shape::shapeOf(spec);
-    const float hw = spec.width * 0.5f, z = spec.length * 0.5f + 0.04f, y = sh.tailY + 0.12f;
+void buildBrakeLights(eng::GameObject& group, const CoachSpec& design) {
+    const shape::Shape sh = shape::shapeOf(design);
+    const float hw = design.width * 0.5f, z = design.length * 0.5f + 0.04f, y = sh.tailY + 0.12f;
     lamp(group, "Brake light left", {-(hw - 0.2f), y, z}, {0.24f, 0.3f, 0.03f}, kBrake);
     lamp(group, "Brake light right", {hw - 0.2f, y, z}, {0.24f, 0.3f, 0.03f}, kBrake);
-    lamp(group, "Brake light high", {0, spec.height - 0.2f, z - 0.02f}, {0.6f, 0.08f, 0.03f}, kBrake);
+    lamp(group, "Brake light high", {0, design.height - 0.2f, z - 0.02f}, {0.6f, 0.08f, 0.03f}, kBrake);
 }
 
-void buildReverseLights(eng::GameObject& group, const CoachSpec& spec) {
-    const shape::Shape sh = shape::shapeOf(spec);
-    const float hw = spec.width * 0.5f, z = spec.length * 0.5f + 0.04f, y = sh.tailY - 0.24f;
+void buildReverseLights(eng::GameObject& group, const CoachSpec& design) {
+    const shape::Shape sh = shape::shapeOf(design);
+    const float hw = design.width * 0.5f, z = design.length * 0.5f + 0.04f, y = sh.tailY - 0.24f;
     lamp(group, "Reversing light left", {-(hw - 0.2f), y, z}, {0.24f, 0.08f, 0.03f}, kReverse);
     lamp(group, "Reversing light right", {hw - 0.2f, y, z}, {0.24f, 0.08f, 0.03f}, kReverse);
 }
 
-void buildIndicators(eng::GameObject& group, const CoachSpec& spec) {
-    const shape::Shape sh = shape::shapeOf(spec);
-    const float hw = spec.width * 0.5f, zf = shape::frontZ(sh, sh.indicatorY) - 0.035f, zr = spec.length * 0.5f + 0.04f;
+void buildIndicators(eng::GameObject& group, const CoachSpec& design) {
+    const shape::Shape sh = shape::shapeOf(design);
+    const float hw = design.width * 0.5f, zf = shape::frontZ(sh, sh.indicatorY) - 0.035f, zr = design.length * 0.5f + 0.04f;
     for (int i = 0; i < 2; ++i) {
         const float side = i == 0 ? -1.0f : 1.0f;
         eng::GameObject& g = group.addChild(i == 0 ? "Left" : "Right");
         lamp(g, "Front", {side * (hw - 0.13f), sh.indicatorY, zf}, {0.12f, 0.17f, 0.03f}, kAmber);
         lamp(g, "Rear", {side * (hw - 0.2f), sh.tailY - 0.13f, zr}, {0.24f, 0.12f, 0.03f}, kAmber);
-        lamp(g, "Side", {side * (hw + 0.025f), std::min(1.0f, sh.archTop - 0.1f), sideLampZ(spec, sh)}, {0.03f, 0.08f, 0.22f},
+        lamp(g, "Side", {side * (hw + 0.025f), std::min(1.0f, sh.archTop - 0.1f), sideLampZ(design, sh)}, {0.03f, 0.08f, 0.22f},
              kAmber);
     }
 }
 
-void placeDoorCamera(eng::GameObject& camera, const CoachSpec& spec) {
-    const DoorPlace door = doorPlaces(spec).front();
-    vec3 pos(spec.width * 0.5f + 4.2f, 2.1f, door.sill.z - 3.2f);
+void placeDoorCamera(eng::GameObject& camera, const CoachSpec& design) {
+    const DoorPlace door = doorPlaces(design).front();
+    vec3 pos(design.width * 0.5f + 4.2f, 2.1f, door.sill.z - 3.2f);
     vec3 target = door.sill + vec3(0, 1.1f, 0.3f);
     camera.transform().setLocalPosition(pos);
     camera.transform().setLocalRotation(glm::quatLookAt(glm::normalize(target - pos), vec3(0, 1, 0)));
 }
 
-void placePassengersViewCamera(eng::GameObject& camera, const CoachSpec& spec) {
-    const DoorPlace door = doorPlaces(spec).front();
+void placePassengersViewCamera(eng::GameObject& camera, const CoachSpec& design) {
+    const DoorPlace door = doorPlaces(design).front();
     // From the pavement behind the door, looking along the side at the
     // people walking in: close enough to stay in front of the buildings.
-    vec3 pos(spec.width * 0.5f + 3.6f, 2.8f, door.sill.z + 7.0f);
+    vec3 pos(design.width * 0.5f + 3.6f, 2.8f, door.sill.z + 7.0f);
     vec3 target = door.sill + vec3(1.2f, 1.0f, 0.0f);
     camera.transform().setLocalPosition(pos);
     camera.transform().setLocalRotation(glm::quatLookAt(glm::normalize(target - pos), vec3(0, 1, 0)));
 }
 
-void buildCoach(eng::GameObject& root, const CoachSpec& spec) {
+void buildCoach(eng::GameObject& root, const CoachSpec& design) {
     eng::GameObject& body = root.addChild("Body");
-    buildCoachModel(body, spec);
+    buildCoachModel(body, design);
     eng::GameObject& wheels = root.addChild("Wheels");
-    const std::vector<vec3> wp = wheelPositions(spec);
+    const std::vector<vec3> wp = wheelPositions(design);
     for (std::size_t i = 0; i < wp.size(); ++i) {
         eng::GameObject& w = wheels.addChild("Wheel " + std::to_string(i / 2 + 1) + (i % 2 ? " right" : " left"));
         w.transform().setLocalPosition(wp[i]);
-        buildWheelModel(w, spec, i);
+        buildWheelModel(w, design, i);
     }
-    const std::vector<DoorPlace> doors = doorPlaces(spec);
+    const std::vector<DoorPlace> doors = doorPlaces(design);
     eng::GameObject& door = root.addChild("Door");
     door.transform().setLocalPosition(doors.front().sill);
-    buildDoorModel(door, spec);
+    buildDoorModel(door, design);
     eng::GameObject& doorCam = root.addChild("Door Camera");
-    placeDoorCamera(doorCam, spec);
+    placeDoorCamera(doorCam, design);
     doorCam.addComponent<eng::Camera>().setEnabled(false);
     eng::GameObject& viewCam = root.addChild("Passengers View Camera");
-    placePassengersViewCamera(viewCam, spec);
+    placePassengersViewCamera(viewCam, design);
     viewCam.addComponent<eng::Camera>().setEnabled(false);
     root.addChild("Waypoints").transform().setLocalPosition(doors.front().kerb);
     eng::GameObject& head = root.addChild("Head Lights");
-    buildHeadlights(head, spec);
+    buildHeadlights(head, design);
     eng::GameObject& brake = root.addChild("Brake Lights");
-    buildBrakeLights(brake, spec);
+    buildBrakeLights(brake, design);
     eng::GameObject& reverse = root.addChild("Reverse Lights");
-    buildReverseLights(reverse, spec);
+    buildReverseLights(reverse, design);
     eng::GameObject& ind = root.addChild("Indicators");
-    buildIndicators(ind, spec);
+    buildIndicators(ind, design);
     for (eng::GameObject* g : {&head, &brake, &reverse}) g->setActive(false);
     ind.child(0)->setActive(false);
     ind.child(1)->setActive(false);
     auto& blob = root.addComponent<eng::BlobShadow>();
-    blob.size = {spec.width + 0.8f, spec.length + 0.8f};
+    blob.size = {design.width + 0.8f, design.length + 0.8f};
     blob.strength = 0.6f;
 }
 

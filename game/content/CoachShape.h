@@ -26,7 +26,7 @@ struct Shape {
     float archRadius = 0.6f;
 };
 
-Shape shapeOf(const CoachSpec& spec);
+Shape shapeOf(const CoachSpec& design);
 
 // z of the front face at height y.
 float frontZ(const Shape& shape, float y);

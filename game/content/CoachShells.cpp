@@ -168,7 +168,7 @@ public:
 
     MeshBuilder mb;
 
-    const CoachSpec& spec() const { return s_; }
+    const CoachSpec& design() const { return s_; }
     const Shape& shapeInfo() const { return sh_; }
     float hw() const { return hw_; }
     float zf() const { return zf_; }
@@ -400,7 +400,7 @@ private:
 // ------------------------------------------------------------- the six
 
 void minibus(Shell& b, eng::GameObject& body) {
-    const CoachSpec& s = b.spec();
+    const CoachSpec& s = b.design();
     const float H = s.height, zf = b.zf(), zr = b.zr();
     b.body();
     const float winTop = H - 0.35f, winLow = 1.35f;
@@ -429,7 +429,7 @@ void minibus(Shell& b, eng::GameObject& body) {
 }
 
 void schoolBus(Shell& b, eng::GameObject& body) {
-    const CoachSpec& s = b.spec();
+    const CoachSpec& s = b.design();
     const float H = s.height, zf = b.zf(), zr = b.zr(), zs = b.shapeInfo().screenBase.x;
     b.body();
     // Rows of small split windows.
@@ -479,7 +479,7 @@ void schoolBus(Shell& b, eng::GameObject& body) {
 }
 
 void cityBus(Shell& b, eng::GameObject& body) {
-    const CoachSpec& s = b.spec();
+    const CoachSpec& s = b.design();
     const float H = s.height, zf = b.zf(), zr = b.zr();
     b.body();
     // Big panes from low down, a stripe of colour beneath, and the skirt.
@@ -510,7 +510,7 @@ void cityBus(Shell& b, eng::GameObject& body) {
 }
 
 void doubleDecker(Shell& b, eng::GameObject& body) {
-    const CoachSpec& s = b.spec();
+    const CoachSpec& s = b.design();
     const float H = s.height, zf = b.zf(), zr = b.zr();
     b.body();
     // Two decks of windows, the cream band between them round the whole bus.
@@ -537,7 +537,7 @@ void doubleDecker(Shell& b, eng::GameObject& body) {
 }
 
 void intercityCoach(Shell& b, eng::GameObject& body) {
-    const CoachSpec& s = b.spec();
+    const CoachSpec& s = b.design();
     const float H = s.height, zf = b.zf(), zr = b.zr();
     b.body();
     // High windows over the luggage bays.
@@ -567,7 +567,7 @@ void intercityCoach(Shell& b, eng::GameObject& body) {
 }
 
 void touringCoach(Shell& b, eng::GameObject& body) {
-    const CoachSpec& s = b.spec();
+    const CoachSpec& s = b.design();
     const float H = s.height, zf = b.zf(), zr = b.zr();
     b.body();
     // Panoramic tinted glass, a sweep of colour, bays from the front axle
@@ -601,9 +601,9 @@ void touringCoach(Shell& b, eng::GameObject& body) {
 
 }  // namespace
 
-void buildCoachModel(eng::GameObject& body, const CoachSpec& spec) {
-    Shell shell(spec);
-    switch (spec.body) {
+void buildCoachModel(eng::GameObject& body, const CoachSpec& design) {
+    Shell shell(design);
+    switch (design.body) {
     case CoachBody::Minibus: minibus(shell, body); break;
     case CoachBody::School: schoolBus(shell, body); break;
     case CoachBody::City: cityBus(shell, body); break;
@@ -612,7 +612,7 @@ void buildCoachModel(eng::GameObject& body, const CoachSpec& spec) {
     case CoachBody::Touring: touringCoach(shell, body); break;
     }
     auto& renderer = body.addComponent<MeshRenderer>();
-    renderer.mesh = shell.mb.build(spec.name);
+    renderer.mesh = shell.mb.build(design.name);
 }
 
 }  // namespace game::models

@@ -36,7 +36,7 @@ using eng::vec3;
 
 // Wheel centres in the coach's space: left then right for each axle, front
 // axle first (the order of the vehicle tuning's wheels).
-std::vector<vec3> wheelPositions(const CoachSpec& spec);
+std::vector<vec3> wheelPositions(const CoachSpec& design);
 
 // A door as the level's scripts and cut-scenes place things by it, in the
 // coach's space.
@@ -49,30 +49,30 @@ struct DoorPlace {
 // Every door of the coach, front to back. The first is the one passengers
 // board and alight by: the door object (bus child 2) stands at its sill,
 // and its Animator opens them all.
-std::vector<DoorPlace> doorPlaces(const CoachSpec& spec);
+std::vector<DoorPlace> doorPlaces(const CoachSpec& design);
 
 // The shell of the coach (bus child 0): body, windows, bumpers, unlit lamp
 // housings, mirrors and the lit destination sign.
-void buildCoachModel(eng::GameObject& body, const CoachSpec& spec);
+void buildCoachModel(eng::GameObject& body, const CoachSpec& design);
 // Wheel wheelIndex (wheelPositions order) on the object that the vehicle
 // kit turns and steers: centred on it, axle along X; tyres with sidewalls
 // and tread, twin tyres on a heavy bus's driven axle, and a rim whose holes
 // and nuts show it turn.
-void buildWheelModel(eng::GameObject& wheel, const CoachSpec& spec, std::size_t wheelIndex);
+void buildWheelModel(eng::GameObject& wheel, const CoachSpec& design, std::size_t wheelIndex);
 // The door leaves under the door object (bus child 2, at the first door's
 // sill); adds the Animator (bool "DoorOpen") if there is none and the
 // motion that opens and shuts every door of the body.
-void buildDoorModel(eng::GameObject& door, const CoachSpec& spec);
+void buildDoorModel(eng::GameObject& door, const CoachSpec& design);
 // Lamp groups (bus children 6, 7, 8 and 9). Each lamp is a child object
 // of its group with a glowing material; the groups' activity (hidden at
 // load) is left to the scene. Indicators: child 0 left, child 1 right.
-void buildHeadlights(eng::GameObject& group, const CoachSpec& spec);
-void buildBrakeLights(eng::GameObject& group, const CoachSpec& spec);
-void buildReverseLights(eng::GameObject& group, const CoachSpec& spec);
-void buildIndicators(eng::GameObject& group, const CoachSpec& spec);
+void buildHeadlights(eng::GameObject& group, const CoachSpec& design);
+void buildBrakeLights(eng::GameObject& group, const CoachSpec& design);
+void buildReverseLights(eng::GameObject& group, const CoachSpec& design);
+void buildIndicators(eng::GameObject& group, const CoachSpec& design);
 // Poses the cut-scene cameras (bus children 3 and 4) in the coach's space.
-void placeDoorCamera(eng::GameObject& camera, const CoachSpec& spec);
-void placePassengersViewCamera(eng::GameObject& camera, const CoachSpec& spec);
+void placeDoorCamera(eng::GameObject& camera, const CoachSpec& design);
+void placePassengersViewCamera(eng::GameObject& camera, const CoachSpec& design);
 
 // The whole hierarchy under an empty root: 0 body, 1 wheels (children in
 // wheelPositions order), 2 door, 3 door camera, 4 passengers-view camera
@@ -80,7 +80,7 @@ void placePassengersViewCamera(eng::GameObject& camera, const CoachSpec& spec);
 // door's kerb point), 6 headlights, 7 brake lights, 8 reversing lights,
 // 9 indicators (0 left, 1 right); lamp groups hidden. Adds a blob shadow.
 // No physics.
-void buildCoach(eng::GameObject& root, const CoachSpec& spec);
+void buildCoach(eng::GameObject& root, const CoachSpec& design);
 
 // The driver's cab as seen from the seat, in the eye's space (the eye at
 // the origin, looking along -Z): dashboard with its gauges and wheel, the

@@ -57,12 +57,12 @@ bool blocks(const m::DoorLeaf& leaf, GameObject& door, vec3 sill, float width, f
 // where they stood; the hiss and the passengers' steps go with them.
 TEST_F(ModelMotion, EveryDoorOpensClearOfItsDoorwayAndShutsAgain) {
     for (int bus = 0; bus < int(testing_support::shippedBuses().size()); ++bus) {
-        const m::CoachSpec& spec = testing_support::shippedBus(bus).model;
-        SCOPED_TRACE(spec.name);
+        const m::CoachSpec& design = testing_support::shippedBus(bus).model;
+        SCOPED_TRACE(design.name);
         GameObject* root = nullptr;
-        engine.loadSceneNow(addScene("Coach", [&root, &spec](Scene& s) {
+        engine.loadSceneNow(addScene("Coach", [&root, &design](Scene& s) {
             root = &s.createObject("Bus");
-            m::buildCoach(*root, spec);
+            m::buildCoach(*root, design);
         }));
         GameObject* door = root->child(2);
         auto* anim = door->getComponent<Animator>();
@@ -71,7 +71,7 @@ TEST_F(ModelMotion, EveryDoorOpensClearOfItsDoorwayAndShutsAgain) {
         ASSERT_TRUE(motion->doorSound && motion->footsteps);
         std::vector<m::DoorLeaf*> leaves;
         door->getComponentsInChildren(leaves, true);
-        const std::vector<m::DoorPlace> places = m::doorPlaces(spec);
+        const std::vector<m::DoorPlace> places = m::doorPlaces(design);
         ASSERT_EQ(door->childCount() - 2, places.size()) << "a group per door, the door's sounds";
         ASSERT_GE(leaves.size(), places.size());
         auto doorwayOf = [&](const m::DoorLeaf* l) {
@@ -103,7 +103,7 @@ TEST_F(ModelMotion, EveryDoorOpensClearOfItsDoorwayAndShutsAgain) {
             EXPECT_FALSE(blocked(l)) << "stands in the way";
             // Where the panel went: as its kind moves.
             const vec3 c = root->transform().inverseTransformPoint(l->gameObject().transform().transformPoint(l->panelCentre));
-            const float side = spec.width * 0.5f, z = places[doorwayOf(l)].sill.z, w = places[doorwayOf(l)].width;
+            const float side = design.width * 0.5f, z = places[doorwayOf(l)].sill.z, w = places[doorwayOf(l)].width;
             switch (l->kind) {
             case m::DoorKind::Swing: EXPECT_GT(c.x, side + 0.15f) << "swung out"; break;
             case m::DoorKind::Folding: EXPECT_LT(c.x, side - 0.1f) << "folded in"; break;
