@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "bench/BotSession.h"
 #include "app/Headless.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/PointerDispatcher.h"
@@ -41,18 +42,11 @@ double cpuSeconds() {
 
 void BM_Level15Autoplay(benchmark::State& state) {
     for (auto _ : state) {
-        const std::filesystem::path dir = std::filesystem::temp_directory_path() / "transit-driver-bench";
-        std::filesystem::remove_all(dir);
-        app::SessionConfig config;
-        config.dataDir = dir.string();
-        config.assetsDir = TD_SOURCE_DATA_DIR;
-        config.readDefaultSettings = false;
-        config.echoLog = false;
+        const app::SessionConfig config = bench::freshBotSession("transit-driver-bench");
+        const std::filesystem::path dir = config.dataDir;
         app::GameSession session(config);
         eng::Engine& engine = session.engine();
-        engine.system<eng::ui::PointerDispatcher>();
-        engine.system<game::autopilot::Autopilot>();
-        auto& autoplay = engine.system<game::autopilot::Autoplay>();
+        auto& autoplay = bench::addBotSystems(engine);
         session.start();
         game::autopilot::AutoplayPlan plan;  // as the command line makes it
         plan.levels = {15};
@@ -135,18 +129,11 @@ BENCHMARK(BM_Level15Autoplay)->Iterations(1)->Repetitions(5)->Unit(benchmark::kS
 // physics (the frame of the load and the next; they are reported apart).
 // Target: at most 1.10x.
 double runLevelIn(const std::filesystem::path& assets, double& loadCpu) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "transit-driver-bench-city";
-    std::filesystem::remove_all(dir);
-    app::SessionConfig config;
-    config.dataDir = dir.string();
-    config.assetsDir = assets.string();
-    config.readDefaultSettings = false;
-    config.echoLog = false;
+    const app::SessionConfig config = bench::freshBotSession("transit-driver-bench-city", assets.string());
+    const std::filesystem::path dir = config.dataDir;
     app::GameSession session(config);
     eng::Engine& engine = session.engine();
-    engine.system<eng::ui::PointerDispatcher>();
-    engine.system<game::autopilot::Autopilot>();
-    auto& autoplay = engine.system<game::autopilot::Autoplay>();
+    auto& autoplay = bench::addBotSystems(engine);
     session.start();
     game::autopilot::AutoplayPlan plan;
     plan.levels = {1};

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/GameSession.h"
+#include "bench/BotSession.h"
 #include "app/Headless.h"
 #include "engine/ui/PointerDispatcher.h"
 #include "game/autopilot/Autopilot.h"
@@ -36,20 +37,13 @@ struct Run {
 
 // Level 15 from the mission panel to its end, the bus the command line drives.
 Run playLevel15(bool traffic) {
-    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "transit-driver-traffic-bench";
-    std::filesystem::remove_all(dir);
-    app::SessionConfig config;
-    config.dataDir = dir.string();
-    config.assetsDir = TD_SOURCE_DATA_DIR;
-    config.readDefaultSettings = false;
-    config.echoLog = false;
+    const app::SessionConfig config = bench::freshBotSession("transit-driver-traffic-bench");
+    const std::filesystem::path dir = config.dataDir;
     Run run;
     {
         app::GameSession session(config);
         eng::Engine& engine = session.engine();
-        engine.system<eng::ui::PointerDispatcher>();
-        engine.system<game::autopilot::Autopilot>();
-        auto& autoplay = engine.system<game::autopilot::Autoplay>();
+        auto& autoplay = bench::addBotSystems(engine);
         session.start();
         game::GameConstantLocal::spawnMovingCars = traffic ? 1 : 0;
         autoplay.start({{15}, -1, 0});
