@@ -11,15 +11,17 @@
 namespace game {
 
 namespace {
+// By value: the fallback is usually a temporary, and a reference to it would
+// dangle once the calling statement ends.
 template <class T>
-const T& byIndex(const std::vector<T>& list, int busIndex, const T& fallback) {
+T byIndex(const std::vector<T>& list, int busIndex, const T& fallback) {
     if (list.empty()) return fallback;
     return list[std::size_t(std::clamp(busIndex, 0, int(list.size()) - 1))];
 }
 }  // namespace
 
 eng::vec3 GarageStage::position(int busIndex) const {
-    const GarageFraming& f = byIndex(framings, busIndex, GarageFraming{});
+    const GarageFraming f = byIndex(framings, busIndex, GarageFraming{});
     return standCentre + towardsCamera * f.distance + eng::vec3(0.0f, f.height, 0.0f);
 }
 

@@ -324,3 +324,15 @@ TEST(Garage, EachBusFitsTheTurntableAndTheCameraAsItTurns) {
     g.frames(60);
     EXPECT_LT(glm::distance(g.at("GarageCamera").transform().position(), stage.position(1)), 0.01f);
 }
+
+// A stage given no framings (a bus list still loading, or a stand built by
+// hand) frames the default distance and height, not whatever the stack held.
+TEST(Garage, AStageWithoutFramingsUsesTheDefaultFraming) {
+    game::GarageStage stage;
+    stage.standCentre = vec3(1.0f, 2.0f, 3.0f);
+    const game::GarageFraming d;
+    for (int bus : {-1, 0, 5}) {
+        EXPECT_EQ(stage.position(bus), stage.standCentre + vec3(0.0f, d.height, d.distance));
+        EXPECT_EQ(stage.lookAt(bus), stage.standCentre + vec3(0.0f, d.lookAtHeight, 0.0f));
+    }
+}
