@@ -9,11 +9,14 @@
 // threads (LP_NUM_THREADS=2 is set here unless you set it):
 //   xvfb-run -s "-screen 0 1920x1080x24" build/bench/bench/bench --benchmark_filter=LevelFrame
 // TD_BENCH_BUS=B puts bus B in the level instead of the first.
+// TD_BENCH_PERF_CTL=FIFO writes "enable"/"disable" round each timed loop, for
+//   perf record -D -1 --control fifo:FIFO ... (profiles the timed frames alone).
 // Without a display it reports an error and skips.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -111,6 +114,16 @@ double cpuMs() {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
+// Tells a waiting perf (TD_BENCH_PERF_CTL) to start or stop sampling.
+void perfControl(const char* what) {
+    static const char* fifo = std::getenv("TD_BENCH_PERF_CTL");
+    if (!fifo) return;
+    if (std::FILE* f = std::fopen(fifo, "w")) {
+        std::fprintf(f, "%s\n", what);
+        std::fclose(f);
+    }
+}
+
 template <class F>
 double timeMs(F&& f) {
     auto t0 = Clock::now();
@@ -145,6 +158,7 @@ void LevelFrame(benchmark::State& state) {
     // Each frame is followed by a bare clear-and-swap, so both see the same
     // machine at the same moment; the ratio is taken pair by pair.
     std::vector<double> frames, bare, ratios, cpuFrames, cpuBare;
+    perfControl("enable");
     for (auto _ : state) {
         const double c0 = cpuMs();
         const double ms = timeMs([&] { s.window->frame(1.0 / 60.0); });
@@ -158,6 +172,7 @@ void LevelFrame(benchmark::State& state) {
         cpuBare.push_back(c2 - c1);
         state.SetIterationTime(ms / 1000.0);
     }
+    perfControl("disable");
     state.counters["median_ms"] = quantile(frames, 0.5);
     state.counters["p25_ms"] = quantile(frames, 0.25);
     state.counters["p75_ms"] = quantile(frames, 0.75);
@@ -247,11 +262,13 @@ void LevelView(benchmark::State& state) {
 
     std::vector<double> frames;
     const double cpu0 = cpuMs();
+    perfControl("enable");
     for (auto _ : state) {
         double ms = timeMs([&] { s.window->frame(1.0 / 60.0); });
         frames.push_back(ms);
         state.SetIterationTime(ms / 1000.0);
     }
+    perfControl("disable");
     state.counters["median_ms"] = quantile(frames, 0.5);
     state.counters["cpu_ms"] = frames.empty() ? 0.0 : (cpuMs() - cpu0) / double(frames.size());
     state.counters["draws"] = double(s.window->world().stats().drawCalls);

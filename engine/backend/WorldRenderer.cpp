@@ -33,6 +33,11 @@ constexpr int kSoftwareShadowMap = 1024;  // texels a side, at most, on a softwa
 // Triangles sent to a software rasteriser between flushes.
 constexpr int kSoftwareFlushTriangles = 2000;
 
+// The city's areas this far off take no shadow: the sun's map round the
+// point the camera looks at has faded out before, and the tap is the
+// dearest part of a pixel.
+constexpr float kShadowedWithin = 110.0f;
+
 vec3 rgb(Color c) { return {c.r, c.g, c.b}; }
 
 // The source with the given #defines after its #version line.
@@ -119,6 +124,11 @@ void WorldRenderer::buildPrograms() {
                                                           unshadowedFs.c_str());
         litFast_[t] = std::make_unique<gl::Program>(log, "lit (per vertex" + suffix + ")", shaders::kLitFastVs,
                                                     fastFs.c_str());
+        const std::string flatFs = withDefines(shaders::kLitFlatFs, defines);
+        const std::string flatUnshadowedFs = withDefines(shaders::kLitFlatFs, defines + "#define NO_SHADOW\n");
+        litFlat_[t] = std::make_unique<gl::Program>(log, "lit (flat" + suffix + ")", shaders::kLitFlatVs, flatFs.c_str());
+        litFlatUnshadowed_[t] = std::make_unique<gl::Program>(log, "lit (flat, no shadows" + suffix + ")",
+                                                              shaders::kLitFlatVs, flatUnshadowedFs.c_str());
     }
     depth_ = std::make_unique<gl::Program>(log, "depth", shaders::kDepthVs, shaders::kDepthFs);
     {
@@ -139,7 +149,8 @@ void WorldRenderer::buildPrograms() {
     blob_ = std::make_unique<gl::Program>(log, "blob", shaders::kBlobVs, shaders::kBlobFs);
     halo_ = std::make_unique<gl::Program>(log, "halo", shaders::kHaloVs, shaders::kHaloFs);
     ok_ = lit_[0]->ok() && lit_[1]->ok() && litUnshadowed_[0]->ok() && litUnshadowed_[1]->ok() &&
-          litFast_[0]->ok() && litFast_[1]->ok() && upscale_->ok() && upscaleCopy_->ok() &&
+          litFast_[0]->ok() && litFast_[1]->ok() && litFlat_[0]->ok() && litFlat_[1]->ok() &&
+          litFlatUnshadowed_[0]->ok() && litFlatUnshadowed_[1]->ok() && upscale_->ok() && upscaleCopy_->ok() &&
           depth_->ok() && sky_->ok() && blob_->ok() && halo_->ok() && litInstanced_->ok() &&
           litInstancedUnshadowed_->ok() && litFastInstanced_->ok() && depthInstanced_->ok();
 }
@@ -311,13 +322,21 @@ void WorldRenderer::render(int w, int h, float pixelRatio) {
     for (int t = 0; t < 2; ++t) {
         shading_[t] = q.pixelLighting ? lit_[t].get() : litFast_[t].get();
         shading_[2 + t] = q.pixelLighting && shadows ? litUnshadowed_[t].get() : shading_[t];
+        shading_[6 + t] = q.pixelLighting ? litFlatUnshadowed_[t].get() : litFast_[t].get();
+        shading_[4 + t] = q.pixelLighting && shadows ? litFlat_[t].get() : shading_[6 + t];
     }
     instancedShading_ = !q.pixelLighting ? litFastInstanced_.get() : shadows ? litInstanced_.get() : litInstancedUnshadowed_.get();
     lightVP_ = lightVP;
     shadowsOn_ = shadows;
-    for (int i = 0; i < 5; ++i) {
-        if (i >= 2 && i < 4 && shading_[i] == shading_[i - 2]) continue;
-        const gl::Program& lit = i < 4 ? *shading_[i] : *instancedShading_;
+    // Every lit program takes the frame's light: the mirrors draw with
+    // others than the picture.
+    const gl::Program* const allLit[] = {
+        lit_[0].get(),     lit_[1].get(),     litUnshadowed_[0].get(),     litUnshadowed_[1].get(),
+        litFast_[0].get(), litFast_[1].get(), litFlat_[0].get(),           litFlat_[1].get(),
+        litFlatUnshadowed_[0].get(), litFlatUnshadowed_[1].get(), litInstanced_.get(),
+        litInstancedUnshadowed_.get(), litFastInstanced_.get()};
+    for (const gl::Program* p : allLit) {
+        const gl::Program& lit = *p;
         lit.use();
         lit.set("uLightVP", lightVP);
         lit.set("uSunDir", sunDir);
@@ -330,7 +349,7 @@ void WorldRenderer::render(int w, int h, float pixelRatio) {
         lit.set("uShadowOn", shadows ? 1 : 0);
         lit.set("uShadowTaps", std::clamp(q.shadowTaps, 1, 3));
         lit.set("uShadowTexel", shadows ? 1.0f / float(shadowSize_) : 0.0f);
-        if (i == 4) {
+        if (p == litInstanced_.get() || p == litInstancedUnshadowed_.get() || p == litFastInstanced_.get()) {
             lit.set("uTint", vec4(1.0f));
             lit.set("uGlow", 0.0f);
         }
@@ -397,9 +416,10 @@ void WorldRenderer::render(int w, int h, float pixelRatio) {
 }
 
 void WorldRenderer::setView(const mat4& viewProj, const vec3& camPos, float farPlane, const vec4& veil) {
-    for (int i = 0; i < 5; ++i) {
-        if (i >= 2 && i < 4 && shading_[i] == shading_[i - 2]) continue;
-        const gl::Program& lit = i < 4 ? *shading_[i] : *instancedShading_;
+    for (int i = 0; i < 9; ++i) {
+        const gl::Program* p = i < 8 ? shading_[i] : instancedShading_;
+        if (std::find(shading_, shading_ + std::min(i, 8), p) != shading_ + std::min(i, 8)) continue;  // set already
+        const gl::Program& lit = *p;
         lit.use();
         lit.set("uViewProj", viewProj);
         lit.set("uFog", vec2(farPlane * fogStart_, farPlane * 0.97f));
@@ -413,6 +433,13 @@ void WorldRenderer::drawInsets(const Camera& shown, int w, int h, const Veil& ve
     RenderRegistry& reg = engine_.system<RenderRegistry>();
     const vec4 v = veil.uniform();
     bool any = false;
+    // A mirror is a small picture of the street behind: lit per vertex, as
+    // the lowest quality lights the world (a sixth of the frame otherwise).
+    const gl::Program* picture[8];
+    std::copy(std::begin(shading_), std::end(shading_), picture);
+    const gl::Program* const pictureInstanced = instancedShading_;
+    for (int i = 0; i < 8; ++i) shading_[i] = litFast_[i % 2].get();
+    instancedShading_ = litFastInstanced_.get();
     for (Camera* c : reg.cameras()) {
         if (c->drawnWith != &shown) continue;
         const int iw = int(std::lround(c->rect.z * float(w))), ih = int(std::lround(c->rect.w * float(h)));
@@ -461,6 +488,8 @@ void WorldRenderer::drawInsets(const Camera& shown, int w, int h, const Veil& ve
         glDisable(GL_CULL_FACE);
     }
     layerMask_ = ~0u;
+    std::copy(std::begin(picture), std::end(picture), shading_);
+    instancedShading_ = pictureInstanced;
     if (!any) return;
     glDisable(GL_SCISSOR_TEST);
     glViewport(0, 0, w, h);
@@ -478,9 +507,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         return Use{p, p->loc("uModel"), shadowPass ? -1 : p->loc("uNormalMat"), shadowPass ? -1 : p->loc("uTint"),
                    shadowPass ? -1 : p->loc("uGlow")};
     };
-    // Plain, textured; the same two for what no shadow reaches.
-    Use uses[4];
-    for (int i = 0; i < 4; ++i) uses[i] = useOf(shadowPass ? depth_.get() : shading_[i]);
+    // Plain, textured; the same two for what no shadow reaches; the four
+    // again for the static world.
+    Use uses[8];
+    for (int i = 0; i < 8; ++i) uses[i] = useOf(shadowPass ? depth_.get() : shading_[i]);
     const Use* cur = nullptr;
     // Whether shadows can fall on a box: the sun's map covers it. Outside
     // the map the lit program would find no shadow either.
@@ -515,9 +545,9 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     };
     unsigned boundTex = ~0u;
     // Binds the texture and the program for it (textured or plain, with
-    // shadows or without).
-    auto bindTex = [&](unsigned t, bool shadowed) {
-        const Use* u = &uses[(!shadowPass && t != whiteTex_ ? 1 : 0) + (shadowed ? 0 : 2)];
+    // shadows or without, a mover or the static world).
+    auto bindTex = [&](unsigned t, bool shadowed, bool statics = false) {
+        const Use* u = &uses[(!shadowPass && t != whiteTex_ ? 1 : 0) + (shadowed ? 0 : 2) + (statics ? 4 : 0)];
         if (u != cur) {
             u->prog->use();
             cur = u;
@@ -575,7 +605,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
         return;
     }
     // Static areas, already in world space: every program goes plain.
-    for (int i = shadowPass ? 3 : 0; i < 4; ++i) {
+    for (int i = shadowPass ? 7 : 4; i < 8; ++i) {
         cur = &uses[i];
         cur->prog->use();
         setModel(mat4(1.0f));
@@ -597,7 +627,9 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
     std::sort(drawOrder_.begin(), drawOrder_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     for (auto& [d, cell] : drawOrder_) {
         if (!shadowPass) ++stats_.cellsDrawn;
-        const bool cellUnderMap = shadowPass || underMap(cell->bmin, cell->bmax);
+        // The huge pieces (the ground) lie under every shadow, however far.
+        const bool huge = d == std::numeric_limits<float>::max();
+        const bool cellUnderMap = shadowPass || ((huge || d <= kShadowedWithin) && underMap(cell->bmin, cell->bmax));
         for (auto& b : cell->batches) {
             if (shadowPass && !b->castShadows) continue;
             // Twins switch by the whole area's distance, so exactly one shows.
@@ -611,7 +643,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             glBindVertexArray(b->mesh.vao);
             auto draw = [&](GLsizei first, GLsizei count, bool shadowed) {
                 if (count <= 0) return;
-                bindTex(b->texture, shadowed);
+                bindTex(b->texture, shadowed, true);
                 glDrawElements(GL_TRIANGLES, count, GLenum(b->mesh.indexType()),
                                reinterpret_cast<const void*>(std::uintptr_t(first) * b->mesh.indexBytes()));
                 ++stats_.drawCalls;

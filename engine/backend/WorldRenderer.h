@@ -103,7 +103,9 @@ private:
     // The lit programs for plain and for textured materials ([1]).
     // Lit per pixel, per pixel without the sun's map (for what no shadow
     // can reach), and per vertex; each plain and textured.
-    std::unique_ptr<gl::Program> lit_[2], litUnshadowed_[2], litFast_[2];
+    // litFlat_: the static world's (flat faces) per-pixel light, the same
+    // picture for less work a pixel; with the sun's map and without.
+    std::unique_ptr<gl::Program> lit_[2], litUnshadowed_[2], litFast_[2], litFlat_[2], litFlatUnshadowed_[2];
     std::unique_ptr<gl::Program> upscale_, upscaleCopy_, depth_, sky_, blob_, halo_;
     // The same for instanced meshes (plain materials only): lit per pixel,
     // without the sun's map, per vertex, and the sun's depth.
@@ -124,9 +126,9 @@ private:
     std::vector<InstanceData> nearCopies_, farCopies_;
     unsigned instancedVao(GpuMesh* mesh);
     bool software_ = false;  // a software rasteriser: no multisampling, smaller shadow maps
-    // This frame's programs: plain, textured, and the same two for what no
-    // shadow can reach.
-    const gl::Program* shading_[4] = {nullptr, nullptr, nullptr, nullptr};
+    // This frame's programs: plain, textured, the same two for what no
+    // shadow can reach; then those four for the static world.
+    const gl::Program* shading_[8] = {};
     std::uint32_t layerMask_ = ~0u;  // the layers the pass being drawn shows
     mat4 lightVP_{1.0f};
     bool shadowsOn_ = false;

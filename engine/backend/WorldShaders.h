@@ -39,6 +39,35 @@ namespace eng::shaders {
     "#endif\n" \
     "uniform mat4 uViewProj;\n"
 
+// The sun's light at p (the map's coordinates) through the sun's map,
+// 0 in full shadow; 1 off the map, fading out towards its edges.
+#define TD_SHADOW_OF \
+    "uniform sampler2DShadow uShadow;\n" \
+    "uniform int uShadowOn;\n" \
+    "uniform int uShadowTaps;\n" \
+    "uniform float uShadowTexel;\n" \
+    "float shadowOf(vec3 p, float bias) {\n" \
+    "    if (uShadowOn == 0) return 1.0;\n" \
+    "    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;\n" \
+    "#ifdef SHADOW_ONE_TAP\n" \
+    "    float s = texture(uShadow, vec3(p.xy, p.z - bias));\n" \
+    "#else\n" \
+    "    float sum = 0.0;\n" \
+    "    float count = 0.0;\n" \
+    "    float mid = float(uShadowTaps - 1) * 0.5;\n" \
+    "    for (int y = 0; y < uShadowTaps; ++y)\n" \
+    "        for (int x = 0; x < uShadowTaps; ++x) {\n" \
+    "            vec2 o = (vec2(x, y) - mid) * uShadowTexel;\n" \
+    "            sum += texture(uShadow, vec3(p.xy + o, p.z - bias));\n" \
+    "            count += 1.0;\n" \
+    "        }\n" \
+    "    float s = sum / count;\n" \
+    "#endif\n" \
+    "    vec2 edge = min(p.xy, 1.0 - p.xy);\n" \
+    "    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);\n" \
+    "    return mix(1.0, s, fade);\n" \
+    "}\n"
+
 inline constexpr const char* kLitVs = TD_LIT_INPUTS R"(
 uniform mat4 uLightVP;
 uniform vec4 uTint;
@@ -60,17 +89,13 @@ void main() {
 }
 )";
 
-inline constexpr const char* kLitFs = R"(#version 330 core
+inline constexpr const char* kLitFs = "#version 330 core\n" TD_SHADOW_OF R"(
 in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vLight;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadow;
-uniform int uShadowOn;
-uniform int uShadowTaps;
-uniform float uShadowTexel;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
 uniform vec3 uSkyAmb;
@@ -87,29 +112,8 @@ float shadowAt(vec3 n) {
 #ifdef NO_SHADOW
     return 1.0;  // drawn where no shadow can fall
 #else
-    if (uShadowOn == 0) return 1.0;
-    vec3 p = vLight;
-    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
     float slope = 1.0 - max(dot(n, -uSunDir), 0.0);
-    float bias = uShadowTexel * (1.5 + 3.0 * slope);
-#ifdef SHADOW_ONE_TAP
-    float s = texture(uShadow, vec3(p.xy, p.z - bias));
-#else
-    float sum = 0.0;
-    float count = 0.0;
-    float mid = float(uShadowTaps - 1) * 0.5;
-    for (int y = 0; y < uShadowTaps; ++y)
-        for (int x = 0; x < uShadowTaps; ++x) {
-            vec2 o = (vec2(x, y) - mid) * uShadowTexel;
-            sum += texture(uShadow, vec3(p.xy + o, p.z - bias));
-            count += 1.0;
-        }
-    float s = sum / count;
-#endif
-    // Fade shadows out towards the edge of the map.
-    vec2 edge = min(p.xy, 1.0 - p.xy);
-    float fade = clamp(min(edge.x, edge.y) * 12.0, 0.0, 1.0);
-    return mix(1.0, s, fade);
+    return shadowOf(vLight, uShadowTexel * (1.5 + 3.0 * slope));
 #endif
 }
 
@@ -133,6 +137,78 @@ void main() {
     lit = mix(lit, base * 1.35, glow);
     float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
     f = f * f * (3.0 - 2.0 * f) * (1.0 - glow * 0.6);
+    oColor = vec4(clamp(mix(lit, uFogColor, f), 0.0, 1.0) * (1.0 - uVeil.a) + uVeil.rgb, 1.0);
+}
+)";
+
+// The same light for the static world, whose faces are flat (one normal a
+// face): everything the normal decides (sun, sky, the glow's share) is the
+// same at every pixel of a face and comes from the vertices, and so does
+// the normal's dot with the way to the camera, which is linear across the
+// face. The pixel is left the distance (rim and fog) and the shadow tap:
+// the picture of the per-pixel program, for less work a pixel.
+inline constexpr const char* kLitFlatVs = TD_LIT_INPUTS R"(
+uniform mat4 uLightVP;
+uniform vec4 uTint;
+uniform float uGlow;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uSkyAmb;
+uniform vec3 uGroundAmb;
+uniform vec3 uCamPos;
+uniform float uShadowTexel;
+out vec3 vView;
+out vec2 vUv;
+out vec3 vAmbLit;   // sky and ground light, and the glow, on the colour
+out vec3 vSunLit;   // the sun's share, taken where no shadow falls
+out vec3 vRimLit;   // the rim's full share
+out vec4 vRimFog;   // the normal's dot with the way to the camera, the fog's share, the shadow's bias
+out vec3 vLight;
+void main() {
+    vec4 w = MODEL * vec4(aPos, 1.0);
+    vView = w.xyz - uCamPos;
+    vec3 n = normalize(NORMAL_MAT * aNormal);
+    vec3 base = aColor.rgb * PAINT * uTint.rgb;
+    float glow = max(max(aGlow, uGlow), OWN_GLOW);
+    float ndl = max(dot(n, -uSunDir), 0.0);
+    vec3 amb = mix(uGroundAmb, uSkyAmb, n.y * 0.5 + 0.5);
+    vAmbLit = base * (amb * (1.0 - glow) + 1.35 * glow);
+    vSunLit = base * uSunColor * (ndl * (1.0 - glow));
+    vRimLit = base * uSkyAmb * (0.18 * (1.0 - glow));
+    vRimFog = vec4(dot(n, -vView), 1.0 - glow * 0.6, uShadowTexel * (1.5 + 3.0 * (1.0 - ndl)), 0.0);
+    vUv = aUv;
+    vLight = (uLightVP * w).xyz * 0.5 + 0.5;
+    gl_Position = uViewProj * w;
+}
+)";
+
+inline constexpr const char* kLitFlatFs = "#version 330 core\n" TD_SHADOW_OF R"(
+in vec3 vView;
+in vec2 vUv;
+in vec3 vAmbLit;
+in vec3 vSunLit;
+in vec3 vRimLit;
+in vec4 vRimFog;
+in vec3 vLight;
+uniform sampler2D uTex;
+uniform vec3 uFogColor;
+uniform vec2 uFog;        // start, end (metres)
+uniform vec4 uVeil;
+out vec4 oColor;
+void main() {
+    float d = length(vView);
+    float rim = 1.0 - max(vRimFog.x / max(d, 1e-4), 0.0);
+    vec3 lit = vAmbLit + vRimLit * (rim * rim * rim);
+#ifdef NO_SHADOW
+    lit += vSunLit;
+#else
+    lit += vSunLit * shadowOf(vLight, vRimFog.z);
+#endif
+#ifdef TEXTURED
+    lit *= texture(uTex, vUv).rgb;
+#endif
+    float f = clamp((d - uFog.x) / max(uFog.y - uFog.x, 1.0), 0.0, 1.0);
+    f = f * f * (3.0 - 2.0 * f) * vRimFog.y;
     oColor = vec4(clamp(mix(lit, uFogColor, f), 0.0, 1.0) * (1.0 - uVeil.a) + uVeil.rgb, 1.0);
 }
 )";
@@ -329,5 +405,6 @@ void main() {
 )";
 
 #undef TD_LIT_INPUTS
+#undef TD_SHADOW_OF
 
 }  // namespace eng::shaders

@@ -124,6 +124,31 @@ std::vector<DoorPlace> doorPlaces(const CoachSpec& c) {
     return out;
 }
 
+DriverSeat driverSeat(const CoachSpec& c) {
+    constexpr float kFromLeft = 0.68f;      // m from the left side to the eye
+    constexpr float kBelowRoof = 0.85f;     // a tall coach's driver sits lower than its roof
+    constexpr float kHighest = 2.35f;       // m above the road
+    constexpr float kBehindScreen = 1.6f;   // m from the windscreen's foot back to the eye
+    constexpr float kCabScreen = 1.45f;     // where the cab's own dashboard meets the glass
+    const shape::Shape sh = shape::shapeOf(c);
+    DriverSeat seat;
+    seat.screenBase = sh.screenBase;
+    seat.screenTop = sh.screenTop;
+    // Above the screen's foot by a head's height or more, so the road shows
+    // over the dashboard and any bonnet, and under its top edge.
+    const float y = std::clamp(std::min(c.height - kBelowRoof, kHighest), sh.screenBase.y + 0.5f, sh.screenTop.y - 0.2f);
+    seat.eye = {-c.width * 0.5f + kFromLeft, y, sh.screenBase.x + kBehindScreen};
+    CabShape& cab = seat.cab;
+    cab.left = -kFromLeft;
+    cab.right = c.width - kFromLeft;
+    cab.screen = kCabScreen;
+    // A double-decker's upper deck sits right over its screen: the cab's
+    // roof edge and the mirrors go no higher than the glass.
+    cab.roof = std::min({c.height - y - 0.1f, sh.screenTop.y + 0.15f - y, 1.4f});
+    cab.mirrorY = std::min(c.height - 0.95f, sh.screenTop.y) - y;
+    return seat;
+}
+
 void buildWheelModel(eng::GameObject& wheel, const CoachSpec& design, std::size_t wheelIndex) {
     const std::size_t axle = std::min(wheelIndex / 2, design.axles.size() - 1);
     const float o = wheelIndex % 2 ? 1.0f : -1.0f;  // outwards

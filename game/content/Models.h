@@ -99,6 +99,17 @@ void buildCab(eng::GameObject& cab, const CabShape& shape);
 // The middle of a mirror's glass in the cab's space; side -1 left, 1 right.
 vec3 cabMirror(const CabShape& shape, float side);
 
+// The driver's seat of a coach: where the eye sits (in the coach's space),
+// behind its own windscreen (a bonnet puts the screen well back from the
+// bumper) and high enough to see over its nose, and the cab drawn round it.
+struct DriverSeat {
+    vec3 eye;
+    float pitch = -6.0f;          // degrees: the eye looks a little down the road
+    vec2 screenBase, screenTop;   // the windscreen's lower and upper edge (z, y), at the middle
+    CabShape cab;
+};
+DriverSeat driverSeat(const CoachSpec& design);
+
 // The layer of MeshRenderer the coach's own shell is drawn in: a camera
 // inside it (the driver's) leaves it out.
 inline constexpr int kShellLayer = 1;

@@ -7,6 +7,7 @@
 #include "engine/platform/KeyStore.h"
 #include "game/content/Models.h"
 #include "game/level/BusGeometry.h"
+#include "game/level/BusRecords.h"
 #include "game/state/Keys.h"
 
 namespace game {
@@ -22,11 +23,6 @@ struct ChaseView {
 constexpr ChaseView kChase{13.0f, 7.2f, 1.2f, 5.0f, 0.9f};
 constexpr ChaseView kHighChase{14.0f, 13.5f, 0.0f, 7.0f, 0.9f};
 
-constexpr float kSeatFromLeft = 0.68f;   // m from the coach's left side to the driver's eye
-constexpr float kEyeBelowRoof = 0.85f;   // m, a city bus; a tall coach's driver sits lower than its roof
-constexpr float kEyeHighest = 2.35f;     // m above the road
-constexpr float kEyeBehindFront = 1.75f; // m behind the front bumper
-constexpr float kSeatPitch = -6.0f;      // degrees: the eye looks a little down the road
 constexpr float kMirrorYaw = 8.0f;       // degrees out from straight back
 
 void mirrorAt(eng::Camera* m, eng::vec3 at, float side) {
@@ -35,6 +31,19 @@ void mirrorAt(eng::Camera* m, eng::vec3 at, float side) {
     t.setLocalPosition(at);
     // Straight back, turned a little outwards and down.
     t.setLocalEulerAngles({-4.0f, 180.0f + side * kMirrorYaw, 0.0f});
+}
+
+// The record of a bus of the level's list (its children in roster order);
+// null for a bus built elsewhere.
+const models::CoachSpec* modelOf(eng::Engine& engine, const eng::GameObject& b) {
+    const eng::GameObject* list = b.parent();
+    if (!list) return nullptr;
+    for (std::size_t i = 0; i < list->childCount(); ++i)
+        if (list->child(i) == &b) {
+            const BusRecord* r = busRecord(engine, int(i));
+            return r ? &r->model : nullptr;
+        }
+    return nullptr;
 }
 
 }  // namespace
@@ -90,19 +99,24 @@ void CameraViews::show(int v) {
 void CameraViews::buildCab(const eng::GameObject& b) {
     if (!cab || cabFor_ == &b) return;
     cabFor_ = &b;
-    const eng::GameObject* door = b.childCount() > 2 ? b.child(2) : nullptr;
-    const BusGeometry g = busGeometry(b, door);
-    const float left = g.centre.x - g.width * 0.5f;
-    eye_ = {left + kSeatFromLeft, std::min(g.roof() - kEyeBelowRoof, kEyeHighest), g.front() + kEyeBehindFront};
-    models::CabShape s;
-    s.left = -kSeatFromLeft;
-    s.right = g.width - kSeatFromLeft;
-    s.screen = kEyeBehindFront - 0.3f;
-    s.roof = std::min(g.roof() - eye_.y - 0.1f, 1.4f);
-    s.mirrorY = (g.roof() - 0.95f) - eye_.y;
-    models::buildCab(*cab, s);  // for this coach (a restart may bring another)
-    mirrorAt(mirrorLeft, models::cabMirror(s, -1.0f) + eng::vec3(0.05f, 0, 0.15f), -1.0f);
-    mirrorAt(mirrorRight, models::cabMirror(s, 1.0f) + eng::vec3(-0.05f, 0, 0.15f), 1.0f);
+    models::DriverSeat s;
+    if (const models::CoachSpec* model = modelOf(engine(), b)) {
+        s = models::driverSeat(*model);
+    } else {
+        // Not a coach of the roster: a seat on its box, as a city bus has it.
+        const BusGeometry g = busGeometry(b, nullptr);
+        models::CoachSpec box;
+        box.length = g.length;
+        box.width = g.width;
+        box.height = g.roof();
+        s = models::driverSeat(box);
+        s.eye += eng::vec3(g.centre.x, 0.0f, g.centre.z);
+    }
+    eye_ = s.eye;
+    pitch_ = s.pitch;
+    models::buildCab(*cab, s.cab);  // for this coach (a restart may bring another)
+    mirrorAt(mirrorLeft, models::cabMirror(s.cab, -1.0f) + eng::vec3(0.05f, 0, 0.15f), -1.0f);
+    mirrorAt(mirrorRight, models::cabMirror(s.cab, 1.0f) + eng::vec3(-0.05f, 0, 0.15f), 1.0f);
 }
 
 void CameraViews::seat() {
@@ -111,7 +125,7 @@ void CameraViews::seat() {
     buildCab(*b);
     eng::Transform& t = camera->gameObject().transform();
     t.setPosition(b->transform().transformPoint(eye_));
-    t.setRotation(b->transform().rotation() * eng::quatFromEulerDegrees({kSeatPitch, 0, 0}));
+    t.setRotation(b->transform().rotation() * eng::quatFromEulerDegrees({pitch_, 0, 0}));
 }
 
 void CameraViews::lateUpdate() {

@@ -46,6 +46,7 @@ private:
     int view_ = Chase;
     const eng::GameObject* cabFor_ = nullptr;  // the bus the cab was built for
     eng::vec3 eye_{0.0f};                       // in that bus's space
+    float pitch_ = -6.0f;                       // degrees, the eye's look down the road
 };
 
 }  // namespace game
