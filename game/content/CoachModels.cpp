@@ -143,8 +143,9 @@ DriverSeat driverSeat(const CoachSpec& c) {
     cab.right = c.width - kFromLeft;
     cab.screen = kCabScreen;
     // A double-decker's upper deck sits right over its screen: the cab's
-    // roof edge and the mirrors go no higher than the glass.
-    cab.roof = std::min({c.height - y - 0.1f, sh.screenTop.y + 0.15f - y, 1.4f});
+    // roof edge stays near the glass's top (a header, not a lid over the
+    // view), the mirrors no higher than it.
+    cab.roof = std::min({c.height - y - 0.1f, sh.screenTop.y + 0.45f - y, 1.4f});
     cab.mirrorY = std::min(c.height - 0.95f, sh.screenTop.y) - y;
     return seat;
 }
