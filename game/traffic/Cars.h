@@ -18,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "game/content/CarShapes.h"
 #include "game/traffic/Signals.h"
+#include "game/traffic/StepRing.h"
 #include "game/traffic/StreetGraph.h"
 
 namespace game::traffic {
@@ -89,8 +90,12 @@ struct CarsSettings {
     float leftTurnSpeed = 7.0f;  // m/s
     float busMargin = 0.8f;      // m kept beside the bus
     float goRoundAfter = 2.5f;   // s stopped behind the standing bus before going round
-    float nearDistance = 150.0f; // m: within it of the focus a car steps every step
-    int farEvery = 4;            // steps between the steps of the cars further off
+    // How often a car steps, by its distance from the focus (the bus): every
+    // step where it may meet the bus; less often further off, where only the
+    // lights and the cars round it matter (drawn in between along its way by
+    // poseAt()). Beyond the last, every farEvery steps.
+    std::array<StepRate, 3> rates{{{20.0f, 1}, {60.0f, 3}, {150.0f, 8}}};
+    int farEvery = 15;
 };
 
 class Cars {
@@ -156,6 +161,7 @@ private:
     std::vector<std::vector<int>> into_;      // movements leading into each link
     std::vector<std::vector<int>> junctionMoves_;
     std::vector<int> goingRound_;             // per link: cars on it going round the bus
+    StepRing due_;
     int alive_ = 0, nextId_ = 1;
     std::uint64_t steps_ = 0;
     double lastT_ = 0;
