@@ -94,8 +94,8 @@ struct CarsSettings {
     // step where it may meet the bus; less often further off, where only the
     // lights and the cars round it matter (drawn in between along its way by
     // poseAt()). Beyond the last, every farEvery steps.
-    std::array<StepRate, 3> rates{{{20.0f, 1}, {60.0f, 3}, {150.0f, 8}}};
-    int farEvery = 15;
+    std::array<StepRate, 4> rates{{{20.0f, 1}, {60.0f, 4}, {150.0f, 8}, {240.0f, 15}}};
+    int farEvery = 25;
 };
 
 class Cars {

@@ -55,6 +55,7 @@ int People::spawn(int edge, float u, int look) {
 void People::remove(int index) {
     Person& p = people_[std::size_t(index)];
     if (!p.alive) return;
+    walkersStale_ = walkersStale_ || p.crossing;
     p.alive = false;
     free_.push_back(index);
     --alive_;
@@ -205,6 +206,7 @@ void People::touched(int index, const BusFootprint& bus, double t) {
     p.u = std::clamp(p.u + back, 0.0f, g_.walkEdges()[std::size_t(p.edge)].length);
     p.stillUntil = t + 2.0;
     place(p);
+    walkersStale_ = walkersStale_ || p.crossing;
 }
 
 void People::step(float dt, double t, const BusFootprint& bus, vec3 focus, const Cars* cars) {
@@ -213,11 +215,16 @@ void People::step(float dt, double t, const BusFootprint& bus, vec3 focus, const
     for (const StepRing::Entry& e : due_.take(steps_)) {
         Person& p = people_[std::size_t(e.index)];
         if (!p.alive || p.id != e.id) continue;
+        const bool wasCrossing = p.crossing;
         stepPerson(p, std::max(dt, float(t - p.steppedAt)), t, bus, cars);
         place(p);
+        walkersStale_ = walkersStale_ || wasCrossing || p.crossing;
         const vec3 d = p.at - focus;
         due_.add(e.index, e.id, steps_ + std::uint64_t(StepRing::interval(glm::dot(d, d), s_.rates, s_.farEvery)));
     }
+    // Only someone who stepped on, along or off a crossing changes the list.
+    if (!walkersStale_) return;
+    walkersStale_ = false;
     walkers_.clear();
     for (const Person& p : people_)
         if (p.alive && p.crossing && !p.waiting) walkers_.push_back({p.at, g_.walkEdges()[std::size_t(p.edge)].junction, p.heading});

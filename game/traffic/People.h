@@ -85,6 +85,7 @@ private:
     std::vector<Person> people_;
     std::vector<int> free_;
     std::vector<Walker> walkers_;
+    bool walkersStale_ = false;
     StepRing due_;
     int alive_ = 0, nextId_ = 1;
     std::uint64_t steps_ = 0;

@@ -19,7 +19,7 @@ struct StepRate {
 
 class StepRing {
 public:
-    static constexpr int kSlots = 16;  // more than any interval
+    static constexpr int kSlots = 32;  // more than any interval
     struct Entry {
         int index, id;  // id: the mover may be gone, its index reused
     };

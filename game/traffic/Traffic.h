@@ -51,8 +51,8 @@ struct TrafficSettings {
     // A car or person gets a body once it is within the bus's half length
     // and this much of its centre (room for what both can cover before the
     // next look, kBodiesEvery steps), and loses it bodyKeep metres further.
-    float carBodyReach = 7.0f;
-    float personBodyReach = 4.5f;
+    float carBodyReach = 5.5f;
+    float personBodyReach = 3.5f;
     float bodyKeep = 4.0f;
     int carBodies = 6;
     int personBodies = 6;
