@@ -281,7 +281,9 @@ float Cars::pathBlocked(int movement, float from, float halfWidth, const BusFoot
     return 1e9f;
 }
 
-bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) const {
+bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::vector<Walker>& walkers,
+                    bool* forBus) const {
+    if (forBus) *forBus = false;
     const Link& l = g_.links()[std::size_t(c.lane)];
     const float toLine = l.length - c.s - c.halfLength;
     if (toLine < 0.0f) return true;  // across the line already: committed
@@ -292,12 +294,15 @@ bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::
     if (bus.present) {
         const vec3 d = bus.centre - g_.junctions()[std::size_t(l.to)].centre;
         const float far = std::max(std::abs(d.x), std::abs(d.z));
-        if (far < kStopLine) return false;
-        if (far < kStopLine + bus.halfLength + 6.0f && glm::dot(bus.velocity, -d) > 1.0f * glm::length(d)) return false;
         // No lights here: the bus facing in near its line may move off any moment.
-        if (!g_.junctions()[std::size_t(l.to)].signalled && far < kStopLine + bus.halfLength + 6.0f &&
-            glm::dot(bus.forward, -d) > 0.5f * glm::length(d))
+        const bool busIn = far < kStopLine ||
+                           (far < kStopLine + bus.halfLength + 6.0f && glm::dot(bus.velocity, -d) > 1.0f * glm::length(d)) ||
+                           (!g_.junctions()[std::size_t(l.to)].signalled && far < kStopLine + bus.halfLength + 6.0f &&
+                            glm::dot(bus.forward, -d) > 0.5f * glm::length(d));
+        if (busIn) {
+            if (forBus) *forBus = true;
             return false;
+        }
     }
     const Light light = signals_.light(l.to, l.heading, t);
     if (light == Light::Red) return false;
@@ -314,10 +319,18 @@ bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::
     }
     if (!exitHasRoom(movement, c.halfLength)) return false;
     if (c.next == Turn::Left && !leftTurnClear(c, movement, bus)) return false;
-    return pathBlocked(movement, 0.0f, c.halfWidth, bus, walkers, g_.movements()[std::size_t(movement)].length + 8.0f) > 1e8f;
+    const float limit = g_.movements()[std::size_t(movement)].length + 8.0f;
+    if (pathBlocked(movement, 0.0f, c.halfWidth, bus, walkers, limit) > 1e8f) return true;
+    if (forBus && bus.present) {
+        BusFootprint none = bus;
+        none.present = false;
+        *forBus = pathBlocked(movement, 0.0f, c.halfWidth, none, walkers, limit) > 1e8f;  // the bus alone is in its way
+    }
+    return false;
 }
 
 Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) {
+    cars_[std::size_t(index)].heldForBus = false;
     const Car& c = cars_[std::size_t(index)];
     Ahead best;
     auto consider = [&best](float gap, float speed, bool isBus = false) {
@@ -368,7 +381,9 @@ Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std:
                 }
             }
             // Up to the line itself (the law keeps its distance to things, not to paint).
-            if (!mayEnter(c, t, bus, walkers)) consider(toEnd - c.halfLength + s_.minGap - 0.6f, 0.0f);
+            bool forBus = false;
+            if (!mayEnter(c, t, bus, walkers, &forBus)) consider(toEnd - c.halfLength + s_.minGap - 0.6f, 0.0f);
+            cars_[std::size_t(index)].heldForBus = forBus;
         }
     }
 

@@ -63,6 +63,7 @@ struct Car {
     float waitedForBus = 0;     // s stopped behind the standing bus
     float waitedAtLine = 0;     // s at the front, stopped, the light green
     bool waitsForBus = false;   // stands because the bus is in its way
+    bool heldForBus = false;    // at the front of its lane, kept from the junction by the bus alone
     float stoodFor = 0;         // s since it last moved
     bool goingRound = false;
     float roundLateral = 0;     // m, where it drives while going round
@@ -140,7 +141,9 @@ private:
     void stepCar(int index, float dt, double t, const BusFootprint& bus, const std::vector<Walker>& walkers);
     Ahead ahead(int index, double t, const BusFootprint& bus, const std::vector<Walker>& walkers);
     // Whether the first car of a link may cross the junction at its end now.
-    bool mayEnter(const Car& c, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) const;
+    // forBus: set when it may not only because of the bus.
+    bool mayEnter(const Car& c, double t, const BusFootprint& bus, const std::vector<Walker>& walkers,
+                  bool* forBus = nullptr) const;
     bool leftTurnClear(const Car& c, int movement, const BusFootprint& bus) const;
     bool exitHasRoom(int movement, float halfLength) const;
     // Along a movement (from u) then its exit's first metres: the gap to the

@@ -446,7 +446,11 @@ bool Traffic::oncomingClear(int junction, Heading arriving) const {
     if (queue.empty()) return true;
     const Car& first = cars_->cars()[std::size_t(queue.front())];
     const float d = o.length - first.s - first.halfLength;
-    return first.next == Turn::Left || d > 55.0f || (d > 12.0f && d / std::max(first.v, 0.5f) > 7.0f);
+    // One kept at its line by the bus alone (its nose swung out into the
+    // car's way for the turn) lets the bus go: it enters no junction the
+    // bus is in, so waiting for it would wait for ever.
+    const bool waving = d < 12.0f && first.v < 0.2f && first.heldForBus;
+    return first.next == Turn::Left || waving || d > 55.0f || (d > 12.0f && d / std::max(first.v, 0.5f) > 7.0f);
 }
 
 bool Traffic::junctionBusy(int junction, Heading arriving) const {

@@ -254,3 +254,33 @@ TEST(TrafficCars, FarCarsStepSeldomYetAreDrawnGlidingOverTheLine) {
         EXPECT_DOUBLE_EQ(c.steppedAt, w.t) << "a car by the bus stepped late";
     }
 }
+
+TEST(TrafficCars, KnowsWhenOnlyTheBusKeepsItAtTheLine) {
+    // The bus's driver, turning across the car, may go when the car waits
+    // for the bus alone (else each waits for the other for ever); a car
+    // held by its light is not waiting for the bus.
+    Town w;
+    w.until(Light::Red);
+    const int lane = w.northLane();
+    const float length = w.graph.links()[std::size_t(lane)].length;
+    const int i = w.cars.spawn(lane, length - 30, CarBody::Saloon, 0, 10.0f);
+    ASSERT_GE(i, 0);
+    const Car& c = w.cars.cars()[std::size_t(i)];
+    w.step({}, 400);
+    ASSERT_EQ(w.signals.light(w.middle(), Heading::North, w.t), Light::Red) << "the red ended too soon to test";
+    EXPECT_LT(c.v, 0.05f);
+    EXPECT_FALSE(c.heldForBus) << "it waits for the red, not the bus";
+    w.until(Light::Green);
+    // The bus stands across the junction, turning.
+    BusFootprint bus;
+    bus.present = true;
+    bus.centre = w.graph.junctions()[std::size_t(w.middle())].centre + vec3(4, 0, -3);
+    bus.forward = glm::normalize(vec3(1, 0, -1));
+    w.step(bus, 100);
+    EXPECT_FALSE(c.onMovement) << "it drove into the junction the bus is in";
+    EXPECT_TRUE(c.heldForBus);
+    // The bus gone, it goes on the same green.
+    w.step({}, 250);
+    EXPECT_TRUE(c.onMovement || c.lane != lane);
+    EXPECT_FALSE(c.heldForBus);
+}
