@@ -42,15 +42,46 @@ void gpuVertexLayout(bool uv = true);
 bool drawnTriangle(const Mesh& m, std::uint32_t t, const mat4& world, const glm::mat3& nm, bool flat, vec3 p[3],
                    vec3 n[3]);
 
-// Appends triangles of a mesh (the first index of each), their positions
-// taken through world and their normals through nm; indexFor(n) names the
-// index list a triangle drawn with normals n goes to. remap is scratch space.
+// Triangles of a mesh by their first index, held as runs of consecutive
+// ones: a mesh's triangles mostly fall into an area of the ground in long
+// runs, and a city's areas hold a million of them.
+class TriangleRuns {
+public:
+    void add(std::uint32_t first) {
+        if (!runs_.empty() && runs_.back() == first) {
+            runs_.back() += 3;
+        } else {
+            runs_.push_back(first);
+            runs_.push_back(first + 3);
+        }
+        ++count_;
+    }
+    // Triangles first, first + 3, ... up to the index end.
+    void addAll(std::uint32_t indices) {
+        for (std::uint32_t t = 0; t + 2 < indices; t += 3) add(t);
+    }
+    std::size_t size() const { return count_; }
+    void shrink() { runs_.shrink_to_fit(); }
+    template <class F>
+    void forEach(F&& f) const {
+        for (std::size_t r = 0; r + 1 < runs_.size(); r += 2)
+            for (std::uint32_t t = runs_[r]; t < runs_[r + 1]; t += 3) f(t);
+    }
+
+private:
+    std::vector<std::uint32_t> runs_;  // first index and the end of each run
+    std::size_t count_ = 0;
+};
+
+// Appends triangles of a mesh, their positions taken through world and
+// their normals through nm; indexFor(n) names the index list a triangle
+// drawn with normals n goes to. remap is scratch space.
 template <class IndexFor>
-void appendTriangles(const Mesh& m, const std::vector<std::uint32_t>& triangles, const mat4& world,
-                     const glm::mat3& nm, bool flat, Color tint, float glow, std::vector<GpuVertex>& out,
-                     IndexFor&& indexFor, std::vector<std::int64_t>& remap, vec3& bmin, vec3& bmax) {
+void appendTriangles(const Mesh& m, const TriangleRuns& triangles, const mat4& world, const glm::mat3& nm,
+                     bool flat, Color tint, float glow, std::vector<GpuVertex>& out, IndexFor&& indexFor,
+                     std::vector<std::int64_t>& remap, vec3& bmin, vec3& bmax) {
     remap.assign(m.vertices.size(), -1);
-    for (std::uint32_t t : triangles) {
+    triangles.forEach([&](std::uint32_t t) {
         vec3 p[3], n[3];
         const bool own = drawnTriangle(m, t, world, nm, flat, p, n);
         std::vector<std::uint32_t>& idx = indexFor(n);
@@ -66,7 +97,7 @@ void appendTriangles(const Mesh& m, const std::vector<std::uint32_t>& triangles,
                 idx.push_back(std::uint32_t(remap[src]));
             }
         }
-    }
+    });
 }
 
 // A vertex array with its buffers. Needs the GL context it was made in.

@@ -180,8 +180,8 @@ GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
     v.reserve(mesh->vertices.size());
     idx.reserve(mesh->indices.size());
     vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
-    std::vector<std::uint32_t> all(mesh->indices.size() / 3);
-    for (std::size_t t = 0; t < all.size(); ++t) all[t] = std::uint32_t(t * 3);
+    TriangleRuns all;
+    all.addAll(std::uint32_t(mesh->indices.size()));
     appendTriangles(
         *mesh, all, mat4(1.0f), glm::mat3(1.0f), flat, Color::white(), 0.0f, v,
         [&](const vec3*) -> std::vector<std::uint32_t>& { return idx; }, remap, mn, mx);

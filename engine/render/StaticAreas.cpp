@@ -57,8 +57,9 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
                 area->dirty = true;
                 keys.push_back(key);
             }
-            area->pieces[at->second].triangles.push_back(std::uint32_t(t));
+            area->pieces[at->second].triangles.add(std::uint32_t(t));
         }
+        for (const auto& [key, piece] : pieceOf) areas_[key]->pieces[piece].triangles.shrink();
     }
     // The areas to build, in order over the ground (the huge one first), so
     // a renderer's areas come one after another; a mesh that can be made

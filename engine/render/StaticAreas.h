@@ -42,7 +42,7 @@ public:
         // The triangles (by first index) of one static renderer in this area.
         struct Piece {
             MeshRenderer* renderer;
-            std::vector<std::uint32_t> triangles;
+            TriangleRuns triangles;
         };
         std::vector<Piece> pieces;
         std::vector<std::unique_ptr<Batch>> batches;
