@@ -177,6 +177,7 @@ GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
     std::vector<GpuVertex> v;
     std::vector<std::uint32_t> idx;
     std::vector<std::int64_t> remap;
+    SharedCorners corners;
     v.reserve(mesh->vertices.size());
     idx.reserve(mesh->indices.size());
     vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
@@ -184,7 +185,7 @@ GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
     all.addAll(std::uint32_t(mesh->indices.size()));
     appendTriangles(
         *mesh, all, mat4(1.0f), glm::mat3(1.0f), flat, Color::white(), 0.0f, v,
-        [&](const vec3*) -> std::vector<std::uint32_t>& { return idx; }, remap, mn, mx);
+        [&](const vec3*) -> std::vector<std::uint32_t>& { return idx; }, remap, corners, mn, mx);
     g->upload(v, idx);
     vec3 sum(0.0f);
     for (const Vertex& src : mesh->vertices) sum += vec3(src.color.r, src.color.g, src.color.b);
@@ -584,6 +585,19 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             glUniform1f(cur->glow, 0);
         }
     }
+    // A batch of short positions is placed by its own transform: each
+    // program's uModel as last set for a batch (null: identity).
+    std::pair<const gl::Program*, const GpuMesh*> placed[4] = {};
+    auto place = [&](const GpuMesh& mesh) {
+        const GpuMesh* want = mesh.shortPositions ? &mesh : nullptr;
+        for (auto& [prog, at] : placed) {
+            if (prog && prog != cur->prog) continue;
+            if (!prog || at != want) glUniformMatrix4fv(cur->model, 1, GL_FALSE, &mesh.unpack[0][0]);
+            prog = cur->prog;
+            at = want;
+            return;
+        }
+    };
     // Nearest first: what stands behind fails the depth test before it is
     // shaded. The huge pieces come last.
     drawOrder_.clear();
@@ -612,6 +626,7 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             auto draw = [&](GLsizei first, GLsizei count, bool shadowed) {
                 if (count <= 0) return;
                 bindTex(b->texture, shadowed);
+                place(b->mesh);
                 glDrawElements(GL_TRIANGLES, count, GLenum(b->mesh.indexType()),
                                reinterpret_cast<const void*>(std::uintptr_t(first) * b->mesh.indexBytes()));
                 ++stats_.drawCalls;

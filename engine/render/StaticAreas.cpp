@@ -60,11 +60,14 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
             area->pieces[at->second].triangles.add(std::uint32_t(t));
         }
         for (const auto& [key, piece] : pieceOf) areas_[key]->pieces[piece].triangles.shrink();
+        // Made again when its first area is built: the whole city's meshes
+        // at once would be the level's peak of memory.
+        if (r->makeMesh) r->mesh.reset();
     }
     // The areas to build, in order over the ground (the huge one first), so
     // a renderer's areas come one after another; a mesh that can be made
-    // again lets go of its CPU copy once the last of them is built: it lives
-    // on in the batches.
+    // again is made for the first of them and lets go of its CPU copy once
+    // the last is built: it lives on in the batches.
     std::vector<std::pair<std::int64_t, Area*>> dirty;
     std::unordered_map<MeshRenderer*, int> waiting;  // areas still to build
     for (auto it = areas_.begin(); it != areas_.end();) {
@@ -84,9 +87,6 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
         for (const Area::Piece& p : area->pieces)
             if (--waiting[p.renderer] == 0 && p.renderer->makeMesh) p.renderer->mesh.reset();
     }
-    // New renderers that left no triangle anywhere.
-    for (MeshRenderer* r : changes)
-        if (reg.statics().contains(r) && r->makeMesh && !waiting.contains(r)) r->mesh.reset();
 }
 
 void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
@@ -120,6 +120,7 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
     std::vector<Build> builds;
     const unsigned plain = texture_("");
     std::vector<std::int64_t> remap;  // the piece's vertex -> its index in the batch, -1: not yet
+    SharedCorners corners;
     area.bmin = vec3(std::numeric_limits<float>::max());
     area.bmax = vec3(std::numeric_limits<float>::lowest());
     for (const auto& [size, piece] : order) {
@@ -143,15 +144,16 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
                                  glm::dot(n[2], sunDir) < 0.0f;
             return b->i[sunward ? 1 : 0];
         };
-        appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, bySun, remap,
+        appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, bySun, remap, corners,
                         b->bmin, b->bmax);
     }
     for (Build& b : builds) {
         auto batch = std::make_unique<Batch>();
         batch->away = int(b.i[0].size());
         b.i[0].insert(b.i[0].end(), b.i[1].begin(), b.i[1].end());
-        // Drawn plain, a batch needs no texture coordinates.
-        batch->mesh.upload(b.v, b.i[0], b.tex != plain);
+        // Drawn plain, a batch needs no texture coordinates; one area's
+        // positions fit in short steps of a fine grid.
+        batch->mesh.upload(b.v, b.i[0], b.tex != plain, true);
         batch->mesh.bmin = b.bmin;
         batch->mesh.bmax = b.bmax;
         batch->texture = b.tex;
