@@ -619,16 +619,16 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
                 (d > MeshRenderer::kCoarseBeyond) != (b->range == MeshRenderer::Range::Far))
                 continue;
             if (b->detail != MeshRenderer::Detail::None &&
-                distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) >
+                distanceToBox(camPos, b->bmin, b->bmax) >
                     (b->detail == MeshRenderer::Detail::Small ? q.detailDistance : q.propDistance))
                 continue;
-            glBindVertexArray(b->mesh.vao);
+            glBindVertexArray(b->mesh->vao);
             auto draw = [&](GLsizei first, GLsizei count, bool shadowed) {
                 if (count <= 0) return;
                 bindTex(b->texture, shadowed);
-                place(b->mesh);
-                glDrawElements(GL_TRIANGLES, count, GLenum(b->mesh.indexType()),
-                               reinterpret_cast<const void*>(std::uintptr_t(first) * b->mesh.indexBytes()));
+                place(*b->mesh);
+                glDrawElements(GL_TRIANGLES, count, GLenum(b->mesh->indexType()),
+                               reinterpret_cast<const void*>(std::uintptr_t(b->first + first) * b->mesh->indexBytes()));
                 ++stats_.drawCalls;
                 sent(count / 3);
                 if (!shadowPass) stats_.triangles += count / 3;
@@ -636,10 +636,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             // Under the sun's map the two parts take their own programs;
             // elsewhere no shadow falls on either.
             if (shadowPass || !cellUnderMap) {
-                draw(0, b->mesh.count, shadowPass);
+                draw(0, b->count, shadowPass);
             } else {
                 draw(0, b->away, false);
-                draw(b->away, b->mesh.count - b->away, true);
+                draw(b->away, b->count - b->away, true);
             }
         }
     }

@@ -92,6 +92,7 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
 void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
     area.dirty = false;
     area.batches.clear();
+    area.meshes.clear();
     struct Build {
         std::vector<GpuVertex> v;
         std::vector<std::uint32_t> i[2];  // triangles turned from the sun, those facing it
@@ -147,15 +148,40 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
         appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, bySun, remap, corners,
                         b->bmin, b->bmax);
     }
-    for (Build& b : builds) {
-        auto batch = std::make_unique<Batch>();
-        batch->away = int(b.i[0].size());
-        b.i[0].insert(b.i[0].end(), b.i[1].begin(), b.i[1].end());
+    // Batches share a mesh (one vertex array, a software rasteriser's
+    // few kilobytes each) while 16-bit indices reach, those with texture
+    // coordinates apart from those without; they keep their order.
+    struct Shared {
+        std::vector<GpuVertex> v;
+        std::vector<std::uint32_t> idx;
+        std::vector<Batch*> batches;
+    } shared[2];
+    auto flush = [&](bool uv) {
+        Shared& sh = shared[uv ? 1 : 0];
+        if (sh.v.empty()) return;
+        auto mesh = std::make_unique<GpuMesh>();
         // Drawn plain, a batch needs no texture coordinates; one area's
         // positions fit in short steps of a fine grid.
-        batch->mesh.upload(b.v, b.i[0], b.tex != plain, true);
-        batch->mesh.bmin = b.bmin;
-        batch->mesh.bmax = b.bmax;
+        mesh->upload(sh.v, sh.idx, uv, true);
+        for (Batch* b : sh.batches) b->mesh = mesh.get();
+        area.meshes.push_back(std::move(mesh));
+        sh = {};
+    };
+    for (Build& b : builds) {
+        const bool uv = b.tex != plain;
+        Shared& sh = shared[uv ? 1 : 0];
+        if (!sh.v.empty() && sh.v.size() + b.v.size() > 0x10000) flush(uv);
+        auto batch = std::make_unique<Batch>();
+        const auto base = std::uint32_t(sh.v.size());
+        batch->first = int(sh.idx.size());
+        batch->away = int(b.i[0].size());
+        for (const auto& list : b.i)
+            for (std::uint32_t i : list) sh.idx.push_back(base + i);
+        batch->count = int(sh.idx.size()) - batch->first;
+        sh.v.insert(sh.v.end(), b.v.begin(), b.v.end());
+        sh.batches.push_back(batch.get());
+        batch->bmin = b.bmin;
+        batch->bmax = b.bmax;
         batch->texture = b.tex;
         batch->castShadows = b.shadows;
         batch->detail = b.detail;
@@ -164,6 +190,8 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
         area.bmax = glm::max(area.bmax, b.bmax);
         area.batches.push_back(std::move(batch));
     }
+    flush(false);
+    flush(true);
 }
 
 }  // namespace eng
