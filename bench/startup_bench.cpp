@@ -9,6 +9,7 @@
 // second one, run in turn with the first (A B A B), so two builds compare on
 // the same machine at the same moment ("b_" counters, and the ratio B / A).
 // The windowed ones need a display: xvfb-run -a -s "-screen 0 1920x1080x24".
+// Every run keeps its caches (XDG_CACHE_HOME) in the bench's scratch folder.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -161,6 +162,15 @@ void startRuns(benchmark::State& state, bool window) {
         std::vector<std::string> args = {bins[b], "--data-dir", data};
         if (!window) args.insert(args.end(), {"--headless", "--seconds", "30"});
         auto env = baseEnv(scratch);
+        // Each binary's own cache folder (Mesa's shaders, the UI's rasters),
+        // warmed by the first run; TD_BENCH_COLD_ART=1 empties the rasters'
+        // before every run, as at a first start.
+        const fs::path cache = scratch.dir / ("cache" + std::to_string(b));
+        if (const char* cold = std::getenv("TD_BENCH_COLD_ART"); cold && *cold == '1') {
+            std::error_code ec;
+            fs::remove_all(cache / "transit-driver", ec);
+        }
+        env.push_back("XDG_CACHE_HOME=" + cache.string());
         env.push_back("TD_STARTUP_PROBE=" + std::to_string(nowNs()));
         Child c = spawn(args, env);
         int status = 0;
@@ -256,6 +266,7 @@ Memory windowedPeak(const std::string& bin, const std::vector<std::string>& extr
     std::vector<std::string> args = {bin, "--data-dir", (scratch.dir / "mem").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     auto env = baseEnv(scratch);
+    env.push_back("XDG_CACHE_HOME=" + (scratch.dir / "cache").string());
     env.push_back("TD_MEMORY_PROBE=1");
     Child c = spawn(args, env);
     Memory m;

@@ -94,9 +94,9 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     engine_.system<RenderRegistry>().trackStatics(true);
 }
 
-// The programs are built when the world is first drawn (or asked for ok()):
-// a window's first frames show no world, and a dozen and a half compiles
-// would hold the first of them back.
+// The programs are named when the world is first drawn (or asked for ok())
+// and built when first used: a window's first frames show no world, and a
+// dozen and a half compiles would hold the first of them back.
 bool WorldRenderer::ok() {
     if (!programsBuilt_) buildPrograms();
     return ok_;
@@ -105,6 +105,8 @@ bool WorldRenderer::ok() {
 void WorldRenderer::buildPrograms() {
     programsBuilt_ = true;
     Log& log = engine_.log();
+    // Each built when first drawn with: the garage uses fewer than half.
+    gl::Program::Deferred deferred(&programFailed_);
     // A software rasteriser always takes one shadow tap: without the loop
     // around it, a tenth of the frame at the highest level.
     const std::string common = software_ ? "#define SHADOW_ONE_TAP\n" : "";
