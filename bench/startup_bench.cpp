@@ -154,7 +154,7 @@ void startRuns(benchmark::State& state, bool window) {
     }
     const auto bins = binaries();
     Scratch scratch;
-    std::vector<Spread> first(bins.size()), menu(bins.size()), ratio(1);
+    std::vector<Spread> first(bins.size()), menu(bins.size()), ratio(2);  // B / A: first frame, main menu
     double libraries[2] = {0, 0};
     int failures = 0;
     auto once = [&](std::size_t b, bool keep) {
@@ -191,11 +191,14 @@ void startRuns(benchmark::State& state, bool window) {
     // The first runs make the settings file and the store, and warm the caches.
     for (std::size_t b = 0; b < bins.size(); ++b) once(b, false);
     for (auto _ : state) {
-        double a = 0;
+        double a = 0, am = 0;
         for (std::size_t b = 0; b < bins.size(); ++b) {
             auto [f, m] = once(b, true);
-            if (b == 0) a = f;
-            else if (a > 0) ratio[0].add(f / a);
+            if (b == 0) a = f, am = m;
+            else if (a > 0) {
+                ratio[0].add(f / a);
+                if (window && am > 0) ratio[1].add(m / am);
+            }
         }
     }
     if (failures > 0) state.SkipWithError("a run printed no probe line (does the binary know TD_STARTUP_PROBE?)");
@@ -207,6 +210,7 @@ void startRuns(benchmark::State& state, bool window) {
         if (window) report(state, "b_main_menu_ms", menu[1]);
         state.counters["b_libraries"] = libraries[1];
         report(state, "first_frame_ratio_b_to_a", ratio[0]);
+        if (window) report(state, "main_menu_ratio_b_to_a", ratio[1]);
     }
     state.SetLabel(window ? "targets: first frame <= 250 ms, main menu <= 500 ms"
                           : "targets: first frame <= 25 ms, <= 60 libraries");

@@ -1,17 +1,20 @@
 #include "engine/backend/RasterCache.h"
 
 #include <SDL2/SDL_image.h>
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-
-#include "engine/platform/SmallFile.h"
+#include <utility>
 
 namespace eng {
 
@@ -75,37 +78,63 @@ std::string RasterCache::path(const std::string& name, int w, int h) const {
     return dir_ + "/" + flat + "-" + std::to_string(w) + "x" + std::to_string(h) + ".raster";
 }
 
-bool RasterCache::read(const std::string& name, std::string_view svg, int w, int h,
-                       std::vector<std::uint8_t>& pixels) {
-    if (dir_.empty() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return false;
+RasterCache::Pixels::~Pixels() {
+    if (map_) ::munmap(map_, length_);
+}
+
+RasterCache::Pixels::Pixels(Pixels&& o) noexcept
+    : map_(std::exchange(o.map_, nullptr)), length_(o.length_), offset_(o.offset_), size_(o.size_) {}
+
+RasterCache::Pixels& RasterCache::Pixels::operator=(Pixels&& o) noexcept {
+    if (this != &o) {
+        if (map_) ::munmap(map_, length_);
+        map_ = std::exchange(o.map_, nullptr);
+        length_ = o.length_, offset_ = o.offset_, size_ = o.size_;
+    }
+    return *this;
+}
+
+RasterCache::Pixels RasterCache::read(const std::string& name, std::string_view svg, int w, int h) {
+    if (dir_.empty() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {};
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
     const std::string file = path(name, w, h);
-    SmallFile f = readSmallFile(file, sizeof(Header) + bytes);
-    if (f.missing) return false;
-    const Header want = headerFor(svg, w, h);
     auto damaged = [&](const std::string& why) {
         if (!damagedSaid_)
             log_.engine("render", "the UI raster cache file " + file + " " + why + "; drawn from its SVG again");
         damagedSaid_ = true;
-        return false;
+        return Pixels{};
     };
-    if (!f.ok()) return damaged(f.error);
-    if (f.text.size() < sizeof(Header)) return damaged("is cut short");
+    // Never blocks on what is not a regular file (a pipe put in its place).
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return errno == ENOENT ? Pixels{} : damaged(std::string("cannot be read: ") + std::strerror(errno));
+    struct stat sb {};
+    const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
+    const std::size_t length = regular ? std::size_t(sb.st_size) : 0;
+    // Mapped, the pixels go to the texture straight from the page cache.
+    void* map = regular && length > 0 ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    ::close(fd);
+    if (!regular) return damaged("is not a regular file");
+    if (map == MAP_FAILED && length > 0) return damaged(std::string("cannot be read: ") + std::strerror(errno));
+    Pixels px;
+    px.map_ = map == MAP_FAILED ? nullptr : map;
+    px.length_ = length;
+    if (length < sizeof(Header)) return damaged("is cut short");
     Header got;
-    std::memcpy(&got, f.text.data(), sizeof got);
+    std::memcpy(&got, map, sizeof got);
     if (std::memcmp(got.magic, kMagic, sizeof kMagic) != 0) return damaged("is not a raster of this game");
     // Of other art, a changed one, or another rasteriser: drawn again, and the file replaced.
+    const Header want = headerFor(svg, w, h);
     if (got.format != want.format || got.rasteriser != want.rasteriser || got.svgLength != want.svgLength ||
         got.svgCrc != want.svgCrc || got.svgAdler != want.svgAdler || got.width != want.width ||
         got.height != want.height)
-        return false;
-    if (f.text.size() != sizeof(Header) + bytes)
-        return damaged(f.text.size() < sizeof(Header) + bytes ? "is cut short" : "is longer than its raster");
-    const char* px = f.text.data() + sizeof(Header);
-    if (crcOf(px, bytes) != got.pixelsCrc) return damaged("fails its checksum");
-    pixels.assign(px, px + bytes);
+        return {};
+    if (length != sizeof(Header) + bytes)
+        return damaged(length < sizeof(Header) + bytes ? "is cut short" : "is longer than its raster");
+    px.offset_ = sizeof(Header);
+    px.size_ = bytes;
+    if (crcOf(px.data(), bytes) != got.pixelsCrc) return damaged("fails its checksum");
     ++hits_;
-    return true;
+    return px;
 }
 
 void RasterCache::write(const std::string& name, std::string_view svg, int w, int h,

@@ -26,9 +26,28 @@ public:
     // ~/.cache/transit-driver/ui; empty where there is none (a browser).
     static std::string defaultDir();
 
+    // A raster read back: its pixels mapped from the file (no copy).
+    class Pixels {
+    public:
+        Pixels() = default;
+        ~Pixels();
+        Pixels(Pixels&& o) noexcept;
+        Pixels& operator=(Pixels&& o) noexcept;
+        Pixels(const Pixels&) = delete;
+        Pixels& operator=(const Pixels&) = delete;
+        const std::uint8_t* data() const { return map_ ? static_cast<const std::uint8_t*>(map_) + offset_ : nullptr; }
+        std::size_t size() const { return size_; }
+        explicit operator bool() const { return map_ != nullptr; }
+
+    private:
+        void* map_ = nullptr;
+        std::size_t length_ = 0, offset_ = 0, size_ = 0;
+        friend class RasterCache;
+    };
+
     // The pixels (w x h RGBA) of art name drawn from svg at w x h, if a
-    // sound file holds them.
-    bool read(const std::string& name, std::string_view svg, int w, int h, std::vector<std::uint8_t>& pixels);
+    // sound file holds them; empty otherwise.
+    Pixels read(const std::string& name, std::string_view svg, int w, int h);
     void write(const std::string& name, std::string_view svg, int w, int h, const std::vector<std::uint8_t>& pixels);
 
     const std::string& dir() const { return dir_; }
@@ -48,9 +67,8 @@ private:
 // raster is drawn.
 inline RasterCache::RasterCache(Log& log, std::string) : log_(log) {}
 inline std::string RasterCache::defaultDir() { return {}; }
-inline bool RasterCache::read(const std::string&, std::string_view, int, int, std::vector<std::uint8_t>&) {
-    return false;
-}
+inline RasterCache::Pixels::~Pixels() = default;
+inline RasterCache::Pixels RasterCache::read(const std::string&, std::string_view, int, int) { return {}; }
 inline void RasterCache::write(const std::string&, std::string_view, int, int, const std::vector<std::uint8_t>&) {}
 #endif
 

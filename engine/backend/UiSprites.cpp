@@ -255,7 +255,8 @@ std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name,
     }
     // What a start drew before is read back: drawing the SVGs was most of
     // the time between the first frame and the main menu.
-    if (!vector || !cache_ || !cache_->read(name, a.svg, w, h, tight)) {
+    RasterCache::Pixels kept = vector && cache_ ? cache_->read(name, a.svg, w, h) : RasterCache::Pixels{};
+    if (!kept) {
         SDL_Surface* surf = nullptr;
         if (vector) {
             SDL_RWops* rw = SDL_RWFromConstMem(a.svg.data(), int(a.svg.size()));
@@ -277,6 +278,7 @@ std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name,
         SDL_FreeSurface(rgba);
         if (vector && cache_) cache_->write(name, a.svg, w, h, tight);
     }
+    const std::uint8_t* px = kept ? kept.data() : tight.data();
     auto r = std::make_unique<Raster>();
     Sprite& s = r->sprite;
     s.width = a.width;
@@ -286,12 +288,12 @@ std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name,
     s.rasterW = w;
     s.rasterH = h;
     // Pictures (PNG) are drawn at any size: they keep their mipmaps.
-    s.texture = gl::makeTexture(w, h, tight.data(), !vector, false);
+    s.texture = gl::makeTexture(w, h, px, !vector, false);
     if (!vector) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     if (a.border[0] + a.border[1] + a.border[2] + a.border[3] <= 0) {
-        if (vector) s.outline = inkOutline(tight.data(), w, h);
+        if (vector) s.outline = inkOutline(px, w, h);
     } else {
-        s.plainCentre = plainMiddle(tight.data(), w, h, a.border, float(w) / a.width, float(h) / a.height,
+        s.plainCentre = plainMiddle(px, w, h, a.border, float(w) / a.width, float(h) / a.height,
                                     s.centreBottom, s.centreTop);
     }
     r->step = step;

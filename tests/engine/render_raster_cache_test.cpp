@@ -19,6 +19,12 @@ using testing_support::writeBytes;
 
 constexpr std::string_view kSvg = "<svg viewBox=\"0 0 4 2\"><rect width=\"4\" height=\"2\" fill=\"#f80\"/></svg>";
 
+// Whether the raster was read back, its pixels in got.
+bool bytesOf(const RasterCache::Pixels& px, std::vector<std::uint8_t>& got) {
+    got.assign(px.data(), px.data() + px.size());
+    return bool(px);
+}
+
 std::vector<std::uint8_t> pattern(int w, int h, int seed) {
     std::vector<std::uint8_t> px(std::size_t(w) * std::size_t(h) * 4);
     for (std::size_t i = 0; i < px.size(); ++i) px[i] = std::uint8_t(i * 7 + std::size_t(seed));
@@ -42,22 +48,22 @@ struct RasterCacheTest : ::testing::Test {
 TEST_F(RasterCacheTest, ReadsBackWhatItWroteAndMissesOtherArtSizesOrAChangedFileQuietly) {
     RasterCache cache(log, tmp.file("ui"));
     std::vector<std::uint8_t> got;
-    EXPECT_FALSE(cache.read("buttons/play", kSvg, 40, 20, got));  // nothing yet
+    EXPECT_FALSE(bytesOf(cache.read("buttons/play", kSvg, 40, 20), got));  // nothing yet
     const auto px = pattern(40, 20, 1);
     cache.write("buttons/play", kSvg, 40, 20, px);
-    ASSERT_TRUE(cache.read("buttons/play", kSvg, 40, 20, got));
+    ASSERT_TRUE(bytesOf(cache.read("buttons/play", kSvg, 40, 20), got));
     EXPECT_EQ(got, px);
     EXPECT_EQ(cache.hits(), 1u);
 
     // Another size, another name, the same name with other text: drawn again.
-    EXPECT_FALSE(cache.read("buttons/play", kSvg, 80, 40, got));
-    EXPECT_FALSE(cache.read("buttons/stop", kSvg, 40, 20, got));
+    EXPECT_FALSE(bytesOf(cache.read("buttons/play", kSvg, 80, 40), got));
+    EXPECT_FALSE(bytesOf(cache.read("buttons/stop", kSvg, 40, 20), got));
     std::string edited(kSvg);
     edited.replace(edited.find("#f80"), 4, "#08f");
-    EXPECT_FALSE(cache.read("buttons/play", edited, 40, 20, got));
+    EXPECT_FALSE(bytesOf(cache.read("buttons/play", edited, 40, 20), got));
     // A new start sees what the last one kept.
     RasterCache again(log, tmp.file("ui"));
-    ASSERT_TRUE(again.read("buttons/play", kSvg, 40, 20, got));
+    ASSERT_TRUE(bytesOf(again.read("buttons/play", kSvg, 40, 20), got));
     EXPECT_EQ(got, px);
     EXPECT_TRUE(lines.empty()) << lines.front();
 }
@@ -82,7 +88,7 @@ TEST_F(RasterCacheTest, ADamagedFileIsSaidOnceAndNeverTrusted) {
         {"cut in its header", whole.substr(0, 10), "is cut short"},
         {"empty", "", "is cut short"},
         {"one bit changed", flipped, "fails its checksum"},
-        {"longer", whole + "more", "is larger than"},
+        {"longer", whole + "more", "is longer than its raster"},
         {"not ours", foreign, "is not a raster of this game"},
     };
     for (const Case& c : cases) {
@@ -91,14 +97,14 @@ TEST_F(RasterCacheTest, ADamagedFileIsSaidOnceAndNeverTrusted) {
         lines.clear();
         RasterCache cache(log, tmp.file("ui"));
         std::vector<std::uint8_t> got;
-        EXPECT_FALSE(cache.read("panel", kSvg, 32, 16, got));
-        EXPECT_FALSE(cache.read("panel", kSvg, 32, 16, got));  // said once
+        EXPECT_FALSE(bytesOf(cache.read("panel", kSvg, 32, 16), got));
+        EXPECT_FALSE(bytesOf(cache.read("panel", kSvg, 32, 16), got));  // said once
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_NE(lines[0].find(c.said), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(file), std::string::npos) << lines[0];
         // Drawn again and written whole: the next read trusts it.
         cache.write("panel", kSvg, 32, 16, px);
-        ASSERT_TRUE(cache.read("panel", kSvg, 32, 16, got));
+        ASSERT_TRUE(bytesOf(cache.read("panel", kSvg, 32, 16), got));
         EXPECT_EQ(got, px);
     }
 }
@@ -112,7 +118,7 @@ TEST_F(RasterCacheTest, AFolderThatCannotBeWrittenIsSaidOnceAndTheArtStillDraws)
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_NE(lines[0].find("cannot keep the UI's rasters"), std::string::npos) << lines[0];
     std::vector<std::uint8_t> got;
-    EXPECT_FALSE(cache.read("a", kSvg, 16, 16, got));
+    EXPECT_FALSE(bytesOf(cache.read("a", kSvg, 16, 16), got));
 }
 
 TEST_F(RasterCacheTest, TwoCopiesWritingTheSameRasterNeverLeaveAPartForAReader) {
@@ -128,9 +134,10 @@ TEST_F(RasterCacheTest, TwoCopiesWritingTheSameRasterNeverLeaveAPartForAReader) 
     std::thread w1(writer, std::cref(a)), w2(writer, std::cref(b));
     RasterCache reader(log, tmp.file("ui"));
     int whole = 0;
-    for (int i = 0; i < 400; ++i) {
+    // Until a few hundred whole reads (the writers need a moment to start).
+    for (int i = 0; i < 1000000 && whole < 300; ++i) {
         std::vector<std::uint8_t> got;
-        if (reader.read("shared", kSvg, 64, 64, got)) {
+        if (bytesOf(reader.read("shared", kSvg, 64, 64), got)) {
             EXPECT_TRUE(got == a || got == b);
             ++whole;
         }
