@@ -2,7 +2,6 @@
 
 #include <SDL2/SDL_image.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -78,22 +77,6 @@ std::string RasterCache::path(const std::string& name, int w, int h) const {
     return dir_ + "/" + flat + "-" + std::to_string(w) + "x" + std::to_string(h) + ".raster";
 }
 
-RasterCache::Pixels::~Pixels() {
-    if (map_) ::munmap(map_, length_);
-}
-
-RasterCache::Pixels::Pixels(Pixels&& o) noexcept
-    : map_(std::exchange(o.map_, nullptr)), length_(o.length_), offset_(o.offset_), size_(o.size_) {}
-
-RasterCache::Pixels& RasterCache::Pixels::operator=(Pixels&& o) noexcept {
-    if (this != &o) {
-        if (map_) ::munmap(map_, length_);
-        map_ = std::exchange(o.map_, nullptr);
-        length_ = o.length_, offset_ = o.offset_, size_ = o.size_;
-    }
-    return *this;
-}
-
 RasterCache::Pixels RasterCache::read(const std::string& name, std::string_view svg, int w, int h) {
     if (dir_.empty() || w <= 0 || h <= 0 || w > kMaxSide || h > kMaxSide) return {};
     const std::size_t bytes = std::size_t(w) * std::size_t(h) * 4;
@@ -105,34 +88,46 @@ RasterCache::Pixels RasterCache::read(const std::string& name, std::string_view 
         return Pixels{};
     };
     // Never blocks on what is not a regular file (a pipe put in its place).
+    // Read, not mapped: a file cut or a disk failing meanwhile is an error
+    // to report, where a mapped page would kill the game.
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT ? Pixels{} : damaged(std::string("cannot be read: ") + std::strerror(errno));
     struct stat sb {};
     const bool regular = ::fstat(fd, &sb) == 0 && S_ISREG(sb.st_mode);
     const std::size_t length = regular ? std::size_t(sb.st_size) : 0;
-    // Mapped, the pixels go to the texture straight from the page cache.
-    void* map = regular && length > 0 ? ::mmap(nullptr, length, PROT_READ, MAP_PRIVATE, fd, 0) : MAP_FAILED;
+    Pixels px;
+    std::size_t got = 0;
+    int readError = 0;
+    if (regular && length >= sizeof(Header) && length <= sizeof(Header) + bytes) {
+        px.bytes_ = std::make_unique_for_overwrite<std::uint8_t[]>(length);
+        while (got < length) {
+            const ssize_t n = ::read(fd, px.bytes_.get() + got, length - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                readError = n < 0 ? errno : 0;
+                break;
+            }
+            got += std::size_t(n);
+        }
+    }
     ::close(fd);
     if (!regular) return damaged("is not a regular file");
-    if (map == MAP_FAILED && length > 0) return damaged(std::string("cannot be read: ") + std::strerror(errno));
-    Pixels px;
-    px.map_ = map == MAP_FAILED ? nullptr : map;
-    px.length_ = length;
-    if (length < sizeof(Header)) return damaged("is cut short");
-    Header got;
-    std::memcpy(&got, map, sizeof got);
-    if (std::memcmp(got.magic, kMagic, sizeof kMagic) != 0) return damaged("is not a raster of this game");
+    if (readError) return damaged(std::string("cannot be read: ") + std::strerror(readError));
+    if (length > sizeof(Header) + bytes) return damaged("is longer than its raster");
+    if (length < sizeof(Header) || got < sizeof(Header)) return damaged("is cut short");
+    Header head;
+    std::memcpy(&head, px.bytes_.get(), sizeof head);
+    if (std::memcmp(head.magic, kMagic, sizeof kMagic) != 0) return damaged("is not a raster of this game");
     // Of other art, a changed one, or another rasteriser: drawn again, and the file replaced.
     const Header want = headerFor(svg, w, h);
-    if (got.format != want.format || got.rasteriser != want.rasteriser || got.svgLength != want.svgLength ||
-        got.svgCrc != want.svgCrc || got.svgAdler != want.svgAdler || got.width != want.width ||
-        got.height != want.height)
+    if (head.format != want.format || head.rasteriser != want.rasteriser || head.svgLength != want.svgLength ||
+        head.svgCrc != want.svgCrc || head.svgAdler != want.svgAdler || head.width != want.width ||
+        head.height != want.height)
         return {};
-    if (length != sizeof(Header) + bytes)
-        return damaged(length < sizeof(Header) + bytes ? "is cut short" : "is longer than its raster");
+    if (got != sizeof(Header) + bytes) return damaged("is cut short");
     px.offset_ = sizeof(Header);
     px.size_ = bytes;
-    if (crcOf(px.data(), bytes) != got.pixelsCrc) return damaged("fails its checksum");
+    if (crcOf(px.data(), bytes) != head.pixelsCrc) return damaged("fails its checksum");
     ++hits_;
     return px;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,22 +27,16 @@ public:
     // ~/.cache/transit-driver/ui; empty where there is none (a browser).
     static std::string defaultDir();
 
-    // A raster read back: its pixels mapped from the file (no copy).
+    // A raster read back.
     class Pixels {
     public:
-        Pixels() = default;
-        ~Pixels();
-        Pixels(Pixels&& o) noexcept;
-        Pixels& operator=(Pixels&& o) noexcept;
-        Pixels(const Pixels&) = delete;
-        Pixels& operator=(const Pixels&) = delete;
-        const std::uint8_t* data() const { return map_ ? static_cast<const std::uint8_t*>(map_) + offset_ : nullptr; }
+        const std::uint8_t* data() const { return bytes_ ? bytes_.get() + offset_ : nullptr; }
         std::size_t size() const { return size_; }
-        explicit operator bool() const { return map_ != nullptr; }
+        explicit operator bool() const { return bytes_ != nullptr; }
 
     private:
-        void* map_ = nullptr;
-        std::size_t length_ = 0, offset_ = 0, size_ = 0;
+        std::unique_ptr<std::uint8_t[]> bytes_;  // the whole file
+        std::size_t offset_ = 0, size_ = 0;
         friend class RasterCache;
     };
 
@@ -67,7 +62,6 @@ private:
 // raster is drawn.
 inline RasterCache::RasterCache(Log& log, std::string) : log_(log) {}
 inline std::string RasterCache::defaultDir() { return {}; }
-inline RasterCache::Pixels::~Pixels() = default;
 inline RasterCache::Pixels RasterCache::read(const std::string&, std::string_view, int, int) { return {}; }
 inline void RasterCache::write(const std::string&, std::string_view, int, int, const std::vector<std::uint8_t>&) {}
 #endif
