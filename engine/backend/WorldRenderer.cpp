@@ -772,9 +772,12 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
         if (staticShadowTex_) makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
         staticShadow_.valid = false;
     }
-    // A scene without static scenery (the garage) needs no map of its own
-    // for it: made when there first is some.
-    const bool statics = !statics_->areas().empty();
+    // A scene without static scenery that casts shadows (the garage) needs
+    // no map of its own for it: made when there first is some.
+    const bool statics = std::any_of(statics_->areas().begin(), statics_->areas().end(), [](const auto& a) {
+        return std::any_of(a.second->batches.begin(), a.second->batches.end(),
+                           [](const auto& b) { return b->castShadows; });
+    });
     if (statics && !staticShadowTex_) {
         makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
         staticShadow_.valid = false;
