@@ -3,14 +3,14 @@
 // What the devices mean to the game, in one place (the README's binding
 // table follows it).
 //
-// Keyboard keys go to the engine by their SDL names; the driving controls'
-// key map turns them into the on-screen controls. A gamepad speaks the same
-// keys, so both reach the same map.
-
-#include <SDL2/SDL_gamecontroller.h>
+// Keyboard keys go to the engine by their names (DeviceEvent::key); the
+// driving controls' key map turns them into the on-screen controls. A
+// gamepad speaks the same keys, so both reach the same map.
 
 #include <array>
 #include <string_view>
+
+#include "engine/backend/DeviceEvent.h"
 
 namespace app::bindings {
 
@@ -23,22 +23,22 @@ inline constexpr std::string_view kSteerRightKey = "Right";
 inline constexpr std::string_view kMouseRaceKey = "Mouse Right";
 
 struct PadButtonKey {
-    SDL_GameControllerButton button;
+    eng::PadButton button;
     std::string_view key;
 };
 
 // Face buttons and the rest (the d-pad drives the menu focus instead).
 inline constexpr std::array<PadButtonKey, 10> kPadButtons{{
-    {SDL_CONTROLLER_BUTTON_A, "E"},              // engine start / stop
-    {SDL_CONTROLLER_BUTTON_Y, "G"},              // gear lever: forward / reverse
-    {SDL_CONTROLLER_BUTTON_X, "L"},              // headlights
-    {SDL_CONTROLLER_BUTTON_B, "Space"},          // handbrake ("Jump" on the axes path)
-    {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "Left"},    // wheel left
-    {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "Right"},  // wheel right
-    {SDL_CONTROLLER_BUTTON_LEFTSTICK, "Z"},      // left indicator
-    {SDL_CONTROLLER_BUTTON_RIGHTSTICK, "C"},     // right indicator
-    {SDL_CONTROLLER_BUTTON_START, "Escape"},     // pause
-    {SDL_CONTROLLER_BUTTON_BACK, "V"},           // camera view: chase, high chase, driver's seat
+    {eng::PadButton::A, "E"},              // engine start / stop
+    {eng::PadButton::Y, "G"},              // gear lever: forward / reverse
+    {eng::PadButton::X, "L"},              // headlights
+    {eng::PadButton::B, "Space"},          // handbrake ("Jump" on the axes path)
+    {eng::PadButton::LeftShoulder, "Left"},    // wheel left
+    {eng::PadButton::RightShoulder, "Right"},  // wheel right
+    {eng::PadButton::LeftStick, "Z"},      // left indicator
+    {eng::PadButton::RightStick, "C"},     // right indicator
+    {eng::PadButton::Start, "Escape"},     // pause
+    {eng::PadButton::Back, "V"},           // camera view: chase, high chase, driver's seat
 }};
 
 // The stick or a trigger counts as a held key beyond this deflection.

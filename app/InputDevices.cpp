@@ -1,7 +1,5 @@
 #include "app/InputDevices.h"
 
-#include <SDL2/SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
@@ -10,9 +8,11 @@
 namespace app {
 
 namespace {
-float axisValue(int raw) {
-    float v = float(raw) / 32767.0f;
-    v = std::clamp(v, -1.0f, 1.0f);
+using eng::DeviceEvent;
+using eng::PadAxis;
+using eng::PadButton;
+
+float axisValue(float v) {
     if (std::abs(v) < bindings::kStickDeadZone) return 0.0f;
     // Rescale so the dead zone's edge is 0.
     float s = (std::abs(v) - bindings::kStickDeadZone) / (1.0f - bindings::kStickDeadZone);
@@ -20,44 +20,12 @@ float axisValue(int raw) {
 }
 }  // namespace
 
-InputDevices::InputDevices(eng::Engine& engine) : engine_(engine), focus_(engine) {
-    if (SDL_WasInit(SDL_INIT_GAMECONTROLLER) == 0) SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
-    if (SDL_WasInit(SDL_INIT_SENSOR) == 0) SDL_InitSubSystem(SDL_INIT_SENSOR);
-    // Touches are fingers, not a mouse.
-    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-    openDeviceSensor();
-}
+InputDevices::InputDevices(eng::Engine& engine) : engine_(engine), focus_(engine) {}
 
-InputDevices::~InputDevices() {
-    for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
-    if (sensor_) SDL_SensorClose(sensor_);
-    engine_.input().setMotion(std::nullopt);
-}
+InputDevices::~InputDevices() { engine_.input().setMotion(std::nullopt); }
 
-void InputDevices::openDeviceSensor() {
-    for (int i = 0; i < SDL_NumSensors(); ++i)
-        if (SDL_SensorGetDeviceType(i) == SDL_SENSOR_ACCEL && (sensor_ = SDL_SensorOpen(i))) {
-            const char* name = SDL_SensorGetName(sensor_);
-            engine_.log().engine("input", std::string("motion sensor: ") + (name ? name : "accelerometer"));
-            return;
-        }
-}
-
-// data: m/s², the way up as the sensor feels it. A pad's axes are the
-// screen's already (x right, y up, z towards the player: a pad held in
-// front of you); a phone's stay those of its upright self, so a screen
-// turned on its side turns them with it.
-void InputDevices::motion(const float data[3], bool fromPad) {
-    eng::vec3 v(data[0], data[1], data[2]);
-    if (!fromPad) {
-        switch (SDL_GetDisplayOrientation(0)) {
-        case SDL_ORIENTATION_LANDSCAPE: v = {-data[1], data[0], data[2]}; break;
-        case SDL_ORIENTATION_LANDSCAPE_FLIPPED: v = {data[1], -data[0], data[2]}; break;
-        case SDL_ORIENTATION_PORTRAIT_FLIPPED: v = {-data[0], -data[1], data[2]}; break;
-        default: break;
-        }
-    }
+// up: m/s², the way up in the screen's axes.
+void InputDevices::motion(eng::vec3 v, bool fromPad) {
     // A little smoothing: the sensor also feels every bump of the hands.
     std::optional<eng::vec3>& up = fromPad ? padUp_ : deviceUp_;
     up = up ? *up + (v - *up) * 0.25f : v;
@@ -133,32 +101,33 @@ bool InputDevices::menuKey(const std::string& name, bool down) {
     return false;
 }
 
-bool InputDevices::handle(const SDL_Event& e) {
+eng::vec2 InputDevices::fingerOnScreen(const DeviceEvent& e) const {
+    return {e.x * float(pw_), (1.0f - e.y) * float(ph_)};
+}
+
+bool InputDevices::handle(const DeviceEvent& e) {
     eng::Input& in = engine_.input();
-    switch (e.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        if (e.button.which == SDL_TOUCH_MOUSEID) return true;
+    using K = DeviceEvent::Kind;
+    switch (e.kind) {
+    case K::MouseDown:
         // The right button holds the race pedal while the left steers.
-        if (e.button.button == SDL_BUTTON_RIGHT) key(std::string(bindings::kMouseRaceKey), true);
-        if (e.button.button != SDL_BUTTON_LEFT) return true;
+        if (e.mouseButton == eng::MouseButton::Right) key(std::string(bindings::kMouseRaceKey), true);
+        if (e.mouseButton != eng::MouseButton::Left) return true;
         mouseDown_ = true;
         focus_.clear();
-        in.queuePointer({0, eng::PointerAction::Down, toScreen(float(e.button.x), float(e.button.y)), false});
+        in.queuePointer({0, eng::PointerAction::Down, toScreen(e.x, e.y), false});
         return true;
-    case SDL_MOUSEBUTTONUP:
-        if (e.button.which == SDL_TOUCH_MOUSEID) return true;
-        if (e.button.button == SDL_BUTTON_RIGHT) key(std::string(bindings::kMouseRaceKey), false);
-        if (e.button.button != SDL_BUTTON_LEFT) return true;
+    case K::MouseUp:
+        if (e.mouseButton == eng::MouseButton::Right) key(std::string(bindings::kMouseRaceKey), false);
+        if (e.mouseButton != eng::MouseButton::Left) return true;
         if (!mouseDown_) return true;
         mouseDown_ = false;
-        in.queuePointer({0, eng::PointerAction::Up, toScreen(float(e.button.x), float(e.button.y)), false});
+        in.queuePointer({0, eng::PointerAction::Up, toScreen(e.x, e.y), false});
         return true;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which == SDL_TOUCH_MOUSEID) return true;
-        if (mouseDown_)
-            in.queuePointer({0, eng::PointerAction::Move, toScreen(float(e.motion.x), float(e.motion.y)), false});
+    case K::MouseMove:
+        if (mouseDown_) in.queuePointer({0, eng::PointerAction::Move, toScreen(e.x, e.y), false});
         return true;
-    case SDL_FINGERDOWN: {
+    case K::FingerDown: {
         focus_.clear();
         // Each finger gets the lowest free pointer id from 1.
         int id = 1;
@@ -168,102 +137,77 @@ bool InputDevices::handle(const SDL_Event& e) {
                 if (p == id) used = true;
             if (!used) break;
         }
-        fingers_[static_cast<long long>(e.tfinger.fingerId)] = id;
-        in.queuePointer({id, eng::PointerAction::Down,
-                         {e.tfinger.x * float(pw_), (1.0f - e.tfinger.y) * float(ph_)}, true});
+        fingers_[e.finger] = id;
+        in.queuePointer({id, eng::PointerAction::Down, fingerOnScreen(e), true});
         return true;
     }
-    case SDL_FINGERMOTION: {
-        auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
+    case K::FingerMove: {
+        auto it = fingers_.find(e.finger);
         if (it == fingers_.end()) return true;
-        in.queuePointer({it->second, eng::PointerAction::Move,
-                         {e.tfinger.x * float(pw_), (1.0f - e.tfinger.y) * float(ph_)}, true});
+        in.queuePointer({it->second, eng::PointerAction::Move, fingerOnScreen(e), true});
         return true;
     }
-    case SDL_FINGERUP: {
-        auto it = fingers_.find(static_cast<long long>(e.tfinger.fingerId));
+    case K::FingerUp: {
+        auto it = fingers_.find(e.finger);
         if (it == fingers_.end()) return true;
-        in.queuePointer({it->second, eng::PointerAction::Up,
-                         {e.tfinger.x * float(pw_), (1.0f - e.tfinger.y) * float(ph_)}, true});
+        in.queuePointer({it->second, eng::PointerAction::Up, fingerOnScreen(e), true});
         fingers_.erase(it);
         return true;
     }
-    case SDL_KEYDOWN:
-        if (e.key.repeat) return true;
-        key(SDL_GetKeyName(e.key.keysym.sym), true);
+    case K::KeyDown:
+        if (e.repeat) return true;
+        key(e.key, true);
         return true;
-    case SDL_KEYUP:
-        key(SDL_GetKeyName(e.key.keysym.sym), false);
+    case K::KeyUp:
+        key(e.key, false);
         return true;
-    case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_IsGameController(e.cdevice.which)) {
-            if (SDL_GameController* pad = SDL_GameControllerOpen(e.cdevice.which)) {
-                int id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(pad));
-                if (pads_.contains(id)) SDL_GameControllerClose(pad);
-                else {
-                    pads_[id] = pad;
-                    const char* name = SDL_GameControllerName(pad);
-                    engine_.log().engine("input", std::string("gamepad connected: ") + (name ? name : "unnamed"));
-                    if (motionPad_ < 0 && SDL_GameControllerHasSensor(pad, SDL_SENSOR_ACCEL) &&
-                        SDL_GameControllerSetSensorEnabled(pad, SDL_SENSOR_ACCEL, SDL_TRUE) == 0) {
-                        motionPad_ = id;
-                        engine_.log().engine("input", "the gamepad's motion sensor steers under tilt");
-                    }
-                }
-            }
-        }
+    case K::PadAdded:
+        pads_.insert(e.pad);
         return true;
-    case SDL_CONTROLLERDEVICEREMOVED: {
-        auto it = pads_.find(e.cdevice.which);
-        if (it != pads_.end()) {
-            SDL_GameControllerClose(it->second);
-            pads_.erase(it);
-            engine_.log().engine("input", "gamepad disconnected");
-            if (e.cdevice.which == motionPad_) {
-                motionPad_ = -1;
-                padUp_.reset();
-                publishMotion();
-            }
-            // Whatever it held is let go.
-            padAxes_.clear();
-            for (const std::string& k : std::set<std::string>(padKeys_)) {
-                padKeys_.erase(k);
-                engine_.input().setKey(k, keys_.contains(k));
-            }
-            focus_.release();
-        }
+    case K::PadRemoved:
+        if (pads_.erase(e.pad)) padRemoved(e.padMotion);
         return true;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP:
-        padButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+    case K::PadButtonDown:
+    case K::PadButtonUp:
+        padButton(e.button, e.kind == K::PadButtonDown);
         return true;
-    case SDL_CONTROLLERAXISMOTION:
-        padAxis(e.caxis.axis, e.caxis.value);
+    case K::PadAxisMoved:
+        padAxis(e.axis, e.value);
         return true;
-    case SDL_CONTROLLERSENSORUPDATE:
-        if (e.csensor.which == motionPad_ && e.csensor.sensor == SDL_SENSOR_ACCEL) motion(e.csensor.data, true);
-        return true;
-    case SDL_SENSORUPDATE:
-        if (sensor_ && e.sensor.which == SDL_SensorGetInstanceID(sensor_)) motion(e.sensor.data, false);
+    case K::Motion:
+        motion(e.up, e.fromPad);
         return true;
     default:
         return false;
     }
 }
 
-void InputDevices::padButton(int button, bool down) {
+void InputDevices::padRemoved(bool hadMotion) {
+    if (hadMotion) {
+        padUp_.reset();
+        publishMotion();
+    }
+    // Whatever it held is let go.
+    padAxes_.clear();
+    for (const std::string& k : std::set<std::string>(padKeys_)) {
+        padKeys_.erase(k);
+        engine_.input().setKey(k, keys_.contains(k));
+    }
+    focus_.release();
+}
+
+void InputDevices::padButton(PadButton button, bool down) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case PadButton::DpadUp:
         if (down) focus_.move(0, 1);
         return;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+    case PadButton::DpadDown:
         if (down) focus_.move(0, -1);
         return;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+    case PadButton::DpadLeft:
         if (down) focus_.move(-1, 0);
         return;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+    case PadButton::DpadRight:
         if (down) focus_.move(1, 0);
         return;
     default:
@@ -271,18 +215,18 @@ void InputDevices::padButton(int button, bool down) {
     }
     // A with a focus presses the focused control, like a finger on it; in
     // the menus with nothing chosen it shows where the highlight starts.
-    if (button == SDL_CONTROLLER_BUTTON_A && (focus_.focus() || focus_.pressing())) {
+    if (button == PadButton::A && (focus_.focus() || focus_.pressing())) {
         if (down) focus_.press();
         else focus_.release();
         return;
     }
-    if (button == SDL_CONTROLLER_BUTTON_A && !(keysDrive_ && keysDrive_())) {
+    if (button == PadButton::A && !(keysDrive_ && keysDrive_())) {
         if (down) focus_.move(0, 0);
         if (focus_.focus()) return;
     }
     // B goes back where a screen or a panel has a way back; else it is the
     // handbrake.
-    if (button == SDL_CONTROLLER_BUTTON_B) {
+    if (button == PadButton::B) {
         if (down && focus_.pressBack()) {
             backByPad_ = true;
             return;
@@ -302,38 +246,37 @@ void InputDevices::padButton(int button, bool down) {
     }
 }
 
-void InputDevices::padAxis(int axis, int value) {
-    float v = axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT || axis == SDL_CONTROLLER_AXIS_TRIGGERRIGHT
-                  ? std::clamp(float(value) / 32767.0f, 0.0f, 1.0f)
-                  : axisValue(value);
+void InputDevices::padAxis(PadAxis axis, float value) {
+    float v = axis == PadAxis::TriggerLeft || axis == PadAxis::TriggerRight ? std::clamp(value, 0.0f, 1.0f)
+                                                                            : axisValue(value);
     padAxes_[axis] = v;
     // In the menus the left stick moves the focus as the d-pad does: one
     // step a push, and back near the middle before the next.
-    if ((axis == SDL_CONTROLLER_AXIS_LEFTX || axis == SDL_CONTROLLER_AXIS_LEFTY) && !(keysDrive_ && keysDrive_())) {
-        int& dir = axis == SDL_CONTROLLER_AXIS_LEFTX ? stickMenuX_ : stickMenuY_;
+    if ((axis == PadAxis::LeftX || axis == PadAxis::LeftY) && !(keysDrive_ && keysDrive_())) {
+        int& dir = axis == PadAxis::LeftX ? stickMenuX_ : stickMenuY_;
         const int now = v > 0.6f ? 1 : v < -0.6f ? -1 : std::abs(v) < 0.3f ? 0 : dir;
         if (now == dir) return;
         dir = now;
         if (now == 0) return;
-        // SDL's stick y grows downwards.
-        if (axis == SDL_CONTROLLER_AXIS_LEFTX) focus_.move(now, 0);
+        // A stick's y grows downwards.
+        if (axis == PadAxis::LeftX) focus_.move(now, 0);
         else focus_.move(0, -now);
     }
 }
 
 void InputDevices::update(double dt) {
     eng::Input& in = engine_.input();
-    auto pad = [this](int a) {
+    auto pad = [this](PadAxis a) {
         auto it = padAxes_.find(a);
         return it == padAxes_.end() ? 0.0f : it->second;
     };
     // Keys that the sticks and triggers hold on the touch path.
     const float t = bindings::kPadKeyThreshold;
     const std::pair<std::string_view, bool> held[] = {
-        {bindings::kRaceKey, pad(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) > t},
-        {bindings::kBrakeKey, pad(SDL_CONTROLLER_AXIS_TRIGGERLEFT) > t},
-        {bindings::kSteerLeftKey, pad(SDL_CONTROLLER_AXIS_LEFTX) < -t},
-        {bindings::kSteerRightKey, pad(SDL_CONTROLLER_AXIS_LEFTX) > t},
+        {bindings::kRaceKey, pad(PadAxis::TriggerRight) > t},
+        {bindings::kBrakeKey, pad(PadAxis::TriggerLeft) > t},
+        {bindings::kSteerLeftKey, pad(PadAxis::LeftX) < -t},
+        {bindings::kSteerRightKey, pad(PadAxis::LeftX) > t},
     };
     bool* was4[] = {&raceHeld_, &brakeHeld_, &stickLeft_, &stickRight_};
     for (int i = 0; i < 4; ++i) {
@@ -366,12 +309,12 @@ void InputDevices::update(double dt) {
             v = std::clamp(v + target * bindings::kAxisSensitivity * step, -1.0f, 1.0f);
         }
         float padValue = 0.0f;
-        if (ka.axis == "Horizontal") padValue = pad(SDL_CONTROLLER_AXIS_LEFTX);
+        if (ka.axis == "Horizontal") padValue = pad(PadAxis::LeftX);
         else if (ka.axis == "Vertical")
-            padValue = -pad(SDL_CONTROLLER_AXIS_LEFTY) + pad(SDL_CONTROLLER_AXIS_TRIGGERRIGHT) -
-                       pad(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
-        else if (ka.axis == "Fire2") padValue = pad(SDL_CONTROLLER_AXIS_TRIGGERRIGHT);
-        else if (ka.axis == "Fire3") padValue = pad(SDL_CONTROLLER_AXIS_TRIGGERLEFT);
+            padValue = -pad(PadAxis::LeftY) + pad(PadAxis::TriggerRight) -
+                       pad(PadAxis::TriggerLeft);
+        else if (ka.axis == "Fire2") padValue = pad(PadAxis::TriggerRight);
+        else if (ka.axis == "Fire3") padValue = pad(PadAxis::TriggerLeft);
         float out = std::abs(padValue) > std::abs(v) ? padValue : v;
         in.setAxis(ka.axis, std::clamp(out, -1.0f, 1.0f));
     }

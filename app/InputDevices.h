@@ -8,18 +8,16 @@
 #include <vector>
 
 #include "app/MenuFocus.h"
+#include "engine/backend/DeviceEvent.h"
 #include "engine/core/Engine.h"
-
-union SDL_Event;
-typedef struct _SDL_GameController SDL_GameController;
-struct _SDL_Sensor;
-typedef struct _SDL_Sensor SDL_Sensor;
 
 namespace app {
 
 // The player's devices into the engine's Input: the mouse as pointer 0,
-// every touch finger as its own pointer, the keyboard by SDL key names, and
+// every touch finger as its own pointer, the keyboard by key names, and
 // gamepads (hot-plugged) as the named axes and as keys of the keyboard map.
+// The window (eng::DesktopWindow) reads the devices; this gives their
+// events the game's meaning.
 // The d-pad moves the menus' focus (MenuFocus); A presses it. So do the
 // arrow keys and Enter or Space, whenever the keys are not driving. B and
 // Escape press the way back (a button marked `back`) where there is one.
@@ -35,11 +33,11 @@ public:
     InputDevices(const InputDevices&) = delete;
     InputDevices& operator=(const InputDevices&) = delete;
 
-    // The drawable size in pixels and the window size in SDL's units
+    // The drawable size in pixels and the window size in window units
     // (they differ on high-density screens).
     void setWindowSize(int pixelsW, int pixelsH, int windowW, int windowH);
-    // One SDL event; true when it was an input event.
-    bool handle(const SDL_Event& e);
+    // One device event; true when it was an input event.
+    bool handle(const eng::DeviceEvent& e);
     // Once per frame before the engine's frame: axes, held gamepad keys.
     void update(double dt);
     // Lets go of everything held (focus lost: no pedal stays pressed).
@@ -57,19 +55,20 @@ public:
 private:
     void key(const std::string& name, bool down);
     bool menuKey(const std::string& name, bool down);
-    void padButton(int button, bool down);
-    void padAxis(int axis, int value);
+    void padButton(eng::PadButton button, bool down);
+    void padAxis(eng::PadAxis axis, float value);
+    void padRemoved(bool hadMotion);
     eng::vec2 toScreen(float x, float y) const;
-    void openDeviceSensor();
-    void motion(const float data[3], bool fromPad);
+    eng::vec2 fingerOnScreen(const eng::DeviceEvent& e) const;
+    void motion(eng::vec3 up, bool fromPad);
     void publishMotion();
 
     eng::Engine& engine_;
     int pw_ = 1280, ph_ = 720, ww_ = 1280, wh_ = 720;
     bool mouseDown_ = false;
-    std::map<long long, int> fingers_;  // SDL finger id -> pointer id
-    std::map<int, SDL_GameController*> pads_;
-    std::map<int, float> padAxes_;      // SDL axis -> -1..1 (the latest pad)
+    std::map<long long, int> fingers_;  // finger -> pointer id
+    std::set<int> pads_;                // the pads plugged in
+    std::map<eng::PadAxis, float> padAxes_;  // -1..1 (the latest pad)
     std::set<std::string> padKeys_;     // keys the pads hold now
     std::set<std::string> keys_;        // keyboard keys held now, as game keys
     std::set<std::string> menuKeys_;    // keyboard keys held that worked the menus instead
@@ -80,8 +79,6 @@ private:
     bool backByPad_ = false;  // B holds the back button it pressed
     int stickMenuX_ = 0, stickMenuY_ = 0;  // the left stick's last push in the menus: -1, 0, 1
     bool stickLeft_ = false, stickRight_ = false, raceHeld_ = false, brakeHeld_ = false;
-    SDL_Sensor* sensor_ = nullptr;  // the device's accelerometer
-    int motionPad_ = -1;            // the pad whose accelerometer is read
     std::optional<eng::vec3> deviceUp_, padUp_;  // smoothed, screen axes
 };
 

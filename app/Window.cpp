@@ -1,14 +1,7 @@
 #include "app/Window.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_image.h>
-#ifdef __EMSCRIPTEN__
-#include <GLES3/gl3.h>
-#else
-#include <epoxy/gl.h>
-#endif
-
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -17,6 +10,7 @@
 #include "app/InputDevices.h"
 #include "app/StartupProbe.h"
 #include "engine/backend/AudioDevice.h"
+#include "engine/backend/DesktopWindow.h"
 #include "engine/audio/SoundClips.h"
 #include "engine/platform/MoviePlayer.h"
 #include "engine/render/QualitySettings.h"
@@ -56,49 +50,14 @@ std::string timestampedShot(const std::string& dataDir) {
 }  // namespace
 
 GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : session_(session), options_(options) {
+    eng::DesktopWindowSettings ws;
+    ws.width = options_.window.width;
+    ws.height = options_.window.height;
+    ws.fullscreen = fullscreen_ = options_.window.fullscreen;
+    ws.vsync = options_.window.vsync;
+    desktop_ = std::make_unique<eng::DesktopWindow>(session_.log(), ws);
+    if (!desktop_->ok()) return;
     eng::Log& log = session_.log();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
-        log.engine("window", std::string("no display: ") + SDL_GetError() + " (run with --headless, or under xvfb-run)");
-        return;
-    }
-#ifdef __EMSCRIPTEN__
-    // WebGL 2: OpenGL ES 3.0, the shaders' ES form (engine/backend/GlUtil.h).
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-#else
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-#endif
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
-    fullscreen_ = options_.window.fullscreen;
-    Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
-    if (fullscreen_) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    window_ = SDL_CreateWindow("Transit Driver", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                               std::max(options_.window.width, 320), std::max(options_.window.height, 240), flags);
-    if (!window_) {
-        log.engine("window", std::string("cannot open a window: ") + SDL_GetError());
-        return;
-    }
-    gl_ = SDL_GL_CreateContext(window_);
-    if (!gl_) {
-        log.engine("window", std::string("no OpenGL 3.3 core context: ") + SDL_GetError());
-        return;
-    }
-    SDL_GL_MakeCurrent(window_, gl_);
-#ifndef __EMSCRIPTEN__
-    if (epoxy_gl_version() < 33) {
-        log.engine("window", "OpenGL " + std::to_string(epoxy_gl_version()) + " found; the game needs 3.3");
-        return;
-    }
-#endif
-    // Virtual displays refuse a swap interval: the frame cap holds then.
-    vsync_ = options_.window.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!options_.window.vsync) SDL_GL_SetSwapInterval(0);
-    SDL_SetWindowMinimumSize(window_, 320, 240);
 
     eng::Engine& engine = session_.engine();
     const std::string assets = session_.config().assetsDir;
@@ -110,6 +69,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
         log.engine("window", kNoShaders);
         return;
     }
+    desktop_->openDevices();
     input_ = std::make_unique<InputDevices>(engine);
     // In a running level the arrows steer and pedal; elsewhere, and on the
     // level's panels (the objectives, the pause menu, the house ad), they
@@ -130,7 +90,7 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
     // The sound device opens after the first frame is on the screen (or
     // when asked for): finding a sound card can take a tenth of a second.
     if (options_.quality >= 0) engine.system<eng::QualitySettings>().set(options_.quality, true);
-    SDL_GL_GetDrawableSize(window_, &w_, &h_);
+    desktop_->pixelSize(w_, h_);
     ok_ = true;
     g_running = this;
 }
@@ -141,40 +101,38 @@ GameWindow::~GameWindow() {
     if (ok_) session_.movies().holdOpening(false);
     audio_.reset();
     input_.reset();
-    if (gl_) SDL_GL_MakeCurrent(window_, gl_);
+    if (desktop_) desktop_->makeCurrent();
     ui_.reset();
     world_.reset();
-    if (gl_) SDL_GL_DeleteContext(gl_);
-    if (window_) SDL_DestroyWindow(window_);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    desktop_.reset();
 }
 
-void GameWindow::handle(const SDL_Event& e) {
-    switch (e.type) {
-    case SDL_QUIT:
+void GameWindow::handle(const eng::DeviceEvent& e) {
+    using K = eng::DeviceEvent::Kind;
+    switch (e.kind) {
+    case K::Quit:
+    case K::WindowClosed:
         closed_ = true;
         return;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) closed_ = true;
-        // A hidden window (a browser's tab in the background) pauses as well.
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_HIDDEN) {
-            input_->releaseAll();
-            if (options_.pauseOnFocusLoss) pauseRunningLevel();
-        }
+    // A hidden window (a browser's tab in the background) pauses as well.
+    case K::FocusLost:
+    case K::Hidden:
+        input_->releaseAll();
+        if (options_.pauseOnFocusLoss) pauseRunningLevel();
         return;
     // The pointer hides while a gamepad plays and comes back with the mouse.
-    case SDL_CONTROLLERBUTTONDOWN:
-        SDL_ShowCursor(SDL_DISABLE);
+    case K::PadButtonDown:
+        desktop_->showCursor(false);
         break;
-    case SDL_CONTROLLERAXISMOTION:
-        if (std::abs(int(e.caxis.value)) > 16000) SDL_ShowCursor(SDL_DISABLE);
+    case K::PadAxisMoved:
+        if (std::abs(e.value) > 16000.0f / 32767.0f) desktop_->showCursor(false);
         break;
-    case SDL_MOUSEMOTION:
-        if (e.motion.which != SDL_TOUCH_MOUSEID) SDL_ShowCursor(SDL_ENABLE);
+    case K::MouseMove:
+        desktop_->showCursor(true);
         break;
-    case SDL_KEYDOWN:
-        if (!e.key.repeat && e.key.keysym.sym == SDLK_F11) toggleFullscreen();
-        if (!e.key.repeat && e.key.keysym.sym == SDLK_F12) pendingShot_ = timestampedShot(session_.config().dataDir);
+    case K::KeyDown:
+        if (!e.repeat && e.key == "F11") toggleFullscreen();
+        if (!e.repeat && e.key == "F12") pendingShot_ = timestampedShot(session_.config().dataDir);
         break;
     default:
         break;
@@ -182,19 +140,16 @@ void GameWindow::handle(const SDL_Event& e) {
     input_->handle(e);
 }
 
-// The desktop entry's picture, for a game started from its build folder too.
-void GameWindow::setIcon(const std::string& path) {
-    SDL_Surface* icon = nullptr;
-    if (SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb")) {
-        icon = IMG_LoadSizedSVG_RW(rw, 128, 128);
-        SDL_RWclose(rw);
-    }
-    if (!icon) {
-        session_.engine().log().engine("window", "no window icon from " + path + ": " + IMG_GetError());
-        return;
-    }
-    SDL_SetWindowIcon(window_, icon);
-    SDL_FreeSurface(icon);
+void GameWindow::pollEvents() {
+    eng::DeviceEvent e;
+    while (desktop_->poll(e)) handle(e);
+}
+
+bool GameWindow::vsyncOn() const { return desktop_ && desktop_->vsyncOn(); }
+
+void GameWindow::windowSize(int& w, int& h) const {
+    w = h = 0;
+    if (desktop_) desktop_->windowSize(w, h);
 }
 
 // The pause button pressed, in a running level and only where a finger
@@ -214,25 +169,22 @@ void GameWindow::pauseRunningLevel() {
 
 void GameWindow::toggleFullscreen() {
     fullscreen_ = !fullscreen_;
-    SDL_SetWindowFullscreen(window_, fullscreen_ ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    desktop_->setFullscreen(fullscreen_);
 }
 
 void GameWindow::resize(int w, int h) {
-    SDL_SetWindowSize(window_, w, h);
-    // Let the window system answer before the next frame lays out the UI.
-    SDL_PumpEvents();
-    SDL_GL_GetDrawableSize(window_, &w_, &h_);
+    desktop_->resize(w, h);
+    desktop_->pixelSize(w_, h_);
 }
 
 bool GameWindow::frame(double dt) {
     if (!ok_) return false;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
+    pollEvents();
     if (closed_) return false;
 
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(window_, &ww, &wh);
-    SDL_GL_GetDrawableSize(window_, &w_, &h_);
+    desktop_->windowSize(ww, wh);
+    desktop_->pixelSize(w_, h_);
     input_->setWindowSize(w_, h_, ww, wh);
     input_->update(dt);
     eng::Engine& engine = session_.engine();
@@ -244,7 +196,7 @@ bool GameWindow::frame(double dt) {
     render();
     if (!ui_->focusSeen()) input_->clearFocus();
     writePendingShot();
-    SDL_GL_SwapWindow(window_);
+    desktop_->swap();
     // The frame is on the screen now: what follows is the next one's cost.
     probe::frameShown(engine, true);
     afterFirstFrame();
@@ -262,7 +214,8 @@ void GameWindow::afterFirstFrame() {
     if (firstFrameShown_) return;
     firstFrameShown_ = true;
     session_.movies().holdOpening(false);
-    setIcon(session_.config().assetsDir + "/transit-driver.svg");
+    // The desktop entry's picture, for a game started from its build folder too.
+    desktop_->setIcon(session_.config().assetsDir + "/transit-driver.svg");
     openAudio();
 }
 
@@ -293,21 +246,17 @@ void GameWindow::render() {
     // Device pixels per window unit: more than one on a high-density screen
     // (a phone's browser, a desktop scaled up).
     int pw = 0, ph = 0;
-    SDL_GetWindowSize(window_, &pw, &ph);
+    desktop_->windowSize(pw, ph);
     world_->render(w_, h_, pw > 0 ? float(w_) / float(pw) : 1.0f);
     ui_->render(w_, h_);
 }
 
 void GameWindow::clearAndSwap() {
     if (!ok_) return;
-    SDL_Event e;
-    while (SDL_PollEvent(&e)) handle(e);
-    SDL_GL_GetDrawableSize(window_, &w_, &h_);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glViewport(0, 0, w_, h_);
-    glClearColor(0.1f, 0.1f, 0.12f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    SDL_GL_SwapWindow(window_);
+    pollEvents();
+    desktop_->pixelSize(w_, h_);
+    desktop_->clear(0.1f, 0.1f, 0.12f);
+    desktop_->swap();
 }
 
 std::vector<std::uint8_t> GameWindow::readPixels(int& w, int& h) {

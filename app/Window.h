@@ -7,10 +7,9 @@
 
 #include "app/GameSession.h"
 
-union SDL_Event;
-struct SDL_Window;
-
 namespace eng {
+class DesktopWindow;
+struct DeviceEvent;
 class WorldRenderer;
 class UiRenderer;
 class AudioDevice;
@@ -89,7 +88,9 @@ public:
     int width() const { return w_; }
     int height() const { return h_; }
 
-    SDL_Window* sdlWindow() const { return window_; }
+    // The window's size in window units (the pixels' size is width(), height()).
+    void windowSize(int& w, int& h) const;
+    eng::DesktopWindow& desktop() { return *desktop_; }
     InputDevices& input() { return *input_; }
     eng::WorldRenderer& world() { return *world_; }
     eng::UiRenderer& ui() { return *ui_; }
@@ -97,22 +98,20 @@ public:
         openAudio();
         return audio_.get();
     }
-    bool vsyncOn() const { return vsync_; }
+    bool vsyncOn() const;
 
 private:
-    void handle(const SDL_Event& e);
+    void handle(const eng::DeviceEvent& e);
+    void pollEvents();
     void pauseRunningLevel();
-    void setIcon(const std::string& path);
     void render();
     bool writeShot(const std::string& path, bool redraw);
     void writePendingShot();  // the screenshot asked for, of the frame just drawn
 
     GameSession& session_;
     WindowOptions options_;
-    SDL_Window* window_ = nullptr;
-    void* gl_ = nullptr;
+    std::unique_ptr<eng::DesktopWindow> desktop_;
     bool ok_ = false;
-    bool vsync_ = false;
     bool closed_ = false;
     bool fullscreen_ = false;
     int w_ = 0, h_ = 0;

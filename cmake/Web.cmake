@@ -47,7 +47,7 @@ add_library(td_game_deps INTERFACE)
 target_link_libraries(td_game_deps INTERFACE td_web_headers)
 
 add_library(td_app_deps INTERFACE)
-target_link_libraries(td_app_deps INTERFACE td_web_headers SDL2::SDL2-static SDL2_image::SDL2_image-static)
+target_link_libraries(td_app_deps INTERFACE td_web_headers)
 
 # What the browser has no use for or no library for: the SQLite store (saves
 # live in the browser's storage), the movie player and its decoders (a video

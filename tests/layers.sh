@@ -7,11 +7,12 @@ set -u
 root=${1:-$(dirname "$0")/..}
 cd "$root" || exit 2
 
-# folder: the third-party headers its files must not include
+# folder: the third-party headers its files must not include (SDL and GL
+# only behind engine/backend: the app's window code calls DesktopWindow)
 platform='SDL|SDL2/|epoxy/|GL/|GLES|bt[A-Z]|Bullet|bullet/|libav|libsw|sqlite3|stb/|stb_'
 rules=(
   "game:$platform|CLI/|toml"
-  "app:bt[A-Z]|Bullet|bullet/|libav|libsw|sqlite3|stb/|stb_"
+  "app:$platform"
 )
 
 status=0

@@ -2,7 +2,6 @@
 // driven by the browser's animation frame; with ?script=NAME a scenario of
 // tests/scenarios played in the page, its lines on the console.
 
-#include <SDL2/SDL.h>
 #include <emscripten.h>
 #include <emscripten/html5.h>
 
@@ -81,7 +80,7 @@ void followPageSize(app::GameWindow& window) {
     emscripten_get_element_css_size("#canvas", &w, &h);
     const int cw = std::max(1, int(std::lround(w))), ch = std::max(1, int(std::lround(h)));
     int ww = 0, wh = 0;
-    SDL_GetWindowSize(window.sdlWindow(), &ww, &wh);
+    window.windowSize(ww, wh);
     if (cw != ww || ch != wh) window.resize(cw, ch);
 }
 

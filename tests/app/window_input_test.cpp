@@ -5,6 +5,7 @@
 
 #include "app/InputDevices.h"
 #include "game/autopilot/Autopilot.h"
+#include "engine/backend/DesktopWindow.h"
 #include "engine/ui/Widgets.h"
 #include "game/driving/VehicleManagerLocal.h"
 #include "game/frontend/MainMenu.h"
@@ -346,7 +347,7 @@ TEST_F(WindowInput, LosingFocusPausesALevelBeingDriven) {
         SDL_Event e{};
         e.type = SDL_WINDOWEVENT;
         e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-        e.window.windowID = SDL_GetWindowID(window->sdlWindow());
+        e.window.windowID = SDL_GetWindowID(window->desktop().sdlWindow());
         SDL_PushEvent(&e);
         frames(1);
     };

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/backend/DesktopWindow.h"
 #include "engine/backend/UiText.h"
 #include "engine/backend/UiRenderer.h"
 #include "engine/platform/FolderLock.h"
@@ -97,7 +98,7 @@ TEST_F(WindowUi, TwoFingersHoldThePedalAndTurnTheWheelAtOnce) {
         e.tfinger.x = screenPt.x / float(window->width());
         e.tfinger.y = 1.0f - screenPt.y / float(window->height());
         e.tfinger.pressure = 1.0f;
-        e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
+        e.tfinger.windowID = SDL_GetWindowID(window->desktop().sdlWindow());
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
     };
     vec2 pedalAt = pedal->getComponent<RectTransform>()->screenRect(screen()).center();
@@ -227,7 +228,7 @@ TEST_F(WindowUi, TheSaveNoticeIsDrawnOverTheSceneAndItsOkClosesIt) {
         e.tfinger.x = at.x / float(window->width());
         e.tfinger.y = 1.0f - at.y / float(window->height());
         e.tfinger.pressure = 1.0f;
-        e.tfinger.windowID = SDL_GetWindowID(window->sdlWindow());
+        e.tfinger.windowID = SDL_GetWindowID(window->desktop().sdlWindow());
         ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
         frames(1);
     }
