@@ -5,16 +5,33 @@
 # calls of Engine::frame cost (inclusive), so the process's start and end
 # stay out; the frames are those calls.
 #
-#   bench/callgrind_frame.sh [GAME_BINARY] [LEVEL]
+#   bench/callgrind_frame.sh [GAME_BINARY] [LEVEL] [empty]
 #
 # Default: build/bench/transit-driver, level 15. Takes about a minute.
+# "empty": the streets without cars and people (the game's data with every
+# level's traffic set to 0, in a folder of links), to pair with a run of
+# the busy streets.
 set -euo pipefail
 bin=${1:-build/bench/transit-driver}
 level=${2:-15}
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
+assets=()
+if [ "${3:-}" = empty ]; then
+  data=$(cd "$(dirname "$0")/../data" && pwd)
+  mkdir "$out/data"
+  for f in "$data"/*; do ln -s "$f" "$out/data/"; done
+  rm "$out/data/levels.json"
+  python3 -c '
+import json, sys
+d = json.load(open(sys.argv[1]))
+for level in d["levels"]:
+    level["traffic"] = {"cars": 0, "pedestrians": 0}
+json.dump(d, open(sys.argv[2], "w"))' "$data/levels.json" "$out/data/levels.json"
+  assets=(--assets-dir "$out/data")
+fi
 valgrind --tool=callgrind --collect-atstart=no --toggle-collect='app::runAutoplay(*' \
-  --callgrind-out-file="$out/cg.out" "$bin" --autoplay --level "$level" --headless >"$out/game.txt" 2>"$out/vg.txt"
+  --callgrind-out-file="$out/cg.out" "$bin" --autoplay --level "$level" --headless "${assets[@]}" >"$out/game.txt" 2>"$out/vg.txt"
 grep '^level' "$out/game.txt"
 # The calls from the run into Engine::frame: "calls=N ..." after the cfn=
 # line naming it, then a line whose last number is their inclusive cost.

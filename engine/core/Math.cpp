@@ -4,11 +4,21 @@
 
 namespace eng {
 
+namespace {
+// glm::angleAxis, without the sine and cosine of a zero angle (most joints
+// turn about one or two axes): the same quaternion to the bit, the zero's
+// sign included.
+quat turnAbout(float angle, vec3 axis) {
+    if (angle == 0.0f) return quat(1.0f, axis * (angle * 0.5f));
+    return glm::angleAxis(angle, axis);
+}
+}  // namespace
+
 quat quatFromEulerDegrees(vec3 e) {
     vec3 r = glm::radians(e);
-    quat qx = glm::angleAxis(r.x, vec3(1, 0, 0));
-    quat qy = glm::angleAxis(r.y, vec3(0, 1, 0));
-    quat qz = glm::angleAxis(r.z, vec3(0, 0, 1));
+    quat qx = turnAbout(r.x, vec3(1, 0, 0));
+    quat qy = turnAbout(r.y, vec3(0, 1, 0));
+    quat qz = turnAbout(r.z, vec3(0, 0, 1));
     return glm::normalize(qy * qx * qz);
 }
 

@@ -108,6 +108,7 @@ int Cars::spawn(int link, float s, CarBody body, int paint, float cruise) {
     const Pose p = pose(c);
     c.position = p.position;
     c.forward = p.forward;
+    due_.add(index, c.id, steps_ + 1);
     ++alive_;
     return index;
 }
@@ -174,9 +175,35 @@ float kerbHug(float length, float s) {
 }  // namespace
 
 Pose Cars::poseAt(const Car& c, double t) const {
+    // On along its way at its speed, over the stop line into the junction
+    // and out of it as its step would take it, so that a car stepped a few
+    // times a second glides rather than waits at the line and jumps.
     Car ahead = c;
-    const float length = c.onMovement ? g_.movements()[std::size_t(c.lane)].length : g_.links()[std::size_t(c.lane)].length;
-    ahead.s = std::min(length, c.s + c.v * float(std::max(0.0, t - c.steppedAt)));
+    ahead.s += c.v * float(std::max(0.0, t - c.steppedAt));
+    if (!ahead.onMovement) {
+        const Link& l = g_.links()[std::size_t(c.lane)];
+        const int m = l.movements[std::size_t(c.next)];
+        if (ahead.s > l.length && m >= 0) {
+            ahead.s = std::min(ahead.s - l.length, g_.movements()[std::size_t(m)].length);
+            ahead.lane = m;
+            ahead.onMovement = true;
+        } else {
+            ahead.s = std::min(ahead.s, l.length);
+            if (!c.goingRound) ahead.lateral = kerbHug(l.length, ahead.s);
+        }
+    }
+    if (ahead.onMovement) {
+        const Movement& m = g_.movements()[std::size_t(ahead.lane)];
+        const float entry = c.onMovement ? c.entryLateral : c.lateral;
+        if (ahead.s > m.length) {
+            ahead.s = std::min(ahead.s - m.length, g_.links()[std::size_t(m.to)].length);
+            ahead.lane = m.to;
+            ahead.onMovement = false;
+            ahead.lateral = 0;
+        } else {
+            ahead.lateral = entry * std::max(0.0f, 1.0f - ahead.s / std::max(m.lead, 8.0f));
+        }
+    }
     return pose(ahead);
 }
 
@@ -254,7 +281,9 @@ float Cars::pathBlocked(int movement, float from, float halfWidth, const BusFoot
     return 1e9f;
 }
 
-bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) const {
+bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::vector<Walker>& walkers,
+                    bool* forBus) const {
+    if (forBus) *forBus = false;
     const Link& l = g_.links()[std::size_t(c.lane)];
     const float toLine = l.length - c.s - c.halfLength;
     if (toLine < 0.0f) return true;  // across the line already: committed
@@ -265,12 +294,15 @@ bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::
     if (bus.present) {
         const vec3 d = bus.centre - g_.junctions()[std::size_t(l.to)].centre;
         const float far = std::max(std::abs(d.x), std::abs(d.z));
-        if (far < kStopLine) return false;
-        if (far < kStopLine + bus.halfLength + 6.0f && glm::dot(bus.velocity, -d) > 1.0f * glm::length(d)) return false;
         // No lights here: the bus facing in near its line may move off any moment.
-        if (!g_.junctions()[std::size_t(l.to)].signalled && far < kStopLine + bus.halfLength + 6.0f &&
-            glm::dot(bus.forward, -d) > 0.5f * glm::length(d))
+        const bool busIn = far < kStopLine ||
+                           (far < kStopLine + bus.halfLength + 6.0f && glm::dot(bus.velocity, -d) > 1.0f * glm::length(d)) ||
+                           (!g_.junctions()[std::size_t(l.to)].signalled && far < kStopLine + bus.halfLength + 6.0f &&
+                            glm::dot(bus.forward, -d) > 0.5f * glm::length(d));
+        if (busIn) {
+            if (forBus) *forBus = true;
             return false;
+        }
     }
     const Light light = signals_.light(l.to, l.heading, t);
     if (light == Light::Red) return false;
@@ -287,10 +319,18 @@ bool Cars::mayEnter(const Car& c, double t, const BusFootprint& bus, const std::
     }
     if (!exitHasRoom(movement, c.halfLength)) return false;
     if (c.next == Turn::Left && !leftTurnClear(c, movement, bus)) return false;
-    return pathBlocked(movement, 0.0f, c.halfWidth, bus, walkers, g_.movements()[std::size_t(movement)].length + 8.0f) > 1e8f;
+    const float limit = g_.movements()[std::size_t(movement)].length + 8.0f;
+    if (pathBlocked(movement, 0.0f, c.halfWidth, bus, walkers, limit) > 1e8f) return true;
+    if (forBus && bus.present) {
+        BusFootprint none = bus;
+        none.present = false;
+        *forBus = pathBlocked(movement, 0.0f, c.halfWidth, none, walkers, limit) > 1e8f;  // the bus alone is in its way
+    }
+    return false;
 }
 
 Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) {
+    cars_[std::size_t(index)].heldForBus = false;
     const Car& c = cars_[std::size_t(index)];
     Ahead best;
     auto consider = [&best](float gap, float speed, bool isBus = false) {
@@ -341,7 +381,9 @@ Cars::Ahead Cars::ahead(int index, double t, const BusFootprint& bus, const std:
                 }
             }
             // Up to the line itself (the law keeps its distance to things, not to paint).
-            if (!mayEnter(c, t, bus, walkers)) consider(toEnd - c.halfLength + s_.minGap - 0.6f, 0.0f);
+            bool forBus = false;
+            if (!mayEnter(c, t, bus, walkers, &forBus)) consider(toEnd - c.halfLength + s_.minGap - 0.6f, 0.0f);
+            cars_[std::size_t(index)].heldForBus = forBus;
         }
     }
 
@@ -550,16 +592,15 @@ void Cars::stepCar(int index, float dt, double t, const BusFootprint& bus, const
 void Cars::step(float dt, double t, const BusFootprint& bus, const std::vector<Walker>& walkers, vec3 focus) {
     ++steps_;
     lastT_ = t;
-    const float near2 = s_.nearDistance * s_.nearDistance;
-    for (std::size_t i = 0; i < cars_.size(); ++i) {
-        Car& c = cars_[i];
-        if (!c.alive) continue;
-        const vec3 d = c.position - focus;
-        if (glm::dot(d, d) > near2 && (steps_ + std::uint64_t(c.id)) % std::uint64_t(s_.farEvery) != 0) continue;
-        stepCar(int(i), std::max(dt, float(t - c.steppedAt)), t, bus, walkers);
+    for (const StepRing::Entry& e : due_.take(steps_)) {
+        Car& c = cars_[std::size_t(e.index)];
+        if (!c.alive || c.id != e.id) continue;
+        stepCar(e.index, std::max(dt, float(t - c.steppedAt)), t, bus, walkers);
         const Pose p = pose(c);
         c.position = p.position;
         c.forward = p.forward;
+        const vec3 d = c.position - focus;
+        due_.add(e.index, e.id, steps_ + std::uint64_t(StepRing::interval(glm::dot(d, d), s_.rates, s_.farEvery)));
     }
 }
 

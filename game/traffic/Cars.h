@@ -18,6 +18,7 @@
 #include "engine/core/Math.h"
 #include "game/content/CarShapes.h"
 #include "game/traffic/Signals.h"
+#include "game/traffic/StepRing.h"
 #include "game/traffic/StreetGraph.h"
 
 namespace game::traffic {
@@ -62,6 +63,7 @@ struct Car {
     float waitedForBus = 0;     // s stopped behind the standing bus
     float waitedAtLine = 0;     // s at the front, stopped, the light green
     bool waitsForBus = false;   // stands because the bus is in its way
+    bool heldForBus = false;    // at the front of its lane, kept from the junction by the bus alone
     float stoodFor = 0;         // s since it last moved
     bool goingRound = false;
     float roundLateral = 0;     // m, where it drives while going round
@@ -89,8 +91,12 @@ struct CarsSettings {
     float leftTurnSpeed = 7.0f;  // m/s
     float busMargin = 0.8f;      // m kept beside the bus
     float goRoundAfter = 2.5f;   // s stopped behind the standing bus before going round
-    float nearDistance = 150.0f; // m: within it of the focus a car steps every step
-    int farEvery = 4;            // steps between the steps of the cars further off
+    // How often a car steps, by its distance from the focus (the bus): every
+    // step where it may meet the bus; less often further off, where only the
+    // lights and the cars round it matter (drawn in between along its way by
+    // poseAt()). Beyond the last, every farEvery steps.
+    std::array<StepRate, 4> rates{{{20.0f, 1}, {60.0f, 4}, {150.0f, 8}, {240.0f, 15}}};
+    int farEvery = 25;
 };
 
 class Cars {
@@ -135,7 +141,9 @@ private:
     void stepCar(int index, float dt, double t, const BusFootprint& bus, const std::vector<Walker>& walkers);
     Ahead ahead(int index, double t, const BusFootprint& bus, const std::vector<Walker>& walkers);
     // Whether the first car of a link may cross the junction at its end now.
-    bool mayEnter(const Car& c, double t, const BusFootprint& bus, const std::vector<Walker>& walkers) const;
+    // forBus: set when it may not only because of the bus.
+    bool mayEnter(const Car& c, double t, const BusFootprint& bus, const std::vector<Walker>& walkers,
+                  bool* forBus = nullptr) const;
     bool leftTurnClear(const Car& c, int movement, const BusFootprint& bus) const;
     bool exitHasRoom(int movement, float halfLength) const;
     // Along a movement (from u) then its exit's first metres: the gap to the
@@ -156,6 +164,7 @@ private:
     std::vector<std::vector<int>> into_;      // movements leading into each link
     std::vector<std::vector<int>> junctionMoves_;
     std::vector<int> goingRound_;             // per link: cars on it going round the bus
+    StepRing due_;
     int alive_ = 0, nextId_ = 1;
     std::uint64_t steps_ = 0;
     double lastT_ = 0;

@@ -46,6 +46,8 @@ int People::spawn(int edge, float u, int look) {
     p.side = random(-0.1f, 0.45f);
     p.look = std::uint8_t(look);
     p.steppedAt = lastT_;
+    place(p);
+    due_.add(index, p.id, steps_ + 1);
     ++alive_;
     return index;
 }
@@ -53,9 +55,15 @@ int People::spawn(int edge, float u, int look) {
 void People::remove(int index) {
     Person& p = people_[std::size_t(index)];
     if (!p.alive) return;
+    walkersStale_ = walkersStale_ || p.crossing;
     p.alive = false;
     free_.push_back(index);
     --alive_;
+}
+
+void People::place(Person& p) const {
+    p.heading = facing(p);
+    p.at = g_.walkPoint(p.edge, p.from, p.waiting ? 0.4f : p.u) + rightOfForward(p.heading) * p.side;
 }
 
 vec3 People::facing(const Person& p) const {
@@ -197,21 +205,29 @@ void People::touched(int index, const BusFootprint& bus, double t) {
     if (p.waiting) p.waiting = false;
     p.u = std::clamp(p.u + back, 0.0f, g_.walkEdges()[std::size_t(p.edge)].length);
     p.stillUntil = t + 2.0;
+    place(p);
+    walkersStale_ = walkersStale_ || p.crossing;
 }
 
 void People::step(float dt, double t, const BusFootprint& bus, vec3 focus, const Cars* cars) {
     ++steps_;
     lastT_ = t;
-    walkers_.clear();
-    const float near2 = s_.nearDistance * s_.nearDistance;
-    for (Person& p : people_) {
-        if (!p.alive) continue;
-        const vec3 d = position(p) - focus;
-        const int every = glm::dot(d, d) < near2 ? s_.nearEvery : s_.farEvery;
-        if ((steps_ + std::uint64_t(p.id)) % std::uint64_t(every) == 0) stepPerson(p, std::max(dt, float(t - p.steppedAt)), t, bus, cars);
-        if (p.crossing && !p.waiting)
-            walkers_.push_back({position(p), g_.walkEdges()[std::size_t(p.edge)].junction, facing(p)});
+    for (const StepRing::Entry& e : due_.take(steps_)) {
+        Person& p = people_[std::size_t(e.index)];
+        if (!p.alive || p.id != e.id) continue;
+        const bool wasCrossing = p.crossing;
+        stepPerson(p, std::max(dt, float(t - p.steppedAt)), t, bus, cars);
+        place(p);
+        walkersStale_ = walkersStale_ || wasCrossing || p.crossing;
+        const vec3 d = p.at - focus;
+        due_.add(e.index, e.id, steps_ + std::uint64_t(StepRing::interval(glm::dot(d, d), s_.rates, s_.farEvery)));
     }
+    // Only someone who stepped on, along or off a crossing changes the list.
+    if (!walkersStale_) return;
+    walkersStale_ = false;
+    walkers_.clear();
+    for (const Person& p : people_)
+        if (p.alive && p.crossing && !p.waiting) walkers_.push_back({p.at, g_.walkEdges()[std::size_t(p.edge)].junction, p.heading});
 }
 
 }  // namespace game::traffic

@@ -8,11 +8,13 @@
 //
 // Deterministic like the cars: the same seed and calls, the same people.
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "game/traffic/Cars.h"
 #include "game/traffic/Signals.h"
+#include "game/traffic/StepRing.h"
 #include "game/traffic/StreetGraph.h"
 
 namespace game::traffic {
@@ -30,14 +32,18 @@ struct Person {
     float walked = 0;           // m in all, for the stride
     float blocked = 0;          // s the bus has stood in their way
     std::uint8_t look = 0;      // which clothes
+    eng::vec3 at{0.0f};         // where their last step left them (position())
+    eng::vec3 heading{0.0f, 0.0f, -1.0f};  // and the way they face (facing())
     bool onCrossing() const { return !waiting && edge >= 0 && crossing; }
     bool crossing = false;      // the edge is a crossing
 };
 
 struct PeopleSettings {
-    float nearDistance = 60.0f;  // m: within it of the focus a person steps every other step
-    int nearEvery = 2;
-    int farEvery = 8;
+    // How often a person steps by their distance from the focus (the bus):
+    // less often where nothing of theirs can meet the bus soon (drawn in
+    // between by positionAt()). Beyond the last, every farEvery steps.
+    std::array<StepRate, 2> rates{{{16.0f, 2}, {60.0f, 6}}};
+    int farEvery = 15;
     float stepBack = 1.2f;       // m a bump sends them back
 };
 
@@ -66,6 +72,8 @@ public:
 
 private:
     void stepPerson(Person& p, float dt, double t, const BusFootprint& bus, const Cars* cars);
+    // Keeps at and heading up to date after p moved.
+    void place(Person& p) const;
     // At the end of an edge: on round the block, or over a crossing.
     void chooseNext(Person& p, int node);
     bool crossingClear(const Person& p, const BusFootprint& bus, const Cars* cars) const;
@@ -77,6 +85,8 @@ private:
     std::vector<Person> people_;
     std::vector<int> free_;
     std::vector<Walker> walkers_;
+    bool walkersStale_ = false;
+    StepRing due_;
     int alive_ = 0, nextId_ = 1;
     std::uint64_t steps_ = 0;
     double lastT_ = 0;

@@ -144,6 +144,16 @@ bool Traffic::seenFromBus(vec3 p) const {
     return sameNs || sameEw;
 }
 
+bool Traffic::Candidates::stale(vec3 centre, float fromDistance, float toDistance) {
+    if (valid && from == fromDistance && to == toDistance && glm::distance(at, centre) <= kCandidateSlack) return false;
+    valid = true;
+    at = centre;
+    from = fromDistance;
+    to = toDistance;
+    candidates.clear();
+    return true;
+}
+
 namespace {
 // Whether some of the segment a..b lies between from and to metres of c.
 bool reaches(vec3 a, vec3 b, vec3 c, float from, float to) {
@@ -157,14 +167,17 @@ bool reaches(vec3 a, vec3 b, vec3 c, float from, float to) {
 
 void Traffic::spawnCar(vec3 centre, float fromDistance, float toDistance, bool hidden) {
     const auto& links = graph_->links();
-    candidates_.clear();
-    for (std::size_t i = 0; i < links.size(); ++i) {
-        const Link& l = links[i];
-        if (reaches(l.start, l.start + l.dir * l.length, centre, fromDistance, toDistance)) candidates_.push_back(int(i));
+    std::vector<int>& candidates = carCandidates_.candidates;
+    if (carCandidates_.stale(centre, fromDistance, toDistance)) {
+        const float from = fromDistance - kCandidateSlack, to = toDistance + kCandidateSlack;
+        for (std::size_t i = 0; i < links.size(); ++i) {
+            const Link& l = links[i];
+            if (reaches(l.start, l.start + l.dir * l.length, centre, from, to)) candidates.push_back(int(i));
+        }
     }
-    if (candidates_.empty()) return;
+    if (candidates.empty()) return;
     for (int attempt = 0; attempt < 12; ++attempt) {
-        const int link = candidates_[std::size_t(cars_->random() % std::uint32_t(candidates_.size()))];
+        const int link = candidates[std::size_t(cars_->random() % std::uint32_t(candidates.size()))];
         const float s = cars_->random(5.0f, links[std::size_t(link)].length - 5.0f);
         const vec3 p = graph_->linkPose(link, s).position;
         const float d = glm::distance(p, centre);
@@ -181,16 +194,19 @@ void Traffic::spawnCar(vec3 centre, float fromDistance, float toDistance, bool h
 void Traffic::spawnPerson(vec3 centre, float fromDistance, float toDistance) {
     const auto& edges = graph_->walkEdges();
     const auto& nodes = graph_->walkNodes();
-    candidates_.clear();
-    for (std::size_t i = 0; i < edges.size(); ++i) {
-        const WalkEdge& e = edges[i];
-        if (!e.crossing && reaches(ground(nodes[std::size_t(e.a)].position), ground(nodes[std::size_t(e.b)].position),
-                                   centre, fromDistance, toDistance))
-            candidates_.push_back(int(i));
+    std::vector<int>& candidates = personCandidates_.candidates;
+    if (personCandidates_.stale(centre, fromDistance, toDistance)) {
+        const float from = fromDistance - kCandidateSlack, to = toDistance + kCandidateSlack;
+        for (std::size_t i = 0; i < edges.size(); ++i) {
+            const WalkEdge& e = edges[i];
+            if (!e.crossing && reaches(ground(nodes[std::size_t(e.a)].position), ground(nodes[std::size_t(e.b)].position),
+                                       centre, from, to))
+                candidates.push_back(int(i));
+        }
     }
-    if (candidates_.empty()) return;
+    if (candidates.empty()) return;
     for (int attempt = 0; attempt < 12; ++attempt) {
-        const int edge = candidates_[std::size_t(people_->random() % std::uint32_t(candidates_.size()))];
+        const int edge = candidates[std::size_t(people_->random() % std::uint32_t(candidates.size()))];
         const float u = people_->random(0.0f, edges[std::size_t(edge)].length);
         const vec3 p = graph_->walkPoint(edge, edges[std::size_t(edge)].a, u);
         const float d = glm::distance(ground(p), centre);
@@ -211,7 +227,7 @@ void Traffic::fill(vec3 centre, bool initial) {
     }
     for (std::size_t i = 0; i < people_->people().size(); ++i) {
         const Person& p = people_->people()[i];
-        if (p.alive && glm::distance(ground(people_->position(p)), centre) > settings.peopleKeep)
+        if (p.alive && glm::distance(ground(p.at), centre) > settings.peopleKeep)
             people_->remove(int(i));
     }
     const int carTries = initial ? carsWanted * 2 : 2;
@@ -222,7 +238,20 @@ void Traffic::fill(vec3 centre, bool initial) {
         spawnPerson(centre, initial ? 8.0f : settings.peopleEnterFrom, settings.peopleKeep - 5.0f);
 }
 
+namespace {
+void placeBody(eng::GameObject& o, vec3& placedAt, vec3& placedFacing, const Pose& at) {
+    // A standing car or person: its body stays as it is.
+    if (at.position == placedAt && at.forward == placedFacing) return;
+    placedAt = at.position;
+    placedFacing = at.forward;
+    o.transform().setPosition(at.position);
+    o.transform().setRotation(glm::quatLookAt(at.forward, vec3(0, 1, 0)));
+}
+}  // namespace
+
 void Traffic::placeBodies(double t) {
+    const float carFrom = bus_.halfLength + settings.carBodyReach;
+    const float personFrom = bus_.halfLength + settings.personBodyReach;
     for (Body& b : bodies_) {
         if (b.id < 0) continue;
         bool keep = bus_.present;
@@ -230,22 +259,22 @@ void Traffic::placeBodies(double t) {
         if (b.person) {
             const Person& p = people_->people()[std::size_t(b.index)];
             keep = keep && p.alive && p.id == b.id;
-            if (keep) at = {people_->position(p), people_->facing(p)};
+            if (keep) at = {p.at, p.heading};
         } else {
             const Car& c = cars_->cars()[std::size_t(b.index)];
             keep = keep && c.alive && c.id == b.id;
             if (keep) at = cars_->pose(c);
             if (keep && b.touching) cars_->touched(b.index, t);  // stands while the bus stays against it
         }
-        keep = keep && glm::distance(ground(at.position), bus_.centre) < settings.bodyUntil;
+        const float until = (b.person ? personFrom : carFrom) + settings.bodyKeep;
+        keep = keep && glm::distance(ground(at.position), bus_.centre) < until;
         if (!keep) {
             b.object->setActive(false);
             b.index = b.id = -1;
             b.touching = false;
             continue;
         }
-        b.object->transform().setPosition(at.position);
-        b.object->transform().setRotation(glm::quatLookAt(at.forward, vec3(0, 1, 0)));
+        placeBody(*b.object, b.placedAt, b.placedFacing, at);
     }
     if (steps_ % kBodiesEvery != 0 || !bus_.present) return;
     auto taken = [&](bool person, int id) {
@@ -260,11 +289,11 @@ void Traffic::placeBodies(double t) {
         b.index = index;
         b.id = id;
         b.touching = false;
-        b.object->transform().setPosition(at.position);
-        b.object->transform().setRotation(glm::quatLookAt(at.forward, vec3(0, 1, 0)));
+        b.placedFacing = vec3(0.0f);
+        placeBody(*b.object, b.placedAt, b.placedFacing, at);
         b.object->setActive(true);
     };
-    const float from2 = settings.bodyFrom * settings.bodyFrom;
+    float from2 = carFrom * carFrom;
     for (std::size_t i = 0; i < cars_->cars().size(); ++i) {
         const Car& c = cars_->cars()[i];
         if (!c.alive) continue;
@@ -280,15 +309,15 @@ void Traffic::placeBodies(double t) {
         box->center = {0, 0.3f + (size.height - 0.3f) / 2, 0};
         give(*b, int(i), c.id, pose);
     }
+    from2 = personFrom * personFrom;
     for (std::size_t i = 0; i < people_->people().size(); ++i) {
         const Person& p = people_->people()[i];
         if (!p.alive) continue;
-        const vec3 at = people_->position(p);
-        const vec3 d = ground(at) - bus_.centre;
+        const vec3 d = ground(p.at) - bus_.centre;
         if (glm::dot(d, d) > from2 || taken(true, p.id)) continue;
         Body* b = freeSlot(true);
         if (!b) break;
-        give(*b, int(i), p.id, {at, people_->facing(p)});
+        give(*b, int(i), p.id, {p.at, p.heading});
     }
 }
 
@@ -348,16 +377,27 @@ Traffic::InTheWay Traffic::inTheWay(const std::vector<vec3>& points, float halfW
     Box near[24];
     int n = 0;
     const float reach2 = (reach + 8.0f) * (reach + 8.0f);
+    // Only what stands near the line can be on it: the line's box, widened
+    // by the most a box and the width reach from a centre.
+    vec3 lo = origin, hi = origin;
+    for (const vec3& p : points) {
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    auto nearLine = [&](vec3 c, float hl, float hw) {
+        const float pad = hl + hw + 2.0f * halfWidth;
+        return c.x >= lo.x - pad && c.x <= hi.x + pad && c.z >= lo.z - pad && c.z <= hi.z + pad;
+    };
     for (const Car& c : cars_->cars()) {
         if (!c.alive || n == 24) continue;
         const vec3 d = c.position - origin;
-        if (glm::dot(d, d) > reach2) continue;
+        if (glm::dot(d, d) > reach2 || !nearLine(c.position, c.halfLength, c.halfWidth)) continue;
         near[n++] = {c.position, c.forward, c.halfLength, c.halfWidth, int(&c - cars_->cars().data())};
     }
     for (const Walker& w : people_->walkers()) {
         if (n == 24) break;
         const vec3 d = ground(w.position) - origin;
-        if (glm::dot(d, d) > reach2) continue;
+        if (glm::dot(d, d) > reach2 || !nearLine(w.position, 3.5f, 1.2f)) continue;
         // Wide of people, and far along their crossing: a coach's nose swings
         // well beyond its path as it turns.
         near[n++] = {ground(w.position), ground(w.across), 3.5f, 1.2f, -1};
@@ -406,7 +446,11 @@ bool Traffic::oncomingClear(int junction, Heading arriving) const {
     if (queue.empty()) return true;
     const Car& first = cars_->cars()[std::size_t(queue.front())];
     const float d = o.length - first.s - first.halfLength;
-    return first.next == Turn::Left || d > 55.0f || (d > 12.0f && d / std::max(first.v, 0.5f) > 7.0f);
+    // One kept at its line by the bus alone (its nose swung out into the
+    // car's way for the turn) lets the bus go: it enters no junction the
+    // bus is in, so waiting for it would wait for ever.
+    const bool waving = d < 12.0f && first.v < 0.2f && first.heldForBus;
+    return first.next == Turn::Left || waving || d > 55.0f || (d > 12.0f && d / std::max(first.v, 0.5f) > 7.0f);
 }
 
 bool Traffic::junctionBusy(int junction, Heading arriving) const {

@@ -48,8 +48,12 @@ struct TrafficSettings {
     float carsEnterFrom = 190.0f;  // m: new cars come in at least this far off
     float peopleKeep = 170.0f;
     float peopleEnterFrom = 110.0f;
-    float bodyFrom = 20.0f;        // m from the bus: a car or person gets a body
-    float bodyUntil = 26.0f;       // m: and loses it
+    // A car or person gets a body once it is within the bus's half length
+    // and this much of its centre (room for what both can cover before the
+    // next look, kBodiesEvery steps), and loses it bodyKeep metres further.
+    float carBodyReach = 5.5f;
+    float personBodyReach = 3.5f;
+    float bodyKeep = 4.0f;
     int carBodies = 6;
     int personBodies = 6;
 };
@@ -119,6 +123,7 @@ private:
         bool person = false;
         int index = -1, id = -1;  // the car or person it stands for
         bool touching = false;
+        eng::vec3 placedAt{0.0f}, placedFacing{0.0f};  // the pose last given to its transform
     };
     void findBus();
     // Keeps cars and people round centre: away with who went too far,
@@ -136,7 +141,19 @@ private:
     std::unique_ptr<traffic::TrafficLooks> looks_;  // made once something draws
     eng::GameObject* bodiesRoot_ = nullptr;
     std::vector<Body> bodies_;
-    std::vector<int> candidates_;  // scratch: lanes or walks in reach
+    // The lanes or walks where newcomers may come in: those reaching into the
+    // band round the centre, widened by kCandidateSlack so that the list
+    // holds while the bus goes that far (each try checks its own spot).
+    static constexpr float kCandidateSlack = 10.0f;
+    struct Candidates {
+        std::vector<int> candidates;
+        eng::vec3 at{0.0f};
+        float from = 0, to = 0;
+        bool valid = false;
+        // Whether the list must be made again for this band (it is then cleared).
+        bool stale(eng::vec3 centre, float fromDistance, float toDistance);
+    };
+    Candidates carCandidates_, personCandidates_;
     traffic::BusFootprint bus_;
     eng::GameObject* busObject_ = nullptr;
     eng::RigidBody* busBody_ = nullptr;  // busObject_'s

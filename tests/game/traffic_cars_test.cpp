@@ -39,10 +39,12 @@ struct Town {
         return graph.linkOf({true, 1, 1, 100, Heading::North});
     }
     int middle() const { return graph.junctionIndex(1, 1); }
+    // The focus (where cars step every time) is the bus, as in a game; with
+    // no bus, the middle junction's south stop line, where these tests look.
     void step(const BusFootprint& bus = {}, int n = 1) {
         for (int i = 0; i < n; ++i) {
             t += kDt;
-            cars.step(kDt, t, bus, nobody, vec3(200, 0, 300));
+            cars.step(kDt, t, bus, nobody, bus.present ? bus.centre : vec3(200, 0, 215));
         }
     }
     // Steps until the northbound light at the middle junction shows `want`.
@@ -102,7 +104,7 @@ TEST(TrafficCars, WaitsAtGreenForSomeoneOnTheCrossingThenGoes) {
     // Eight seconds: alone it would have crossed in five.
     for (int i = 0; i < 400; ++i) {
         w.t += kDt;
-        w.cars.step(kDt, w.t, {}, walker, vec3(200, 0, 300));
+        w.cars.step(kDt, w.t, {}, walker, vec3(200, 0, 215));
     }
     ASSERT_EQ(w.signals.light(w.middle(), Heading::North, w.t), Light::Green) << "the green ended too soon to test";
     EXPECT_FALSE(c.onMovement) << "it drove into someone on the crossing";
@@ -115,7 +117,8 @@ TEST(TrafficCars, WaitsAtGreenForSomeoneOnTheCrossingThenGoes) {
 
 TEST(TrafficCars, KeepsItsGapBehindTheStandingBus) {
     Town w;
-    w.until(Light::Green);
+    w.until(Light::Red);
+    w.until(Light::Green);  // a green just begun
     const int lane = w.northLane();
     const BusFootprint bus = busOn(w.graph, lane, 120, 0);
     const int car = w.cars.spawn(lane, 40, CarBody::Van, 1, 12.0f);
@@ -134,7 +137,8 @@ TEST(TrafficCars, KeepsItsGapBehindTheStandingBus) {
 
 TEST(TrafficCars, GoesRoundTheBusStandingAtAStop) {
     Town w;
-    w.until(Light::Green);
+    w.until(Light::Red);
+    w.until(Light::Green);  // a green just begun
     const int lane = w.northLane();
     // Half in the kerb lane, half in the traffic lane, as a bus pulling in.
     const BusFootprint bus = busOn(w.graph, lane, 100, 1.5f);
@@ -207,4 +211,76 @@ TEST(TrafficCars, TheSameSeedDrivesTheSameCars) {
     const auto a = run(11), b = run(11), c = run(12);
     EXPECT_EQ(a, b);
     EXPECT_NE(a, c);
+}
+
+TEST(TrafficCars, FarCarsStepSeldomYetAreDrawnGlidingOverTheLine) {
+    // Steps taken far from the car (the bus elsewhere): it steps a few
+    // times a second, and where it is drawn in between goes on along its
+    // way, over the stop line into the junction, never standing at the
+    // line and then leaping.
+    Town w;
+    w.until(Light::Red);
+    w.until(Light::Green);  // a green just begun
+    const int lane = w.northLane();
+    const float length = w.graph.links()[std::size_t(lane)].length;
+    const int i = w.cars.spawn(lane, length - 25.0f, CarBody::Saloon, 0, 10.0f);
+    ASSERT_GE(i, 0);
+    const Car& c = w.cars.cars()[std::size_t(i)];
+    const vec3 far(5000, 0, 5000);
+    int steps = 0;
+    float worst = 0;
+    vec3 last = w.cars.poseAt(c, w.t).position;
+    for (int k = 0; k < 250; ++k) {
+        w.t += kDt;
+        const double before = c.steppedAt;
+        w.cars.step(kDt, w.t, {}, w.nobody, far);
+        if (c.steppedAt != before) ++steps;
+        const vec3 p = w.cars.poseAt(c, w.t).position;
+        worst = std::max(worst, glm::distance(p, last));
+        last = p;
+    }
+    EXPECT_TRUE(c.onMovement || c.lane != lane) << "never crossed the line";
+    EXPECT_LE(steps, 250 / 8) << "stepped as often as a car beside the bus";
+    EXPECT_GE(steps, 250 / 30);
+    EXPECT_LT(worst, 12.0f * kDt + 0.3f) << "a jump in where it is drawn";
+    // Beside the focus, from its next step on, every step.
+    for (int k = 0; k < 30; ++k) {
+        w.t += kDt;
+        w.cars.step(kDt, w.t, {}, w.nobody, c.position);
+    }
+    for (int k = 0; k < 5; ++k) {
+        w.t += kDt;
+        w.cars.step(kDt, w.t, {}, w.nobody, c.position);
+        EXPECT_DOUBLE_EQ(c.steppedAt, w.t) << "a car by the bus stepped late";
+    }
+}
+
+TEST(TrafficCars, KnowsWhenOnlyTheBusKeepsItAtTheLine) {
+    // The bus's driver, turning across the car, may go when the car waits
+    // for the bus alone (else each waits for the other for ever); a car
+    // held by its light is not waiting for the bus.
+    Town w;
+    w.until(Light::Red);
+    const int lane = w.northLane();
+    const float length = w.graph.links()[std::size_t(lane)].length;
+    const int i = w.cars.spawn(lane, length - 30, CarBody::Saloon, 0, 10.0f);
+    ASSERT_GE(i, 0);
+    const Car& c = w.cars.cars()[std::size_t(i)];
+    w.step({}, 400);
+    ASSERT_EQ(w.signals.light(w.middle(), Heading::North, w.t), Light::Red) << "the red ended too soon to test";
+    EXPECT_LT(c.v, 0.05f);
+    EXPECT_FALSE(c.heldForBus) << "it waits for the red, not the bus";
+    w.until(Light::Green);
+    // The bus stands across the junction, turning.
+    BusFootprint bus;
+    bus.present = true;
+    bus.centre = w.graph.junctions()[std::size_t(w.middle())].centre + vec3(4, 0, -3);
+    bus.forward = glm::normalize(vec3(1, 0, -1));
+    w.step(bus, 100);
+    EXPECT_FALSE(c.onMovement) << "it drove into the junction the bus is in";
+    EXPECT_TRUE(c.heldForBus);
+    // The bus gone, it goes on the same green.
+    w.step({}, 250);
+    EXPECT_TRUE(c.onMovement || c.lane != lane);
+    EXPECT_FALSE(c.heldForBus);
 }

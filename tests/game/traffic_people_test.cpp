@@ -152,3 +152,28 @@ TEST(TrafficPeople, TheSameSeedWalksTheSamePeople) {
     EXPECT_EQ(run(5), run(5));
     EXPECT_NE(run(5), run(6));
 }
+
+TEST(TrafficPeople, DriversSeeWhoIsOnTheCrossingNow) {
+    // The walkers the cars look at: the person on the crossing, where they
+    // are, while they cross, and nobody once they are over.
+    Town w;
+    const WalkEdge& e = w.graph.walkEdges()[std::size_t(w.crossing())];
+    while (!w.signals.walk(e, w.t)) w.t += kDt;
+    const int who = w.atKerb();
+    const Person& p = w.people.people()[std::size_t(who)];
+    bool seen = false, over = false;
+    for (int i = 0; i < 60 * 20 && !over; ++i) {
+        w.step();
+        const bool crossing = p.crossing && !p.waiting;
+        if (crossing) {
+            ASSERT_EQ(w.people.walkers().size(), 1u);
+            EXPECT_LT(glm::distance(w.people.walkers()[0].position, w.people.position(p)), 0.01f);
+            seen = true;
+        } else if (seen) {
+            over = true;
+        }
+    }
+    ASSERT_TRUE(seen) << "never crossed";
+    EXPECT_TRUE(over) << "still on the crossing";
+    EXPECT_TRUE(w.people.walkers().empty()) << "still seen on the crossing once over";
+}
