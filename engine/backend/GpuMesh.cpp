@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/packing.hpp>
 
 #include "engine/backend/GlUtil.h"
@@ -23,12 +24,42 @@ std::uint32_t tenBits(float v) {
 
 }  // namespace
 
-void gpuVertexLayout(bool uv) {
+namespace {
+// The static batches' vertex: see gpuVertexLayout.
+struct ShortVertex {
+    std::uint16_t p[3];
+    std::uint8_t glow, pad;
+    std::uint32_t n;
+    std::uint8_t c[4];
+    std::uint16_t uv[2];
+};
+static_assert(sizeof(ShortVertex) == 20 && offsetof(ShortVertex, uv) == 16);
+}  // namespace
+
+void gpuVertexLayout(bool uv, bool shortPositions) {
+    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
+    if (shortPositions) {
+        const GLsizei stride = uv ? GLsizei(sizeof(ShortVertex)) : GLsizei(offsetof(ShortVertex, uv));
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_UNSIGNED_SHORT, GL_FALSE, stride, at(offsetof(ShortVertex, p)));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, at(offsetof(ShortVertex, n)));
+        if (uv) {
+            glEnableVertexAttribArray(2);
+            glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(ShortVertex, uv)));
+        } else {
+            glDisableVertexAttribArray(2);
+        }
+        glEnableVertexAttribArray(3);
+        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ShortVertex, c)));
+        glEnableVertexAttribArray(4);
+        glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ShortVertex, glow)));
+        return;
+    }
     // Without uv, what follows the texture coordinates moves up by their size.
     constexpr GLsizei full = sizeof(GpuVertex), cut = sizeof(GpuVertex::uv);
     const GLsizei stride = uv ? full : full - cut;
     const std::size_t after = uv ? 0 : std::size_t(cut);
-    auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
     glEnableVertexAttribArray(0);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, p)));
     glEnableVertexAttribArray(1);
@@ -77,7 +108,44 @@ bool drawnTriangle(const Mesh& m, std::uint32_t t, const mat4& world, const glm:
     return true;
 }
 
-void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx, bool withUv) {
+namespace {
+
+// The grid's origin below the positions and whether they all lie within
+// 16 bits of steps from it.
+bool gridFor(const std::vector<GpuVertex>& v, vec3& origin) {
+    if (v.empty()) return false;
+    vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+    for (const GpuVertex& g : v) {
+        lo = glm::min(lo, vec3(g.p[0], g.p[1], g.p[2]));
+        hi = glm::max(hi, vec3(g.p[0], g.p[1], g.p[2]));
+    }
+    origin = glm::floor(lo / GpuMesh::kGridStep) * GpuMesh::kGridStep;
+    const vec3 steps = glm::round((hi - origin) / GpuMesh::kGridStep);
+    return steps.x <= 65535.0f && steps.y <= 65535.0f && steps.z <= 65535.0f;
+}
+
+std::vector<std::uint8_t> shortVertices(const std::vector<GpuVertex>& v, vec3 origin, bool uv) {
+    const std::size_t size = uv ? sizeof(ShortVertex) : offsetof(ShortVertex, uv);
+    std::vector<std::uint8_t> out(v.size() * size);
+    std::uint8_t* at = out.data();
+    for (const GpuVertex& g : v) {
+        ShortVertex s{};
+        for (int k = 0; k < 3; ++k)
+            s.p[k] = std::uint16_t(std::lround((g.p[k] - origin[k]) / GpuMesh::kGridStep));
+        s.glow = g.glow[0];
+        s.n = g.n;
+        std::memcpy(s.c, g.c, sizeof s.c);
+        std::memcpy(s.uv, g.uv, sizeof s.uv);
+        std::memcpy(at, &s, size);
+        at += size;
+    }
+    return out;
+}
+
+}  // namespace
+
+void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uint32_t>& idx, bool withUv,
+                     bool wantShort) {
     if (!vao) {
         glGenVertexArrays(1, &vao);
         glGenBuffers(1, &vbo);
@@ -86,7 +154,13 @@ void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uin
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     uv = withUv;
-    if (uv) {
+    vec3 origin(0.0f);
+    shortPositions = wantShort && gridFor(v, origin);
+    unpack = shortPositions ? glm::scale(glm::translate(mat4(1.0f), origin), vec3(kGridStep)) : mat4(1.0f);
+    if (shortPositions) {
+        const std::vector<std::uint8_t> packed = shortVertices(v, origin, uv);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size()), packed.data(), GL_STATIC_DRAW);
+    } else if (uv) {
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(v.size() * sizeof(GpuVertex)), v.data(), GL_STATIC_DRAW);
     } else {
         constexpr std::size_t head = offsetof(GpuVertex, uv), tail = sizeof(GpuVertex) - offsetof(GpuVertex, c);
@@ -110,7 +184,7 @@ void GpuMesh::upload(const std::vector<GpuVertex>& v, const std::vector<std::uin
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(idx.size() * sizeof(std::uint32_t)), idx.data(),
                      GL_STATIC_DRAW);
     }
-    gpuVertexLayout(uv);
+    gpuVertexLayout(uv, shortPositions);
     glBindVertexArray(0);
     count = int(idx.size());
 }

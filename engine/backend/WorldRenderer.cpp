@@ -179,14 +179,15 @@ GpuMesh* WorldRenderer::gpuMesh(const MeshPtr& mesh, bool flat) {
     std::vector<GpuVertex> v;
     std::vector<std::uint32_t> idx;
     std::vector<std::int64_t> remap;
+    SharedCorners corners;
     v.reserve(mesh->vertices.size());
     idx.reserve(mesh->indices.size());
     vec3 mn(std::numeric_limits<float>::max()), mx(std::numeric_limits<float>::lowest());
-    std::vector<std::uint32_t> all(mesh->indices.size() / 3);
-    for (std::size_t t = 0; t < all.size(); ++t) all[t] = std::uint32_t(t * 3);
+    TriangleRuns all;
+    all.addAll(std::uint32_t(mesh->indices.size()));
     appendTriangles(
         *mesh, all, mat4(1.0f), glm::mat3(1.0f), flat, Color::white(), 0.0f, v,
-        [&](const vec3*) -> std::vector<std::uint32_t>& { return idx; }, remap, mn, mx);
+        [&](const vec3*) -> std::vector<std::uint32_t>& { return idx; }, remap, corners, mn, mx);
     g->upload(v, idx);
     vec3 sum(0.0f);
     for (const Vertex& src : mesh->vertices) sum += vec3(src.color.r, src.color.g, src.color.b);
@@ -586,6 +587,19 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             glUniform1f(cur->glow, 0);
         }
     }
+    // A batch of short positions is placed by its own transform: each
+    // program's uModel as last set for a batch (null: identity).
+    std::pair<const gl::Program*, const GpuMesh*> placed[4] = {};
+    auto place = [&](const GpuMesh& mesh) {
+        const GpuMesh* want = mesh.shortPositions ? &mesh : nullptr;
+        for (auto& [prog, at] : placed) {
+            if (prog && prog != cur->prog) continue;
+            if (!prog || at != want) glUniformMatrix4fv(cur->model, 1, GL_FALSE, &mesh.unpack[0][0]);
+            prog = cur->prog;
+            at = want;
+            return;
+        }
+    };
     // Nearest first: what stands behind fails the depth test before it is
     // shaded. The huge pieces come last.
     drawOrder_.clear();
@@ -607,15 +621,16 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
                 (d > MeshRenderer::kCoarseBeyond) != (b->range == MeshRenderer::Range::Far))
                 continue;
             if (b->detail != MeshRenderer::Detail::None &&
-                distanceToBox(camPos, b->mesh.bmin, b->mesh.bmax) >
+                distanceToBox(camPos, b->bmin, b->bmax) >
                     (b->detail == MeshRenderer::Detail::Small ? q.detailDistance : q.propDistance))
                 continue;
-            glBindVertexArray(b->mesh.vao);
+            glBindVertexArray(b->mesh->vao);
             auto draw = [&](GLsizei first, GLsizei count, bool shadowed) {
                 if (count <= 0) return;
                 bindTex(b->texture, shadowed);
-                glDrawElements(GL_TRIANGLES, count, GLenum(b->mesh.indexType()),
-                               reinterpret_cast<const void*>(std::uintptr_t(first) * b->mesh.indexBytes()));
+                place(*b->mesh);
+                glDrawElements(GL_TRIANGLES, count, GLenum(b->mesh->indexType()),
+                               reinterpret_cast<const void*>(std::uintptr_t(b->first + first) * b->mesh->indexBytes()));
                 ++stats_.drawCalls;
                 sent(count / 3);
                 if (!shadowPass) stats_.triangles += count / 3;
@@ -623,10 +638,10 @@ void WorldRenderer::drawScene(const mat4& viewProj, const vec3& camPos, float dr
             // Under the sun's map the two parts take their own programs;
             // elsewhere no shadow falls on either.
             if (shadowPass || !cellUnderMap) {
-                draw(0, b->mesh.count, shadowPass);
+                draw(0, b->count, shadowPass);
             } else {
                 draw(0, b->away, false);
-                draw(b->away, b->mesh.count - b->away, true);
+                draw(b->away, b->count - b->away, true);
             }
         }
     }

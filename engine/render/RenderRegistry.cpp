@@ -31,7 +31,7 @@ void RenderRegistry::trackStatics(bool on) {
     tracking_ = on;
     staticChanges_.clear();
     if (!on) return;
-    for (MeshRenderer* r : statics_) makeMeshOf(r);
+    // The batcher makes the static ones' meshes itself, a few at a time.
     for (MeshRenderer* r : movers_) makeMeshOf(r);
     staticChanges_.insert(statics_.begin(), statics_.end());
 }
@@ -43,7 +43,7 @@ std::vector<MeshRenderer*> RenderRegistry::takeStaticChanges() {
 }
 
 void RenderRegistry::add(MeshRenderer* r, bool isStatic) {
-    if (tracking_) makeMeshOf(r);
+    if (tracking_ && !isStatic) makeMeshOf(r);
     if (isStatic) {
         if (statics_.insert(r).second) {
             ++staticVersion_;

@@ -32,7 +32,9 @@ public:
     std::vector<MeshRenderer*> takeStaticChanges();
     bool trackingStatics() const { return tracking_; }
     // The renderer turns it on as it starts drawing: from then on every
-    // registered renderer has its mesh made if it has only a maker.
+    // registered moving renderer has its mesh made if it has only a maker
+    // (a static one's is made by the batcher as it takes it up: the whole
+    // city's meshes at once would be the level's peak of memory).
     void trackStatics(bool on);
 
     // --- component side ---

@@ -57,13 +57,17 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
                 area->dirty = true;
                 keys.push_back(key);
             }
-            area->pieces[at->second].triangles.push_back(std::uint32_t(t));
+            area->pieces[at->second].triangles.add(std::uint32_t(t));
         }
+        for (const auto& [key, piece] : pieceOf) areas_[key]->pieces[piece].triangles.shrink();
+        // Made again when its first area is built: the whole city's meshes
+        // at once would be the level's peak of memory.
+        if (r->makeMesh) r->mesh.reset();
     }
     // The areas to build, in order over the ground (the huge one first), so
     // a renderer's areas come one after another; a mesh that can be made
-    // again lets go of its CPU copy once the last of them is built: it lives
-    // on in the batches.
+    // again is made for the first of them and lets go of its CPU copy once
+    // the last is built: it lives on in the batches.
     std::vector<std::pair<std::int64_t, Area*>> dirty;
     std::unordered_map<MeshRenderer*, int> waiting;  // areas still to build
     for (auto it = areas_.begin(); it != areas_.end();) {
@@ -83,14 +87,12 @@ void StaticAreas::sync(RenderRegistry& reg, const vec3& sunDir) {
         for (const Area::Piece& p : area->pieces)
             if (--waiting[p.renderer] == 0 && p.renderer->makeMesh) p.renderer->mesh.reset();
     }
-    // New renderers that left no triangle anywhere.
-    for (MeshRenderer* r : changes)
-        if (reg.statics().contains(r) && r->makeMesh && !waiting.contains(r)) r->mesh.reset();
 }
 
 void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
     area.dirty = false;
     area.batches.clear();
+    area.meshes.clear();
     struct Build {
         std::vector<GpuVertex> v;
         std::vector<std::uint32_t> i[2];  // triangles turned from the sun, those facing it
@@ -119,6 +121,7 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
     std::vector<Build> builds;
     const unsigned plain = texture_("");
     std::vector<std::int64_t> remap;  // the piece's vertex -> its index in the batch, -1: not yet
+    SharedCorners corners;
     area.bmin = vec3(std::numeric_limits<float>::max());
     area.bmax = vec3(std::numeric_limits<float>::lowest());
     for (const auto& [size, piece] : order) {
@@ -142,17 +145,43 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
                                  glm::dot(n[2], sunDir) < 0.0f;
             return b->i[sunward ? 1 : 0];
         };
-        appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, bySun, remap,
+        appendTriangles(m, piece->triangles, world, nm, mat.flatShaded, mat.color, mat.emissive, b->v, bySun, remap, corners,
                         b->bmin, b->bmax);
     }
+    // Batches share a mesh (one vertex array, a software rasteriser's
+    // few kilobytes each) while 16-bit indices reach, those with texture
+    // coordinates apart from those without; they keep their order.
+    struct Shared {
+        std::vector<GpuVertex> v;
+        std::vector<std::uint32_t> idx;
+        std::vector<Batch*> batches;
+    } shared[2];
+    auto flush = [&](bool uv) {
+        Shared& sh = shared[uv ? 1 : 0];
+        if (sh.v.empty()) return;
+        auto mesh = std::make_unique<GpuMesh>();
+        // Drawn plain, a batch needs no texture coordinates; one area's
+        // positions fit in short steps of a fine grid.
+        mesh->upload(sh.v, sh.idx, uv, true);
+        for (Batch* b : sh.batches) b->mesh = mesh.get();
+        area.meshes.push_back(std::move(mesh));
+        sh = {};
+    };
     for (Build& b : builds) {
+        const bool uv = b.tex != plain;
+        Shared& sh = shared[uv ? 1 : 0];
+        if (!sh.v.empty() && sh.v.size() + b.v.size() > 0x10000) flush(uv);
         auto batch = std::make_unique<Batch>();
+        const auto base = std::uint32_t(sh.v.size());
+        batch->first = int(sh.idx.size());
         batch->away = int(b.i[0].size());
-        b.i[0].insert(b.i[0].end(), b.i[1].begin(), b.i[1].end());
-        // Drawn plain, a batch needs no texture coordinates.
-        batch->mesh.upload(b.v, b.i[0], b.tex != plain);
-        batch->mesh.bmin = b.bmin;
-        batch->mesh.bmax = b.bmax;
+        for (const auto& list : b.i)
+            for (std::uint32_t i : list) sh.idx.push_back(base + i);
+        batch->count = int(sh.idx.size()) - batch->first;
+        sh.v.insert(sh.v.end(), b.v.begin(), b.v.end());
+        sh.batches.push_back(batch.get());
+        batch->bmin = b.bmin;
+        batch->bmax = b.bmax;
         batch->texture = b.tex;
         batch->castShadows = b.shadows;
         batch->detail = b.detail;
@@ -161,6 +190,8 @@ void StaticAreas::rebuild(Area& area, const vec3& sunDir) {
         area.bmax = glm::max(area.bmax, b.bmax);
         area.batches.push_back(std::move(batch));
     }
+    flush(false);
+    flush(true);
 }
 
 }  // namespace eng

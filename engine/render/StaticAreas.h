@@ -28,8 +28,13 @@ public:
     // hides part of them first.
     static constexpr std::int64_t kHuge = std::numeric_limits<std::int64_t>::min();
 
+    // One material's triangles in an area: a range of the indices of one of
+    // the area's meshes (the batches of an area share their vertex arrays
+    // as far as 16-bit indices reach).
     struct Batch {
-        GpuMesh mesh;
+        const GpuMesh* mesh = nullptr;
+        int first = 0, count = 0;  // indices
+        vec3 bmin{0.0f}, bmax{0.0f};
         unsigned texture = 0;
         bool castShadows = true;
         MeshRenderer::Detail detail = MeshRenderer::Detail::None;
@@ -42,9 +47,10 @@ public:
         // The triangles (by first index) of one static renderer in this area.
         struct Piece {
             MeshRenderer* renderer;
-            std::vector<std::uint32_t> triangles;
+            TriangleRuns triangles;
         };
         std::vector<Piece> pieces;
+        std::vector<std::unique_ptr<GpuMesh>> meshes;
         std::vector<std::unique_ptr<Batch>> batches;
         vec3 bmin{0.0f}, bmax{0.0f};
         bool dirty = true;

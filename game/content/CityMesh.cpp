@@ -1,6 +1,7 @@
 #include "game/content/CityMesh.h"
 
 #include <array>
+#include <bit>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -24,10 +25,17 @@ const eng::MeshPtr& unitCylinder() {
 }
 }  // namespace
 
-void MeshBatch::add(eng::MeshPtr src, const mat4& m, eng::Color tint) {
+void MeshBatch::add(eng::MeshPtr src, const mat4& m, eng::Color tint) { addPiece(std::move(src), m, tint, 0); }
+
+void MeshBatch::addPiece(eng::MeshPtr src, const mat4& m, eng::Color tint, unsigned faces) {
     if (!src || src->vertices.empty()) return;
-    const std::size_t v = src->vertices.size(), i = src->indices.size();
-    pieces_.push_back({std::move(src), m, tint, v, i});
+    std::size_t v = src->vertices.size(), i = src->indices.size();
+    if (faces != 0) {
+        const auto quads = std::size_t(std::popcount(faces));
+        v = quads * 4;
+        i = quads * 6;
+    }
+    pieces_.push_back({std::move(src), glm::mat4x3(m), tint, std::uint32_t(v), std::uint32_t(i), faces});
     vertices_ += v;
     indices_ += i;
 }
@@ -36,25 +44,11 @@ void MeshBatch::box(vec3 centre, vec3 size, eng::Color tint, float yawDeg, unsig
     mat4 m = glm::translate(mat4(1.0f), centre);
     if (yawDeg != 0.0f) m = glm::rotate(m, glm::radians(yawDeg), vec3(0, 1, 0));
     m = glm::scale(m, size);
-    if (faces == kAllFaces) {
-        add(unitBox(), m, tint);
-        return;
-    }
     // The unit box holds its faces as quads in the order of Face's bits:
     // four corners and two triangles each.
-    static const std::array<eng::MeshPtr, 6> sides = [] {
-        std::array<eng::MeshPtr, 6> out;
-        const eng::Mesh& b = *unitBox();
-        for (std::size_t f = 0; f < 6; ++f) {
-            auto q = std::make_shared<eng::Mesh>();
-            q->vertices.assign(b.vertices.begin() + long(f * 4), b.vertices.begin() + long(f * 4 + 4));
-            for (std::size_t i = 0; i < 6; ++i) q->indices.push_back(b.indices[f * 6 + i] - std::uint32_t(f * 4));
-            out[f] = q;
-        }
-        return out;
-    }();
-    for (std::size_t f = 0; f < 6; ++f)
-        if (faces & (1u << f)) add(sides[f], m, tint);
+    faces &= kAllFaces;
+    if (faces == 0) return;
+    addPiece(unitBox(), m, tint, faces == kAllFaces ? 0 : faces);
 }
 
 void MeshBatch::plate(vec3 centre, vec3 size, eng::Color tint) {
@@ -92,7 +86,7 @@ void MeshBatch::prism(const std::vector<eng::vec2>& outline, float y0, float y1,
         for (std::uint32_t k : {0u, 2u, 1u, 0u, 3u, 2u}) dst.indices.push_back(s + k);
     }
     const std::size_t v = dst.vertices.size() - v0, i = dst.indices.size() - i0;
-    pieces_.push_back({nullptr, mat4(1.0f), eng::Color::white(), v, i});
+    pieces_.push_back({nullptr, glm::mat4x3(1.0f), eng::Color::white(), std::uint32_t(v), std::uint32_t(i), 0});
     vertices_ += v;
     indices_ += i;
 }
@@ -103,6 +97,12 @@ eng::MeshPtr MeshBatch::finish(const std::string& name) {
     written_ = eng::Mesh{};
     vertices_ = indices_ = 0;
     return out;
+}
+
+void MeshBatch::shrink() {
+    pieces_.shrink_to_fit();
+    written_.vertices.shrink_to_fit();
+    written_.indices.shrink_to_fit();
 }
 
 eng::MeshPtr MeshBatch::make(const std::string& name) const {
@@ -123,16 +123,27 @@ eng::MeshPtr MeshBatch::make(const std::string& name) const {
             writtenIndex += p.indexCount;
             continue;
         }
-        const mat4& m = p.m;
+        const mat4 m(p.m);
         const eng::Color tint = p.tint;
         const glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(m)));
-        for (eng::Vertex v : p.src->vertices) {
-            v.position = vec3(m * eng::vec4(v.position, 1.0f));
-            v.normal = glm::normalize(nm * v.normal);
-            v.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a};
-            vs.push_back(v);
+        auto copy = [&](std::size_t firstVertex, std::size_t vertexCount, std::size_t firstIndex,
+                        std::size_t indexCount) {
+            const auto at = static_cast<std::uint32_t>(vs.size() - firstVertex);
+            for (std::size_t k = 0; k < vertexCount; ++k) {
+                eng::Vertex v = p.src->vertices[firstVertex + k];
+                v.position = vec3(m * eng::vec4(v.position, 1.0f));
+                v.normal = glm::normalize(nm * v.normal);
+                v.color = {v.color.r * tint.r, v.color.g * tint.g, v.color.b * tint.b, v.color.a * tint.a};
+                vs.push_back(v);
+            }
+            for (std::size_t k = 0; k < indexCount; ++k) is.push_back(at + p.src->indices[firstIndex + k]);
+        };
+        if (p.faces == 0) {
+            copy(0, p.src->vertices.size(), 0, p.src->indices.size());
+            continue;
         }
-        for (std::uint32_t i : p.src->indices) is.push_back(base + i);
+        for (std::size_t f = 0; f < 6; ++f)
+            if (p.faces & (1u << f)) copy(f * 4, 4, f * 6, 6);
     }
     out->computeBounds();
     return out;

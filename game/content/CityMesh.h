@@ -3,6 +3,7 @@
 // Merging the city's many small static shapes into a few large meshes: one
 // draw and one collision shape per block and kind instead of thousands.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -48,17 +49,23 @@ public:
     eng::MeshPtr finish(const std::string& name);
     // The same, the batch kept: the same mesh can be made again.
     eng::MeshPtr make(const std::string& name) const;
+    // Gives back the room its lists grew into beyond what they hold.
+    void shrink();
 
 private:
-    // A transformed copy of src, or (src null) the next vertexCount vertices
-    // and indexCount indices of written_, its indices counted from its own
-    // first vertex.
+    // A transformed copy of src (of the quads of it faces names, or all of
+    // it), or (src null) the next vertexCount vertices and indexCount
+    // indices of written_, its indices counted from its own first vertex.
+    // A city holds a few hundred thousand of these for as long as it may
+    // be drawn: the transform keeps only its three rows that matter.
     struct Piece {
         eng::MeshPtr src;
-        eng::mat4 m{1.0f};
+        glm::mat4x3 m{1.0f};
         eng::Color tint;
-        std::size_t vertexCount = 0, indexCount = 0;
+        std::uint32_t vertexCount = 0, indexCount = 0;
+        unsigned faces = 0;  // 0: the whole of src
     };
+    void addPiece(eng::MeshPtr src, const eng::mat4& m, eng::Color tint, unsigned faces);
 
     std::vector<Piece> pieces_;
     eng::Mesh written_;
@@ -71,7 +78,9 @@ private:
 // GPU); asked again, it is made again from the same batch, the same.
 class DeferredMesh {
 public:
-    DeferredMesh(MeshBatch batch, std::string name) : batch_(std::move(batch)), name_(std::move(name)) {}
+    DeferredMesh(MeshBatch batch, std::string name) : batch_(std::move(batch)), name_(std::move(name)) {
+        batch_.shrink();
+    }
     eng::MeshPtr get() {
         if (eng::MeshPtr held = mesh_.lock()) return held;
         eng::MeshPtr m = batch_.make(name_);

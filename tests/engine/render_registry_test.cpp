@@ -42,20 +42,22 @@ TEST_F(RenderRegistryTest, AMeshMakerRunsOnceDrawingStartsOrWhenItsRendererJoins
 
     auto& reg = engine.system<RenderRegistry>();
     reg.trackStatics(true);
-    EXPECT_EQ(made, 2);
-    EXPECT_EQ(still->mesh, box);
+    EXPECT_EQ(made, 1);
     EXPECT_EQ(mover->mesh, box);
+    EXPECT_FALSE(still->mesh) << "a static one's mesh is left to the batcher";
     EXPECT_EQ(own->mesh, ownMesh) << "a renderer with its mesh keeps it";
-    EXPECT_EQ(reg.takeStaticChanges().size(), 1u) << "the static one is handed to the batcher with its mesh";
+    const auto changes = reg.takeStaticChanges();
+    ASSERT_EQ(changes.size(), 1u) << "the static one is handed to the batcher";
+    EXPECT_EQ(changes[0], still);
     EXPECT_FALSE(later->mesh) << "not registered while inactive";
 
     later->gameObject().setActive(true);
     frames(1);
-    EXPECT_EQ(later->mesh, box);
-    EXPECT_EQ(made, 3);
+    EXPECT_FALSE(later->mesh);
+    EXPECT_EQ(reg.takeStaticChanges(), std::vector<MeshRenderer*>{later});
     reg.trackStatics(false);
     reg.trackStatics(true);
-    EXPECT_EQ(made, 3) << "made once";
+    EXPECT_EQ(made, 1) << "made once";
 }
 
 }  // namespace

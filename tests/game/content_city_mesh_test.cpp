@@ -104,12 +104,15 @@ TEST_F(CityMeshes, TheCitysMeshesAreMadeOnceWhenDrawnAndSharedByEveryCopy) {
 
     engine.system<RenderRegistry>().trackStatics(true);
     std::size_t vertices = 0;
+    std::vector<MeshPtr> held;
     for (std::size_t i = 0; i < first.size(); ++i) {
-        ASSERT_TRUE(first[i]->mesh);
-        EXPECT_EQ(first[i]->mesh, second[i]->mesh) << "one mesh per group, made once";
-        EXPECT_EQ(first[i]->mesh->name, first[i]->gameObject().name());
-        EXPECT_FALSE(first[i]->mesh->vertices.empty());
-        vertices += first[i]->mesh->vertices.size();
+        EXPECT_FALSE(first[i]->mesh) << "left to the batcher";
+        held.push_back(first[i]->makeMesh());
+        ASSERT_TRUE(held.back());
+        EXPECT_EQ(held.back(), second[i]->makeMesh()) << "one mesh per group, made once while held";
+        EXPECT_EQ(held.back()->name, first[i]->gameObject().name());
+        EXPECT_FALSE(held.back()->vertices.empty());
+        vertices += held.back()->vertices.size();
     }
     EXPECT_EQ(game::makeCityMeshes(*geometry), vertices) << "asked again, the same meshes";
 }
