@@ -53,6 +53,7 @@ int run(int argc, char** argv) {
     config.assetsDir = findAssetsDir(options->assetsDir, argc > 0 ? argv[0] : nullptr);
     config.settingsFile = options->settingsFile;
     config.readDefaultSettings = !testRun;
+    config.drawn = !options->headless;
     if (options->monkey) {
         monkey::MonkeyConfig m;
         m.seed = options->monkeySeed;

@@ -77,6 +77,9 @@ GameSession::GameSession(SessionConfig config) : config_(std::move(config)) {
     engine_->provide<game::AdsSettings>(&settings_.ads);
     movies_ = std::make_unique<eng::MoviePlayer>(assets_, log_);
     engine_->provide<eng::MoviePlayer>(movies_.get());
+    // Limbs further off than this are a few pixels on the screen.
+    sight_.reach = config_.drawn ? 120.0f : 0.0f;
+    engine_->provide<game::models::PoseSight>(&sight_);
     configureAdNetworks();
     engine_->setBuildList(game::buildList());
     game::installSaveNotice(*engine_);

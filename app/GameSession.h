@@ -13,6 +13,7 @@
 #include "engine/platform/ads/AdPlatform.h"
 #include "app/LogFile.h"
 #include "app/Settings.h"
+#include "game/content/People.h"
 
 namespace app {
 
@@ -24,6 +25,9 @@ struct SessionConfig {
     // the defaults, never from the player's settings).
     bool readDefaultSettings = true;
     bool echoLog = true;       // game and engine lines to stderr
+    // false: no window draws this session (--headless), so people's joints
+    // are not posed.
+    bool drawn = true;
 };
 
 // One run of the game: its log, its store, its engine with the build list,
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<eng::UrlOpener> urlOpener_ = std::make_unique<eng::RecordingUrlOpener>();
     eng::ListPackageManager packages_;
     std::unique_ptr<eng::MoviePlayer> movies_;
+    game::models::PoseSight sight_;
     std::unique_ptr<eng::Engine> engine_;
 };
 

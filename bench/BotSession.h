@@ -22,6 +22,7 @@ inline app::SessionConfig freshBotSession(const char* folder, const std::string&
     config.assetsDir = assets;
     config.readDefaultSettings = false;
     config.echoLog = false;
+    config.drawn = false;
     return config;
 }
 

@@ -57,6 +57,15 @@ PersonLook personLook(int seed);
 // Builds the figure (see above) under person, which should have no children.
 void buildPerson(eng::GameObject& person, const PersonLook& look);
 
+// Which people have their joints posed, provided by the host as an engine
+// service: a run without a window poses none, a window those within reach
+// of its main camera (further off a figure is a few pixels tall). The
+// clocks of the walk and the poses run on either way, so a person looks
+// right the frame it comes into reach. No service (tests): everyone.
+struct PoseSight {
+    float reach = 0.0f;  // m from the main camera; 0: nothing is drawn
+};
+
 // Moves a person's joints. What it shows, first that applies:
 //   - a pose held from code (hold());
 //   - Walk: the Animator's bool "Walk", the trigger "Walk" (latched once
@@ -102,6 +111,7 @@ public:
 
 private:
     void pose(float dt, double now);
+    bool seen(const eng::vec3& at);
 
     eng::Animator* anim_ = nullptr;
     Pose pose_ = Pose::Idle;
@@ -118,6 +128,7 @@ private:
     Joints from_, last_;  // where a new pose blends from; the last shown
     eng::vec3 lastPos_{0.0f};
     bool havePos_ = false;
+    bool seen_ = true;
     float speed_ = 0.0f;
 };
 

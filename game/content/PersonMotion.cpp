@@ -6,6 +6,7 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "game/content/People.h"
 
 namespace game::models {
@@ -97,6 +98,7 @@ void PersonMotion::update() {
     }
     lastPos_ = at;
     havePos_ = true;
+    seen_ = seen(at);
 
     if (anim_) {
         if (anim_->consumeTrigger("Walk")) walkLatched_ = true;
@@ -129,6 +131,16 @@ void PersonMotion::update() {
     pose(dt, now);
 }
 
+bool PersonMotion::seen(const eng::vec3& at) {
+    const PoseSight* sight = engine().service<PoseSight>();
+    if (!sight) return true;
+    if (sight->reach <= 0.0f) return false;
+    const eng::Camera* cam = eng::Camera::main(engine());
+    if (!cam) return true;
+    const eng::vec3 d = cam->gameObject().transform().position() - at;
+    return glm::dot(d, d) <= sight->reach * sight->reach;
+}
+
 void PersonMotion::pose(float dt, double now) {
     clock_ += dt;
     const float height = std::max(gameObject().transform().localScale().y, 0.1f);
@@ -138,6 +150,8 @@ void PersonMotion::pose(float dt, double now) {
         phase_ += double(dt) * std::min(perSecond, 2.6);
     }
     blend_ = std::clamp(blend_ + (pose_ == Pose::Walk ? dt : -dt) / kBlendSeconds, 0.0f, 1.0f);
+    // The joints follow from the clocks above; nobody sees them here.
+    if (!seen_) return;
 
     // The standing pose of the moment; the walk is blended over it.
     const float t = float(now) + float(seed % 97) * 0.37f;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/Animator.h"
+#include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/content/ModelMotion.h"
 #include "game/content/Models.h"
@@ -237,6 +238,51 @@ TEST_F(ModelMotion, PeopleStepInTimeWithTheirSpeedAndHoldWhatCodeSays) {
     held->release();
     seconds(1.0);  // it has stood still since; its speed has died away
     EXPECT_EQ(held->pose(), m::PersonMotion::Pose::Idle);
+}
+
+// Joints are posed only for people the host's camera is near enough to
+// draw; the others' walk goes on unseen, so one that comes into reach shows
+// the very pose of a twin that was seen all along.
+TEST_F(ModelMotion, OnlyPeopleInSightArePosedAndTheUnseenKeepTheirStep) {
+    std::vector<GameObject*> p;
+    GameObject* eye = nullptr;
+    engine.loadSceneNow(addScene("Pavement", [&p, &eye](Scene& s) {
+        for (int i = 0; i < 2; ++i) {
+            GameObject& g = s.createObject("Pedestrian");
+            m::buildPerson(g, m::personLook(7));
+            g.transform().setLocalPosition({float(i) * 60.0f, 0, 0});
+            p.push_back(&g);
+        }
+        eye = &s.createObject("Eye");
+        eye->addComponent<Camera>();
+    }));
+    m::PoseSight sight{20.0f};
+    engine.provide<m::PoseSight>(&sight);
+    auto shin = [&p](int i) { return p[std::size_t(i)]->child(0)->child(0)->child(0)->transform().localRotation(); };
+    const quat rest = shin(1);
+    for (int f = 0; f < 90; ++f) {
+        for (GameObject* g : p) g->transform().setLocalPosition(g->transform().localPosition() + vec3(0, 0, -1.3f / 60.0f));
+        frames(1);
+    }
+    EXPECT_GT(std::abs(glm::dot(shin(0), rest) - 1.0f), 1e-4f) << "the one in sight walks";
+    EXPECT_EQ(shin(1), rest) << "the one out of reach is left as it stood";
+    EXPECT_EQ(m::personMotion(*p[1])->pose(), m::PersonMotion::Pose::Walk);
+    // The camera comes to the second: from its next frame it walks in step with its twin.
+    eye->transform().setLocalPosition({60.0f, 1.7f, 0.0f});
+    for (GameObject* g : p) g->transform().setLocalPosition(g->transform().localPosition() + vec3(0, 0, -1.3f / 60.0f));
+    sight.reach = 100.0f;
+    frames(1);
+    const quat a = shin(0), b = shin(1);
+    EXPECT_NEAR(glm::dot(a, b), 1.0f, 1e-5f);
+    // Nothing drawn at all (a run without a window): nobody is posed.
+    sight.reach = 0.0f;
+    for (int f = 0; f < 20; ++f) {
+        for (GameObject* g : p) g->transform().setLocalPosition(g->transform().localPosition() + vec3(0, 0, -1.3f / 60.0f));
+        frames(1);
+    }
+    EXPECT_EQ(shin(0), a);
+    EXPECT_EQ(shin(1), b);
+    engine.provide<m::PoseSight>(nullptr);
 }
 
 // Idle people glance up the street now and then; many seeds give many
