@@ -15,6 +15,7 @@
 #include "engine/platform/MoviePlayer.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/backend/Screenshot.h"
+#include "engine/backend/RasterCache.h"
 #include "engine/backend/UiRenderer.h"
 #include "engine/backend/WorldRenderer.h"
 #include "engine/ui/PointerDispatcher.h"
@@ -62,7 +63,8 @@ GameWindow::GameWindow(GameSession& session, const WindowOptions& options) : ses
     const std::string assets = session_.config().assetsDir;
     world_ = std::make_unique<eng::WorldRenderer>(engine, assets + "/textures");
     ui_ = std::make_unique<eng::UiRenderer>(engine, assets + "/ui", kFontDir);
-    // The world's shaders are built after the first frame (afterFirstFrame).
+    ui_->sprites().setDiskCache(eng::RasterCache::defaultDir());
+    // The world's shaders are built when a view of it is first drawn.
     if (!ui_->ok()) {
         log.engine("window", kNoShaders);
         return;
@@ -198,6 +200,12 @@ bool GameWindow::frame(double dt) {
     // The frame is on the screen now: what follows is the next one's cost.
     probe::frameShown(engine, true);
     afterFirstFrame();
+    // The world's shaders are built when a view of it is first drawn (the
+    // menus before the garage need none of them).
+    if (world_->broken()) {
+        session_.log().engine("window", kNoShaders);
+        ok_ = false;
+    }
     return ok_ && !engine.quitRequested();
 }
 
@@ -206,11 +214,6 @@ void GameWindow::afterFirstFrame() {
     if (firstFrameShown_) return;
     firstFrameShown_ = true;
     session_.movies().holdOpening(false);
-    if (!world_->ok()) {
-        session_.log().engine("window", kNoShaders);
-        ok_ = false;
-        return;
-    }
     // The desktop entry's picture, for a game started from its build folder too.
     desktop_->setIcon(session_.config().assetsDir + "/transit-driver.svg");
     openAudio();

@@ -9,6 +9,7 @@
 // second one, run in turn with the first (A B A B), so two builds compare on
 // the same machine at the same moment ("b_" counters, and the ratio B / A).
 // The windowed ones need a display: xvfb-run -a -s "-screen 0 1920x1080x24".
+// Every run keeps its caches (XDG_CACHE_HOME) in the bench's scratch folder.
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -153,7 +154,7 @@ void startRuns(benchmark::State& state, bool window) {
     }
     const auto bins = binaries();
     Scratch scratch;
-    std::vector<Spread> first(bins.size()), menu(bins.size()), ratio(1);
+    std::vector<Spread> first(bins.size()), menu(bins.size()), ratio(2);  // B / A: first frame, main menu
     double libraries[2] = {0, 0};
     int failures = 0;
     auto once = [&](std::size_t b, bool keep) {
@@ -161,6 +162,15 @@ void startRuns(benchmark::State& state, bool window) {
         std::vector<std::string> args = {bins[b], "--data-dir", data};
         if (!window) args.insert(args.end(), {"--headless", "--seconds", "30"});
         auto env = baseEnv(scratch);
+        // Each binary's own cache folder (Mesa's shaders, the UI's rasters),
+        // warmed by the first run; TD_BENCH_COLD_ART=1 empties the rasters'
+        // before every run, as at a first start.
+        const fs::path cache = scratch.dir / ("cache" + std::to_string(b));
+        if (const char* cold = std::getenv("TD_BENCH_COLD_ART"); cold && *cold == '1') {
+            std::error_code ec;
+            fs::remove_all(cache / "transit-driver", ec);
+        }
+        env.push_back("XDG_CACHE_HOME=" + cache.string());
         env.push_back("TD_STARTUP_PROBE=" + std::to_string(nowNs()));
         Child c = spawn(args, env);
         int status = 0;
@@ -181,11 +191,14 @@ void startRuns(benchmark::State& state, bool window) {
     // The first runs make the settings file and the store, and warm the caches.
     for (std::size_t b = 0; b < bins.size(); ++b) once(b, false);
     for (auto _ : state) {
-        double a = 0;
+        double a = 0, am = 0;
         for (std::size_t b = 0; b < bins.size(); ++b) {
             auto [f, m] = once(b, true);
-            if (b == 0) a = f;
-            else if (a > 0) ratio[0].add(f / a);
+            if (b == 0) a = f, am = m;
+            else if (a > 0) {
+                ratio[0].add(f / a);
+                if (window && am > 0) ratio[1].add(m / am);
+            }
         }
     }
     if (failures > 0) state.SkipWithError("a run printed no probe line (does the binary know TD_STARTUP_PROBE?)");
@@ -197,6 +210,7 @@ void startRuns(benchmark::State& state, bool window) {
         if (window) report(state, "b_main_menu_ms", menu[1]);
         state.counters["b_libraries"] = libraries[1];
         report(state, "first_frame_ratio_b_to_a", ratio[0]);
+        if (window) report(state, "main_menu_ratio_b_to_a", ratio[1]);
     }
     state.SetLabel(window ? "targets: first frame <= 250 ms, main menu <= 500 ms"
                           : "targets: first frame <= 25 ms, <= 60 libraries");
@@ -256,6 +270,7 @@ Memory windowedPeak(const std::string& bin, const std::vector<std::string>& extr
     std::vector<std::string> args = {bin, "--data-dir", (scratch.dir / "mem").string()};
     args.insert(args.end(), extra.begin(), extra.end());
     auto env = baseEnv(scratch);
+    env.push_back("XDG_CACHE_HOME=" + (scratch.dir / "cache").string());
     env.push_back("TD_MEMORY_PROBE=1");
     Child c = spawn(args, env);
     Memory m;

@@ -10,6 +10,7 @@ find_package(SDL2_ttf CONFIG REQUIRED)
 find_package(SDL2_image CONFIG REQUIRED)
 find_package(SDL2_mixer CONFIG REQUIRED)
 find_package(CLI11 CONFIG REQUIRED)
+find_package(ZLIB REQUIRED)
 # Debian's BulletConfig.cmake is broken: use pkg-config.
 pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
 pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
@@ -55,7 +56,8 @@ target_link_libraries(td_window_deps INTERFACE
   SDL2_image::SDL2_image
   SDL2_mixer::SDL2_mixer
   PkgConfig::EPOXY
-  PkgConfig::STB)
+  PkgConfig::STB
+  ZLIB::ZLIB)  # checksums of the UI's raster cache (engine/backend/RasterCache.cpp)
 
 # The game's data files are JSON.
 add_library(td_game_deps INTERFACE)

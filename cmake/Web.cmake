@@ -60,6 +60,7 @@ set(TD_WEB_DESKTOP_ONLY
   "/engine/platform/StoreFiles\\.cpp$"
   "/engine/platform/MoviePlayer\\.cpp$"
   "/engine/platform/(No)?MovieDecoder\\.cpp$"
+  "/engine/backend/RasterCache\\.cpp$"
   "/app/WindowLoader\\.cpp$"
   "/app/StartupProbe\\.cpp$"
   "/app/main\\.cpp$")

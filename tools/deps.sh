@@ -8,7 +8,7 @@ packages=(
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libsdl2-mixer-dev
   libepoxy-dev libgl1-mesa-dev libglm-dev fonts-dejavu-core
   libbullet-dev libsqlite3-dev nlohmann-json3-dev libtomlplusplus-dev libcli11-dev
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libstb-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libstb-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
 )
 if [ "${1:-build}" = test ]; then

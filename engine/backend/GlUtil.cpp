@@ -1,6 +1,7 @@
 #include "engine/backend/GlUtil.h"
 
 #include <glm/gtc/type_ptr.hpp>
+#include <utility>
 #include <vector>
 
 #ifdef __EMSCRIPTEN__
@@ -71,7 +72,30 @@ GLuint compile(Log& log, std::string_view name, GLenum type, const char* origina
 }
 }  // namespace
 
+namespace {
+thread_local Program::Deferred* g_deferred = nullptr;
+}  // namespace
+
+Program::Deferred::Deferred(bool* failed) : failed_(failed), outer_(g_deferred) { g_deferred = this; }
+Program::Deferred::~Deferred() { g_deferred = outer_; }
+
 Program::Program(Log& log, std::string_view name, const char* vs, const char* fs) {
+    if (g_deferred) {
+        pending_ = std::make_unique<Pending>(Pending{&log, std::string(name), vs, fs, g_deferred->failed_});
+        return;
+    }
+    buildNow(log, name, vs, fs);
+}
+
+void Program::buildPending() const {
+    const std::unique_ptr<Pending> p = std::move(pending_);
+    Program built;
+    built.buildNow(*p->log, p->name, p->vs.c_str(), p->fs.c_str());
+    id_ = std::exchange(built.id_, 0);
+    if (!id_ && p->failed) *p->failed = true;
+}
+
+void Program::buildNow(Log& log, std::string_view name, const char* vs, const char* fs) {
     GLuint v = compile(log, name, GL_VERTEX_SHADER, vs);
     GLuint f = compile(log, name, GL_FRAGMENT_SHADER, fs);
     if (!v || !f) {
@@ -107,6 +131,7 @@ Program& Program::operator=(Program&& o) noexcept {
         if (id_) glDeleteProgram(id_);
         id_ = o.id_;
         o.id_ = 0;
+        pending_ = std::move(o.pending_);
     }
     return *this;
 }

@@ -10,6 +10,7 @@
 #include <epoxy/gl.h>
 #endif
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -34,15 +35,34 @@ public:
     Program() = default;
     Program(Log& log, std::string_view name, const char* vertexSrc, const char* fragmentSrc);
     ~Program();
-    Program(Program&& o) noexcept : id_(o.id_) { o.id_ = 0; }
+    Program(Program&& o) noexcept : id_(o.id_), pending_(std::move(o.pending_)) { o.id_ = 0; }
     Program& operator=(Program&& o) noexcept;
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
 
-    GLuint id() const { return id_; }
-    bool ok() const { return id_ != 0; }
-    void use() const { glUseProgram(id_); }
-    GLint loc(const char* uniform) const { return glGetUniformLocation(id_, uniform); }
+    // While one lives, programs made on this thread are built when first
+    // used (id, use, loc, set) instead of at once: a renderer names every
+    // program it may draw with and pays only for those it draws with (on a
+    // software rasteriser a program holds most of a megabyte). A build that
+    // fails then says so as at once would, and sets *failed.
+    class Deferred {
+    public:
+        explicit Deferred(bool* failed);
+        ~Deferred();
+        Deferred(const Deferred&) = delete;
+        Deferred& operator=(const Deferred&) = delete;
+
+    private:
+        bool* failed_;
+        Deferred* outer_;
+        friend class Program;
+    };
+
+    GLuint id() const { return build(), id_; }
+    // Built and linked, or not built yet (deferred).
+    bool ok() const { return id_ != 0 || pending_ != nullptr; }
+    void use() const { glUseProgram(id()); }
+    GLint loc(const char* uniform) const { return glGetUniformLocation(id(), uniform); }
 
     void set(const char* n, int v) const { glUniform1i(loc(n), v); }
     void set(const char* n, float v) const { glUniform1f(loc(n), v); }
@@ -53,7 +73,19 @@ public:
     void set(const char* n, const mat4& m) const;
 
 private:
-    GLuint id_ = 0;
+    struct Pending {
+        Log* log;
+        std::string name, vs, fs;
+        bool* failed;
+    };
+    void build() const {
+        if (pending_) buildPending();
+    }
+    void buildPending() const;
+    void buildNow(Log& log, std::string_view name, const char* vertexSrc, const char* fragmentSrc);
+
+    mutable GLuint id_ = 0;
+    mutable std::unique_ptr<Pending> pending_;
 };
 
 // A texture made from RGBA8 pixels (premultiplied alpha for UI art).

@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/backend/GlUtil.h"
+#include "engine/backend/RasterCache.h"
 #include "engine/platform/SmallFile.h"
 
 namespace eng {
@@ -216,27 +217,9 @@ bool plainMiddle(const std::uint8_t* px, int w, int h, const std::array<float, 4
 }
 }  // namespace
 
-std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name, const Art& a, int step) {
-    SDL_Surface* surf = nullptr;
-    bool vector = !a.svg.empty();
-    if (vector) {
-        float k = stepScale(step);
-        int w = std::clamp(int(std::lround(a.width * k)), 16, kMaxRaster);
-        int h = std::clamp(int(std::lround(a.height * k)), 16, kMaxRaster);
-        SDL_RWops* rw = SDL_RWFromConstMem(a.svg.data(), int(a.svg.size()));
-        surf = IMG_LoadSizedSVG_RW(rw, w, h);
-        SDL_RWclose(rw);
-    } else {
-        surf = IMG_Load(a.png.c_str());
-    }
-    if (!surf) {
-        log_.engine("render", "sprite \"" + name + "\" cannot be read: " + IMG_GetError());
-        return nullptr;
-    }
-    SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
-    SDL_FreeSurface(surf);
-    if (!rgba) return nullptr;
-    // Premultiplied alpha, rows bottom-up for GL: edges stay clean when filtered.
+namespace {
+// Premultiplied alpha, rows bottom-up for GL: edges stay clean when filtered.
+std::vector<std::uint8_t> forGl(const SDL_Surface* rgba) {
     std::vector<std::uint8_t> tight(std::size_t(rgba->w) * std::size_t(rgba->h) * 4);
     for (int y = 0; y < rgba->h; ++y) {
         const auto* row =
@@ -251,25 +234,69 @@ std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name,
             dst[x * 4 + 3] = std::uint8_t(al);
         }
     }
+    return tight;
+}
+}  // namespace
+
+void UiSprites::setDiskCache(const std::string& dir) {
+    cache_ = dir.empty() ? nullptr : std::make_unique<RasterCache>(log_, dir);
+}
+
+std::uint64_t UiSprites::diskCacheHits() const { return cache_ ? cache_->hits() : 0; }
+
+std::unique_ptr<UiSprites::Raster> UiSprites::rasterise(const std::string& name, const Art& a, int step) {
+    bool vector = !a.svg.empty();
+    std::vector<std::uint8_t> tight;
+    int w = 0, h = 0;
+    if (vector) {
+        float k = stepScale(step);
+        w = std::clamp(int(std::lround(a.width * k)), 16, kMaxRaster);
+        h = std::clamp(int(std::lround(a.height * k)), 16, kMaxRaster);
+    }
+    // What a start drew before is read back: drawing the SVGs was most of
+    // the time between the first frame and the main menu.
+    RasterCache::Pixels kept = vector && cache_ ? cache_->read(name, a.svg, w, h) : RasterCache::Pixels{};
+    if (!kept) {
+        SDL_Surface* surf = nullptr;
+        if (vector) {
+            SDL_RWops* rw = SDL_RWFromConstMem(a.svg.data(), int(a.svg.size()));
+            surf = IMG_LoadSizedSVG_RW(rw, w, h);
+            SDL_RWclose(rw);
+        } else {
+            surf = IMG_Load(a.png.c_str());
+        }
+        if (!surf) {
+            log_.engine("render", "sprite \"" + name + "\" cannot be read: " + IMG_GetError());
+            return nullptr;
+        }
+        SDL_Surface* rgba = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_RGBA32, 0);
+        SDL_FreeSurface(surf);
+        if (!rgba) return nullptr;
+        tight = forGl(rgba);
+        w = rgba->w;
+        h = rgba->h;
+        SDL_FreeSurface(rgba);
+        if (vector && cache_) cache_->write(name, a.svg, w, h, tight);
+    }
+    const std::uint8_t* px = kept ? kept.data() : tight.data();
     auto r = std::make_unique<Raster>();
     Sprite& s = r->sprite;
     s.width = a.width;
     s.height = a.height;
     s.border = a.border;
     s.vector = vector;
-    s.rasterW = rgba->w;
-    s.rasterH = rgba->h;
+    s.rasterW = w;
+    s.rasterH = h;
     // Pictures (PNG) are drawn at any size: they keep their mipmaps.
-    s.texture = gl::makeTexture(rgba->w, rgba->h, tight.data(), !vector, false);
+    s.texture = gl::makeTexture(w, h, px, !vector, false);
     if (!vector) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     if (a.border[0] + a.border[1] + a.border[2] + a.border[3] <= 0) {
-        if (vector) s.outline = inkOutline(tight.data(), rgba->w, rgba->h);
+        if (vector) s.outline = inkOutline(px, w, h);
     } else {
-        s.plainCentre = plainMiddle(tight.data(), rgba->w, rgba->h, a.border, float(rgba->w) / a.width,
-                                    float(rgba->h) / a.height, s.centreBottom, s.centreTop);
+        s.plainCentre = plainMiddle(px, w, h, a.border, float(w) / a.width, float(h) / a.height,
+                                    s.centreBottom, s.centreTop);
     }
     r->step = step;
-    SDL_FreeSurface(rgba);
     ++rasterCount_;
     return r;
 }

@@ -13,6 +13,8 @@
 
 namespace eng {
 
+class RasterCache;
+
 // The UI's art by name: data/ui/NAME.svg or data/ui/NAME.png. Borders for
 // nine-slice stretching come from data/ui/slices.json. A missing sprite is
 // reported once and drawn as a plain rectangle by the caller.
@@ -56,7 +58,11 @@ public:
     bool exists(const std::string& name);
     // Drops rasters unused for a while; call once per frame.
     void endFrame();
-    // Rasterisations so far, and rasters kept now.
+    // Keep vector art's rasters in dir between starts (RasterCache); empty: off.
+    void setDiskCache(const std::string& dir);
+    // Rasters read from that folder instead of drawn.
+    std::uint64_t diskCacheHits() const;
+    // Rasterisations so far (read back or drawn), and rasters kept now.
     std::uint64_t rasterCount() const { return rasterCount_; }
     std::size_t cached() const;
 
@@ -85,6 +91,7 @@ private:
     std::unordered_map<std::string, std::array<float, 4>> slices_;
     std::uint64_t frame_ = 0;
     std::uint64_t rasterCount_ = 0;
+    std::unique_ptr<RasterCache> cache_;
 };
 
 }  // namespace eng

@@ -99,9 +99,9 @@ WorldRenderer::WorldRenderer(Engine& engine, std::string texturesDir)
     engine_.system<RenderRegistry>().trackStatics(true);
 }
 
-// The programs are built when the world is first drawn (or asked for ok()):
-// a window's first frames show no world, and a dozen and a half compiles
-// would hold the first of them back.
+// The programs are named when the world is first drawn (or asked for ok())
+// and built when first used: a window's first frames show no world, and a
+// dozen and a half compiles would hold the first of them back.
 bool WorldRenderer::ok() {
     if (!programsBuilt_) buildPrograms();
     return ok_;
@@ -110,6 +110,8 @@ bool WorldRenderer::ok() {
 void WorldRenderer::buildPrograms() {
     programsBuilt_ = true;
     Log& log = engine_.log();
+    // Each built when first drawn with: the garage uses fewer than half.
+    gl::Program::Deferred deferred(&programFailed_);
     // A software rasteriser always takes one shadow tap: without the loop
     // around it, a tenth of the frame at the highest level.
     const std::string common = software_ ? "#define SHADOW_ONE_TAP\n" : "";
@@ -817,9 +819,12 @@ void WorldRenderer::renderShadowMap(const QualityProfile& q, const vec3& focus, 
         if (staticShadowTex_) makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
         staticShadow_.valid = false;
     }
-    // A scene without static scenery (the garage) needs no map of its own
-    // for it: made when there first is some.
-    const bool statics = !statics_->areas().empty();
+    // A scene without static scenery that casts shadows (the garage) needs
+    // no map of its own for it: made when there first is some.
+    const bool statics = std::any_of(statics_->areas().begin(), statics_->areas().end(), [](const auto& a) {
+        return std::any_of(a.second->batches.begin(), a.second->batches.end(),
+                           [](const auto& b) { return b->castShadows; });
+    });
     if (statics && !staticShadowTex_) {
         makeShadowMap(staticShadowTex_, staticShadowFbo_, shadowSize_);
         staticShadow_.valid = false;

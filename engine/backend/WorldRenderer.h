@@ -36,9 +36,12 @@ public:
     WorldRenderer(const WorldRenderer&) = delete;
     WorldRenderer& operator=(const WorldRenderer&) = delete;
 
-    // Whether the world's shaders build on this driver (built the first time
-    // this asks or a camera's view is drawn).
+    // Whether the world's shaders are not known to fail on this driver. They
+    // are named the first time this asks or a camera's view is drawn, and
+    // each is built when first drawn with.
     bool ok();
+    // Whether one of them was built and failed (asks nothing of the driver).
+    bool broken() const { return programsBuilt_ && (!ok_ || programFailed_); }
 
     // Renders into the default framebuffer of a window of w x h pixels,
     // pixelRatio of them a point (a high-density screen's device pixels per
@@ -96,6 +99,7 @@ private:
     std::string texturesDir_;
     bool ok_ = false;
     bool programsBuilt_ = false;
+    bool programFailed_ = false;  // one built when first drawn with failed
     void buildPrograms();
     Stats stats_;
     Veil veil_;

@@ -116,6 +116,7 @@ void buildShowroom(eng::Scene& scene, const GarageSceneSettings& settings) {
     auto& r = w.addComponent<eng::MeshRenderer>();
     r.mesh = wall.build("showroom wall");
     r.isStatic = true;
+    r.castShadows = false;
     eng::MeshBuilder strips;
     for (int i = -9; i <= 9; ++i) {
         const float a = facing + float(i) * 0.13f;

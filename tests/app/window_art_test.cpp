@@ -11,6 +11,7 @@
 #include "engine/backend/UiSprites.h"
 #include "engine/ui/Widgets.h"
 #include "tests/app/window_support.h"
+#include "tests/support/TempFolder.h"
 
 namespace window_test {
 namespace {
@@ -239,6 +240,59 @@ TEST_F(WindowArt, EveryPressedLookBelongsToAControl) {
     }
     // Pedals, menu buttons, round buttons and the driving buttons.
     EXPECT_GE(pairs, 10);
+}
+
+// The menu's rasters kept between starts (RasterCache): a start that reads
+// them back draws the same pixels as one that drew them from the SVGs, and
+// a damaged file is said once and drawn again, the picture unchanged.
+TEST_F(WindowArt, TheMainMenuReadFromTheRasterCacheLooksAsDrawnFromItsSvgs) {
+    testing_support::TempFolder cache;
+    const char* before = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = before ? before : "";
+    ::setenv("XDG_CACHE_HOME", cache.path().c_str(), 1);
+    struct Restore {
+        bool had;
+        std::string value;
+        ~Restore() { had ? ::setenv("XDG_CACHE_HOME", value.c_str(), 1) : ::unsetenv("XDG_CACHE_HOME"); }
+    } restore{before != nullptr, saved};
+    auto menu = [this](std::uint64_t& hits, std::uint64_t& rasters) {
+        open(960, 540);
+        session->store().setInt("PolicyStatus", 1);
+        EXPECT_TRUE(engine().loadSceneNow("MainMenu"));
+        frames(3);
+        Pixels p = grab();
+        hits = window->ui().sprites().diskCacheHits();
+        rasters = window->ui().sprites().rasterCount();
+        TearDown();
+        dataDir.clear();
+        return p;
+    };
+    std::uint64_t hits = 0, rasters = 0;
+    const Pixels drawn = menu(hits, rasters);
+    EXPECT_EQ(hits, 0u);
+    ASSERT_GT(rasters, 3u);
+    const std::string dir = cache.path() + "/transit-driver/ui";
+    std::vector<std::string> files;
+    for (const auto& e : std::filesystem::directory_iterator(dir)) files.push_back(e.path().string());
+    ASSERT_FALSE(files.empty());
+
+    const Pixels read = menu(hits, rasters);
+    EXPECT_EQ(hits, rasters) << "every vector raster read back";
+    EXPECT_TRUE(read.rgb == drawn.rgb) << "the same pixels";
+
+    // One file cut short, another with a changed pixel.
+    std::sort(files.begin(), files.end());
+    const auto whole = std::filesystem::file_size(files.front());
+    std::filesystem::resize_file(files.front(), whole / 2);
+    std::string bytes = testing_support::readBytes(files.back());
+    bytes[bytes.size() - 5] = char(bytes[bytes.size() - 5] ^ 1);
+    testing_support::writeBytes(files.back(), bytes);
+    logLines.clear();
+    const Pixels again = menu(hits, rasters);
+    EXPECT_EQ(logged("UI raster cache file"), 1) << "said once";
+    EXPECT_EQ(hits + 2, rasters);
+    EXPECT_TRUE(again.rgb == drawn.rgb);
+    EXPECT_EQ(std::filesystem::file_size(files.front()), whole) << "written whole again";
 }
 
 }  // namespace
