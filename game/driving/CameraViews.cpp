@@ -36,14 +36,9 @@ void mirrorAt(eng::Camera* m, eng::vec3 at, float side) {
 // The record of a bus of the level's list (its children in roster order);
 // null for a bus built elsewhere.
 const models::CoachSpec* modelOf(eng::Engine& engine, const eng::GameObject& b) {
-    const eng::GameObject* list = b.parent();
-    if (!list) return nullptr;
-    for (std::size_t i = 0; i < list->childCount(); ++i)
-        if (list->child(i) == &b) {
-            const BusRecord* r = busRecord(engine, int(i));
-            return r ? &r->model : nullptr;
-        }
-    return nullptr;
+    if (!b.parent()) return nullptr;
+    const BusRecord* r = busRecord(engine, int(b.siblingIndex()));
+    return r ? &r->model : nullptr;
 }
 
 }  // namespace
