@@ -34,46 +34,48 @@ struct ShortVertex {
     std::uint16_t uv[2];
 };
 static_assert(sizeof(ShortVertex) == 20 && offsetof(ShortVertex, uv) == 16);
-}  // namespace
 
-void gpuVertexLayout(bool uv, bool shortPositions) {
+// Where a vertex format holds each attribute, in bytes.
+struct Attribs {
+    GLenum position;  // the type of its three position components
+    GLsizei stride;
+    std::size_t p, n, uv, c, glow;
+};
+
+void bindAttribs(const Attribs& a, bool uv) {
     auto at = [](std::size_t offset) { return reinterpret_cast<void*>(offset); };
-    if (shortPositions) {
-        const GLsizei stride = uv ? GLsizei(sizeof(ShortVertex)) : GLsizei(offsetof(ShortVertex, uv));
-        glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_UNSIGNED_SHORT, GL_FALSE, stride, at(offsetof(ShortVertex, p)));
-        glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, at(offsetof(ShortVertex, n)));
-        if (uv) {
-            glEnableVertexAttribArray(2);
-            glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(ShortVertex, uv)));
-        } else {
-            glDisableVertexAttribArray(2);
-        }
-        glEnableVertexAttribArray(3);
-        glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ShortVertex, c)));
-        glEnableVertexAttribArray(4);
-        glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(ShortVertex, glow)));
-        return;
-    }
-    // Without uv, what follows the texture coordinates moves up by their size.
-    constexpr GLsizei full = sizeof(GpuVertex), cut = sizeof(GpuVertex::uv);
-    const GLsizei stride = uv ? full : full - cut;
-    const std::size_t after = uv ? 0 : std::size_t(cut);
     glEnableVertexAttribArray(0);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, p)));
+    glVertexAttribPointer(0, 3, a.position, GL_FALSE, a.stride, at(a.p));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, stride, at(offsetof(GpuVertex, n)));
+    glVertexAttribPointer(1, 4, GL_INT_2_10_10_10_REV, GL_TRUE, a.stride, at(a.n));
     if (uv) {
         glEnableVertexAttribArray(2);
-        glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, stride, at(offsetof(GpuVertex, uv)));
+        glVertexAttribPointer(2, 2, GL_HALF_FLOAT, GL_FALSE, a.stride, at(a.uv));
     } else {
         glDisableVertexAttribArray(2);
     }
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, c) - after));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, a.stride, at(a.c));
     glEnableVertexAttribArray(4);
-    glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, stride, at(offsetof(GpuVertex, glow) - after));
+    glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_TRUE, a.stride, at(a.glow));
+}
+}  // namespace
+
+void gpuVertexLayout(bool uv, bool shortPositions) {
+    if (shortPositions) {
+        // Without uv the vertex simply ends before them.
+        const GLsizei stride = uv ? GLsizei(sizeof(ShortVertex)) : GLsizei(offsetof(ShortVertex, uv));
+        bindAttribs({GL_UNSIGNED_SHORT, stride, offsetof(ShortVertex, p), offsetof(ShortVertex, n),
+                     offsetof(ShortVertex, uv), offsetof(ShortVertex, c), offsetof(ShortVertex, glow)},
+                    uv);
+        return;
+    }
+    // Without uv, what follows the texture coordinates moves up by their size.
+    constexpr GLsizei full = sizeof(GpuVertex), cut = sizeof(GpuVertex::uv);
+    const std::size_t after = uv ? 0 : std::size_t(cut);
+    bindAttribs({GL_FLOAT, uv ? full : full - cut, offsetof(GpuVertex, p), offsetof(GpuVertex, n),
+                 offsetof(GpuVertex, uv), offsetof(GpuVertex, c) - after, offsetof(GpuVertex, glow) - after},
+                uv);
 }
 
 GpuVertex gpuVertex(const Vertex& v, vec3 p, vec3 n, Color tint, float glow) {
